@@ -1,0 +1,52 @@
+// The conventions every file operation of the program follows: each result is
+// tested at once, and a failure is fatal with "Error: ", the failure text of
+// the operation, a blank and the file's name.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/record_files.h"
+#include "screen/toolkit.h"
+
+namespace af::files {
+
+// Ends the run after a fatal error's box was shown. Only the program's top
+// level (and tests) catch it; the top level then paints the closing screen.
+struct FatalExit : std::runtime_error {
+    explicit FatalExit(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The six failure texts, named by the operation that failed.
+std::string OpenFailureText();
+std::string CreateFailureText();
+std::string ReadFailureText();
+std::string WriteFailureText();
+std::string SeekFailureText();
+std::string CloseFailureText();
+
+class FileConventions {
+public:
+    FileConventions(screen::Toolkit& tk, platform::FileSystem& fs) : tk_(tk), fs_(fs) {}
+
+    screen::Toolkit& Tk() { return tk_; }
+    platform::FileSystem& Fs() { return fs_; }
+
+    bool IOSucceeded() { return fs_.IOSucceeded(); }
+    // Shows "Error: " and the message in a box, waits for a key, ends the run.
+    [[noreturn]] void FatalError(std::string_view message);
+    // After an operation: on failure, fatal with the failure text and the name.
+    void Check(std::string_view failureText, std::string_view fileName);
+    // True when the file can be opened and closed again and the name is not empty.
+    bool FileExists(const std::string& name);
+
+private:
+    screen::Toolkit& tk_;
+    platform::FileSystem& fs_;
+};
+
+// "text name": the failure text, a blank and the file's name.
+std::string FailureMessage(std::string_view failureText, std::string_view fileName);
+
+}  // namespace af::files

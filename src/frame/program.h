@@ -1,0 +1,49 @@
+// The program-wide state: the menu, the source configuration's start-up
+// values, the GlobalRecord and the activity indicator, with the services the
+// program works through. One instance, passed by reference.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "area/area_record.h"
+#include "files/file_conventions.h"
+#include "platform/environment.h"
+#include "platform/record_files.h"
+#include "platform/shell.h"
+#include "screen/key_codes.h"
+#include "screen/spinner.h"
+#include "screen/toolkit.h"
+
+namespace af::frame {
+
+struct Program {
+    Program(screen::Toolkit& toolkit, platform::FileSystem& fileSystem, const platform::Environment& environment,
+            platform::Shell& shell)
+        : tk(toolkit), fs(fileSystem), files(toolkit, fileSystem), env(environment), shell(shell) {}
+
+    screen::Toolkit& tk;
+    platform::FileSystem& fs;
+    files::FileConventions files;
+    const platform::Environment& env;
+    platform::Shell& shell;
+
+    // Menu state.
+    std::uint8_t MenuItem = 1;
+    screen::ExitCode LastKey = screen::ExitNone;
+    std::uint8_t SelectedGroup = 1;  // 1..26 for A..Z
+    std::uint8_t NameSource = 0;     // 0: first name text, 1: second
+    std::array<std::string, 26> GroupNames;
+
+    // Start-up values of the source configuration.
+    std::string SourceConfigPath;
+    std::uint32_t SourceAreaOffset = 0;
+    std::vector<std::uint8_t> SecondConfigBlock;
+
+    area::AreaRecord GlobalRecord;
+    screen::Spinner spinner;
+};
+
+}  // namespace af::frame

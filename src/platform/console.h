@@ -1,0 +1,95 @@
+// The PC text screen and keyboard as the rest of the program sees them.
+// The grid is laid out exactly like colour text video memory: 80 x 25 cells,
+// two bytes each (character, attribute), row after row.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace af::platform {
+
+inline constexpr int kScreenCols = 80;
+inline constexpr int kScreenRows = 25;
+inline constexpr std::size_t kGridBytes = kScreenCols * kScreenRows * 2;
+
+using CellGrid = std::array<std::uint8_t, kGridBytes>;
+
+// What stands in for video memory, the hardware cursor and the speaker.
+class Console {
+public:
+    virtual ~Console() = default;
+
+    CellGrid& Cells() { return cells_; }
+    const CellGrid& Cells() const { return cells_; }
+
+    // The hardware cursor: shown when it lies on the screen, hidden otherwise
+    // (the toolkit hides it by moving it below the last row).
+    void PlaceCursor(int col, int row) { cursorCol_ = col; cursorRow_ = row; }
+    int CursorCol() const { return cursorCol_; }
+    int CursorRow() const { return cursorRow_; }
+    bool CursorVisible() const {
+        return cursorCol_ >= 0 && cursorCol_ < kScreenCols && cursorRow_ >= 0 && cursorRow_ < kScreenRows;
+    }
+
+    // True when the display shows colours; false selects the monochrome shadow style.
+    virtual bool IsColour() const = 0;
+    // A tone of the given frequency and duration.
+    virtual void Tone(int hertz, int milliseconds) = 0;
+    // Pushes the grid and cursor to the real display.
+    virtual void Present() = 0;
+    // Present() at a bounded rate, for long work between key waits.
+    virtual void PresentThrottled() = 0;
+
+private:
+    CellGrid cells_{};
+    int cursorCol_ = 0;
+    int cursorRow_ = 0;
+};
+
+// One keystroke as the BIOS keyboard service gives it.
+struct BiosKey {
+    std::uint8_t ch = 0;    // the character, or 0 for an extended key
+    std::uint8_t scan = 0;  // the scan code
+};
+
+// What stands in for the BIOS keyboard service, its buffer and its Insert toggle.
+class KeyInput {
+public:
+    virtual ~KeyInput() = default;
+    // Waits for a key. Every Ins seen flips the Insert toggle.
+    virtual BiosKey ReadKey() = 0;
+    // Discards every key typed ahead (Ins among them still flips the toggle).
+    virtual void FlushKeys() = 0;
+
+    bool InsertToggle() const { return insert_; }
+    void SetInsertToggle(bool on) { insert_ = on; }
+
+protected:
+    void FlipInsert() { insert_ = !insert_; }
+
+private:
+    bool insert_ = false;
+};
+
+// Scan codes of the keys the program knows.
+namespace scan {
+inline constexpr std::uint8_t kShiftTab = 15;
+inline constexpr std::uint8_t kF1 = 59;
+inline constexpr std::uint8_t kF10 = 68;
+inline constexpr std::uint8_t kHome = 71;
+inline constexpr std::uint8_t kUp = 72;
+inline constexpr std::uint8_t kPgUp = 73;
+inline constexpr std::uint8_t kLeft = 75;
+inline constexpr std::uint8_t kRight = 77;
+inline constexpr std::uint8_t kEnd = 79;
+inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kPgDn = 81;
+inline constexpr std::uint8_t kIns = 82;
+inline constexpr std::uint8_t kDel = 83;
+inline constexpr std::uint8_t kCtrlLeft = 115;
+inline constexpr std::uint8_t kCtrlRight = 116;
+inline constexpr std::uint8_t kCtrlPgUp = 132;
+}  // namespace scan
+
+}  // namespace af::platform

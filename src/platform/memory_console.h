@@ -1,0 +1,94 @@
+// In-memory console and scripted keyboard, for driving the program from tests.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace af::platform {
+
+struct ToneRecord {
+    int hertz;
+    int milliseconds;
+};
+
+class MemoryConsole final : public Console {
+public:
+    explicit MemoryConsole(bool colour = true) : colour_(colour) {}
+    bool IsColour() const override { return colour_; }
+    void Tone(int hertz, int milliseconds) override { tones.push_back({hertz, milliseconds}); }
+    void Present() override { ++presents; }
+    void PresentThrottled() override {}
+
+    std::uint8_t CharAt(int col, int row) const { return Cells()[(row * kScreenCols + col) * 2]; }
+    std::uint8_t AttrAt(int col, int row) const { return Cells()[(row * kScreenCols + col) * 2 + 1]; }
+    // The characters of one row from col, count cells long.
+    std::string TextAt(int col, int row, int count) const {
+        std::string s;
+        for (int i = 0; i < count; ++i) s += static_cast<char>(CharAt(col + i, row));
+        return s;
+    }
+
+    std::vector<ToneRecord> tones;
+    int presents = 0;
+
+private:
+    bool colour_;
+};
+
+// Thrown when the program waits for a key that the script does not have.
+struct ScriptExhausted : std::runtime_error {
+    ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+// Keys fed to the program in order. A key marked as typed ahead is already
+// waiting in the buffer when the program next asks, so a flush discards it;
+// an unmarked key arrives only after the program has started waiting.
+class ScriptedKeys final : public KeyInput {
+public:
+    struct Entry {
+        BiosKey key;
+        bool typedAhead;
+    };
+
+    ScriptedKeys& Char(std::uint8_t c) { return Add({c, 0}, false); }
+    ScriptedKeys& Text(std::string_view s) {
+        for (char c : s) Char(static_cast<std::uint8_t>(c));
+        return *this;
+    }
+    ScriptedKeys& Extended(std::uint8_t scanCode) { return Add({0, scanCode}, false); }
+    ScriptedKeys& Ahead(BiosKey k) { return Add(k, true); }
+    ScriptedKeys& Add(BiosKey k, bool typedAhead) {
+        entries_.push_back({k, typedAhead});
+        return *this;
+    }
+
+    BiosKey ReadKey() override {
+        if (entries_.empty()) throw ScriptExhausted();
+        Entry e = entries_.front();
+        entries_.pop_front();
+        ++keysRead;
+        if (e.key.ch == 0 && e.key.scan == scan::kIns) FlipInsert();
+        return e.key;
+    }
+    void FlushKeys() override {
+        while (!entries_.empty() && entries_.front().typedAhead) {
+            if (entries_.front().key.ch == 0 && entries_.front().key.scan == scan::kIns) FlipInsert();
+            entries_.pop_front();
+            ++keysFlushed;
+        }
+    }
+    bool Empty() const { return entries_.empty(); }
+
+    int keysRead = 0;
+    int keysFlushed = 0;
+
+private:
+    std::deque<Entry> entries_;
+};
+
+}  // namespace af::platform

@@ -1,0 +1,85 @@
+// The line editor: the one input primitive through which every value and
+// every menu choice passes.
+#include "screen/toolkit.h"
+
+namespace af::screen {
+
+void Toolkit::EditField(std::uint8_t x, std::uint8_t y, std::uint16_t width, const CharSet& allowed,
+                        std::string& text, ExitCode& exitCode, std::uint8_t& fieldNo) {
+    exitCode = ExitNone;
+    std::size_t p = 1;  // cursor, 1-based; length + 1 is after the last character
+    while (exitCode == ExitNone) {
+        const std::uint8_t a = ReadAttr(x, y);
+        std::string shown = text;
+        if (shown.size() < width) shown.append(width - shown.size(), ' ');
+        WriteAt(x, y, a, shown);
+        SetCursor(static_cast<std::uint8_t>(x + p - 1), y);
+
+        const KeyCode k = ReadKeyCode();
+        const std::size_t length = text.size();
+        switch (k) {
+        case key::kHome: p = 1; break;
+        case key::kEnd: p = length + 1; break;
+        case key::kLeft: if (p > 1) --p; break;
+        case key::kRight: if (p <= length) ++p; break;
+        case key::kUp:
+        case key::kShiftTab:
+            --fieldNo;
+            exitCode = ExitPrev;
+            break;
+        case key::kDown:
+        case key::kTab:
+            ++fieldNo;
+            exitCode = ExitNext;
+            break;
+        case key::kCtrlLeft:
+            if (p > 1) {
+                do --p;
+                while (p != 1 && text[p - 2] != ' ');
+            }
+            break;
+        case key::kCtrlRight:
+            if (p < length + 1) {
+                do ++p;
+                while (p != length + 1 && text[p - 2] != ' ');
+            }
+            break;
+        case key::kBackspace:
+            if (p > 1) {
+                text.erase(p - 2, 1);
+                --p;
+            }
+            break;
+        case key::kDel:
+            if (p <= length) text.erase(p - 1, 1);
+            break;
+        case key::kEsc: exitCode = ExitEsc; break;
+        case key::kEnter:
+            ++fieldNo;
+            exitCode = ExitEnter;
+            break;
+        case key::kF1: exitCode = ExitF1; break;
+        case key::kF2: exitCode = ExitF2; break;
+        case key::kF3: exitCode = ExitF3; break;
+        case key::kF5: exitCode = ExitF5; break;
+        case key::kF6: exitCode = ExitF6; break;
+        case key::kF8: exitCode = ExitF8; break;
+        case key::kF10: exitCode = ExitF10; break;
+        default:
+            if (!allowed.Contains(k)) break;
+            if (length < width) {
+                if (OverwriteMode() && p <= length)
+                    text[p - 1] = static_cast<char>(k);
+                else
+                    text.insert(p - 1, 1, static_cast<char>(k));
+                ++p;
+            } else if (OverwriteMode() && p <= width) {
+                text[p - 1] = static_cast<char>(k);
+                ++p;
+            }
+        }
+    }
+    HideCursor();
+}
+
+}  // namespace af::screen

@@ -1,0 +1,59 @@
+// The prompt line, the status message, centred message boxes and the beep.
+#include <algorithm>
+
+#include "screen/toolkit.h"
+
+namespace af::screen {
+namespace {
+constexpr std::string_view kPressAnyKey = " Press any key ";
+}
+
+void Toolkit::ShowPrompt(std::string_view text) {
+    std::string line(text.substr(0, 79));
+    line.append(79 - line.size(), ' ');
+    WriteAt(0, 24, 0x07, line);
+}
+
+void Toolkit::ShowStatus(std::string_view text) {
+    ShowPrompt({});
+    if (!text.empty()) {
+        text = text.substr(0, 78);
+        WriteAt(static_cast<std::uint8_t>(78 - text.size()), 24, 0x04, text);
+    } else {
+        WriteAt(48, 24, 0x04, std::string(30, ' '));
+    }
+}
+
+void Toolkit::CenterInWindow(std::uint8_t row, std::string_view text) {
+    const int x = WinLeft(0) + (WinRight(0) - WinLeft(0)) / 2 - static_cast<int>(text.size()) / 2;
+    const auto col = static_cast<std::uint8_t>(x);
+    WriteAt(col, row, ReadAttr(col, row), text);
+}
+
+void Toolkit::MessageBox(std::string_view text) {
+    ShowStatus({});
+    text = text.substr(0, 69);
+    // Texts shorter than the hint get the box of a 10-character text, so the
+    // hint stays between the box's bottom corners.
+    const int half = (static_cast<int>(std::max<std::size_t>(text.size(), 10)) + 6) / 2;
+    const auto left = static_cast<std::uint8_t>(40 - half);
+    const auto right = static_cast<std::uint8_t>(40 + half);
+    if (OpenShadowWindow(left, 10, right, 12) < 0) {
+        WaitAnyKey();  // nothing saved, so nothing may be drawn or closed
+        return;
+    }
+    DrawFrame(WinLeft(0), WinTop(0), WinRight(0), WinBottom(0), kDoubleFrame, 0x70);
+    FillRect(WinLeft(1), WinTop(1), WinRight(-1), WinBottom(-1), ' ', 0x70);
+    CenterInWindow(WinTop(1), text);
+    CenterInWindow(WinBottom(0), kPressAnyKey);
+    WaitAnyKey();
+    CloseSaved(true);
+}
+
+void Toolkit::ErrorBox(std::string_view text) {
+    std::string shown = "Error ";
+    shown += text;
+    MessageBox(shown);
+}
+
+}  // namespace af::screen
