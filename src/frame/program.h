@@ -21,8 +21,8 @@ namespace af::frame {
 
 struct Program {
     Program(screen::Toolkit& toolkit, platform::FileSystem& fileSystem, const platform::Environment& environment,
-            platform::Shell& shell)
-        : tk(toolkit), fs(fileSystem), files(toolkit, fileSystem), env(environment), shell(shell) {}
+            platform::Shell& commandShell)
+        : tk(toolkit), fs(fileSystem), files(toolkit, fileSystem), env(environment), shell(commandShell) {}
 
     screen::Toolkit& tk;
     platform::FileSystem& fs;
