@@ -9,7 +9,7 @@ namespace {
 // Beep and a box: the file's name, a blank and the text.
 void TellAboutFile(screen::Toolkit& tk, std::string_view fileName, std::string_view text) {
     tk.Beep();
-    tk.MessageBox(files::FailureMessage(text, fileName));
+    tk.MessageBox(FileNotice(fileName, text));
 }
 
 // Whether the file can be used as it is; a file that exists but cannot be
@@ -22,6 +22,13 @@ Presence Probe(files::FileConventions& files, const std::string& name) {
 }
 
 }  // namespace
+
+std::string FileNotice(std::string_view fileName, std::string_view text) {
+    std::string notice(fileName);
+    notice += ' ';
+    notice += text;
+    return notice;
+}
 
 std::string AreaFileName() { return texts::AreaFileName(); }
 std::string AreaIndexName() { return texts::AreaIndexName(); }

@@ -44,6 +44,9 @@ std::uint64_t RecordCount(files::FileConventions& files, platform::RecordFile& f
 // count: callers refuse one beyond kMaxRecords (RefuseBeyondLimit).
 std::uint64_t CountIndexEntries(files::FileConventions& files);
 
+// "NAME text": a file's name, a blank and what there is to say about it.
+std::string FileNotice(std::string_view fileName, std::string_view text);
+
 // True (after a beep and a box naming the file) when count exceeds what a
 // 16-bit count can hold.
 bool RefuseBeyondLimit(screen::Toolkit& tk, std::uint64_t count, std::string_view fileName);

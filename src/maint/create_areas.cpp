@@ -70,7 +70,7 @@ public:
         Commit();
         if (!stopped_) {
             tk_.Beep();
-            tk_.MessageBox(files::FailureMessage(texts::FullForCreation(), full));
+            tk_.MessageBox(FileNotice(full, texts::FullForCreation()));
         }
         stopped_ = true;
         return false;
@@ -179,7 +179,7 @@ void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const Creat
     };
     if (!SourceUnchanged(files, source, request.sourceAreaOffset)) {
         tk.Beep();
-        tk.MessageBox(files::FailureMessage(texts::SourceChanged(), sourceName));
+        tk.MessageBox(FileNotice(sourceName, texts::SourceChanged()));
         return closeSource();
     }
 
