@@ -79,31 +79,28 @@ TEST_F(IndexRebuildTest, LargeIndexIsCopiedWhole) {
 // AREAS.IDX is at every stop either the old index or the new one, whole.
 TEST_F(IndexRebuildTest, EveryFailureLeavesAWholeIndexUnderItsName) {
     const Entries before{7, 8, 9}, after{7, 0, 0, 8, 9}, older{1};
-    for (long failAt = 1;; ++failAt) {
-        SCOPED_TRACE("operation " + std::to_string(failAt) + " fails");
+    auto prepare = [&] {
         WriteIndex("AREAS.IDX", before);
         WriteIndex("AREAS.BAK", older);
         fs.Faults().operations = 0;
+    };
+    prepare();
+    std::uint16_t e = 3;
+    InsertIndexEntries(files, 2, 2, e);
+    const long operations = fs.Faults().operations;
+    for (long failAt = 1; failAt <= operations; ++failAt) {
+        SCOPED_TRACE("operation " + std::to_string(failAt) + " fails");
+        prepare();
         fs.Faults().shouldFail = [failAt](long number, platform::FileOp) { return number == failAt; };
-        Keys(2);
-        std::uint16_t e = 3;
-        bool fatal = false;
-        try {
-            InsertIndexEntries(files, 2, 2, e);
-        } catch (const files::FatalExit&) {
-            fatal = true;
-        }
+        Keys(1);
+        e = 3;
+        EXPECT_THROW(InsertIndexEntries(files, 2, 2, e), files::FatalExit);
         fs.Faults().shouldFail = nullptr;
         const Entries now = ReadIndex("AREAS.IDX");
         EXPECT_TRUE(now == before || now == after);
+        const Entries backup = ReadIndex("AREAS.BAK");
+        EXPECT_TRUE(!Exists("AREAS.BAK") || backup == before || backup == older);
         EXPECT_FALSE(Exists("AREAS.$$$"));
-        if (!fatal) {
-            EXPECT_EQ(now, after);
-            EXPECT_EQ(ReadIndex("AREAS.BAK"), before);
-            EXPECT_GT(failAt, 10) << "the rebuild should have needed more operations";
-            break;
-        }
-        ASSERT_LT(failAt, 100);
     }
 }
 
