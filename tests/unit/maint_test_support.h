@@ -153,3 +153,59 @@ private:
 };
 
 }  // namespace af::maint_test
+
+namespace af::maint_test {
+
+// A dialog test: both files present, a patterned screen under the dialog,
+// and the key vocabulary of the dialogs.
+class DialogTest : public MaintTest {
+protected:
+    void SetUp() override {
+        MaintTest::SetUp();
+        for (int row = 0; row < platform::kScreenRows; ++row)
+            for (int col = 0; col < platform::kScreenCols; ++col)
+                tk.PutCell(static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row),
+                           static_cast<std::uint8_t>('a' + (col + row) % 26), 0x1F);
+        before = Now();
+        WriteBytes("AREAS.DAT", {});
+    }
+
+public:
+    // The keys the dialog will read, in order (chainable).
+    DialogTest& Type(std::string_view text) {
+        script.Text(text);
+        return *this;
+    }
+    DialogTest& Tab() { return Type("\t"); }
+    DialogTest& Esc() { return Type("\x1B"); }
+    DialogTest& AnyKey() { return Type(" "); }
+    DialogTest& Scan(std::uint8_t code) {
+        script.Extended(code);
+        return *this;
+    }
+    DialogTest& F10() { return Scan(platform::scan::kF10); }
+
+protected:
+    // Rows 0 to 23 as they were before the dialog (row 24 keeps the last hint).
+    bool ScreenRestored() const {
+        const Shot now = Now();
+        for (int row = 0; row < 24; ++row)
+            for (int col = 0; col < platform::kScreenCols; ++col)
+                if (now.Char(col, row) != before.Char(col, row) || now.Attr(col, row) != before.Attr(col, row))
+                    return false;
+        return true;
+    }
+    const Shot& ShotAt(std::size_t i) const { return keys.shots.at(i); }
+    const Shot& LastShot() const { return keys.shots.back(); }
+    std::string Prompt(const Shot& shot) const { return shot.Text(0, 24, 79); }
+    static std::string Padded(std::string text, std::size_t width) {
+        text.resize(width, ' ');
+        return text;
+    }
+
+    Shot before;
+    screen::ExitCode lastKey = screen::ExitEnter;
+    static constexpr std::string_view kTitle = "Message areas and area numbers";
+};
+
+}  // namespace af::maint_test
