@@ -14,10 +14,6 @@ namespace {
 
 using platform::RecordFile;
 
-// Records go to the AreaFile in batches; a batch's index entries follow only
-// once its records are on disk, so no entry ever names a missing record.
-constexpr std::size_t kBatchRecords = 256;
-
 constexpr std::uint32_t kSourceHeaderSize = 4644;
 constexpr std::uint16_t kSourceVersion = 6;
 constexpr std::uint8_t kAreaKind = 3;
@@ -81,7 +77,7 @@ public:
         if (!files_.IOSucceeded()) return AreaFileFailed();
         ++records_;
         pending_.push_back(static_cast<std::uint16_t>(records_));
-        if (pending_.size() == kBatchRecords) Commit();
+        if (pending_.size() == kCreationBatchRecords) Commit();
     }
 
     // Puts the written records on disk, then their entries.

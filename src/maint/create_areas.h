@@ -35,6 +35,11 @@ inline constexpr std::size_t SecondName = 138;  // 52 bytes
 inline constexpr std::size_t kDefNameSize = 52;
 inline constexpr std::size_t kDefPathSize = 56;
 
+// Records go to the AreaFile in batches of this many; a batch's index
+// entries follow once its records are on disk, so no entry names a record
+// that is not there.
+inline constexpr std::size_t kCreationBatchRecords = 4096;
+
 // The part of the text before its first NUL; the whole text when it has none.
 std::string CutAtNul(std::string_view text);
 

@@ -315,6 +315,22 @@ TEST_F(CreateAreasTest, EveryFailureLeavesWholeRecordsAndMatchingEntries) {
     }
 }
 
+TEST_F(CreateAreasTest, FailureInALaterBatchKeepsTheEarlierBatchWhole) {
+    const std::size_t batch = kCreationBatchRecords;
+    std::vector<Def> defs(batch + 10, Def{"A", 0, 3, "P", ""});
+    long writes = 0;
+    // The records of the first batch, its entries, then five more records.
+    fs.Faults().shouldFail = [&](long, platform::FileOp op) {
+        return op == platform::FileOp::kWrite && ++writes == static_cast<long>(batch) + 1 + 6;
+    };
+    Run(defs);
+    EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), (batch + 5) * area::kAreaRecordSize);
+    const Entries idx = ReadIndex("AREAS.IDX");
+    ASSERT_EQ(idx.size(), batch + 5);
+    for (std::size_t k = 0; k < idx.size(); ++k) ASSERT_EQ(idx[k], k + 1);
+    EXPECT_TRUE(BoxSays("Creation stopped"));
+}
+
 TEST_F(CreateAreasTest, SixteenBitLimitsAreNeverPassed) {
     const std::uint64_t R = area::kAreaRecordSize;
     struct Case {
