@@ -69,7 +69,9 @@ TEST(MainMenu, SelectionWrapsBothWays) {
         EXPECT_EQ(rig.console.CursorRow(), c.selectedRow);
         EXPECT_EQ(rig.Attr(21, c.selectedRow), 0x21);
         for (int row = 3; row <= 6; ++row)
-            if (row != c.selectedRow) EXPECT_EQ(rig.Text(21, row, 7), "       ") << row;
+            if (row != c.selectedRow) {
+                EXPECT_EQ(rig.Text(21, row, 7), "       ") << row;
+            }
     }
 }
 
