@@ -19,33 +19,33 @@ std::string Say() {
 std::string WriteSecurityHelp() { return "Global write security level: 0 to 65535"; }
 std::string FirstSysopFlagHelp() { return "Global sysop flags: '-', 'X' or 'O'"; }
 
-constexpr FieldSpec Text(std::uint8_t col, std::uint8_t row, std::size_t at, TextSource help) {
+constexpr FormField Text(std::uint8_t col, std::uint8_t row, std::size_t at, TextSource help) {
     return {FieldKind::kText, col, row, 60, at, 0, help, nullptr, nullptr};
 }
-constexpr FieldSpec Word(std::uint8_t col, std::uint8_t row, std::size_t at, TextSource help) {
+constexpr FormField Word(std::uint8_t col, std::uint8_t row, std::size_t at, TextSource help) {
     return {FieldKind::kWord, col, row, 5, at, 0, help, nullptr, &Say<texts::TooLarge16>};
 }
-constexpr FieldSpec Byte(std::uint8_t col, std::uint8_t row, std::size_t at, TextSource help,
+constexpr FormField Byte(std::uint8_t col, std::uint8_t row, std::size_t at, TextSource help,
                          TextSource tooLarge = &Say<texts::TooLarge8>) {
     return {FieldKind::kByte, col, row, 3, at, 0, help, nullptr, tooLarge};
 }
-constexpr FieldSpec Flags(std::uint8_t row, std::size_t xAt, TextSource help,
+constexpr FormField Flags(std::uint8_t row, std::size_t xAt, TextSource help,
                           TextSource tail = &Say<texts::HelpFlagChars>) {
     return {FieldKind::kFlags, 9, row, 8, xAt, 0, help, tail, nullptr};
 }
-constexpr FieldSpec Code(std::uint8_t row, std::size_t at, TextSource help) {
+constexpr FormField Code(std::uint8_t row, std::size_t at, TextSource help) {
     return {FieldKind::kCode, 35, row, 9, at, 0, help, nullptr, nullptr};
 }
-constexpr FieldSpec UserNames(TextSource help) {
+constexpr FormField UserNames(TextSource help) {
     return {FieldKind::kUserNames, 35, 7, 15, offset::Attribute, 0, help, nullptr, nullptr};
 }
-constexpr FieldSpec YesNo(std::uint8_t col, std::uint8_t row, std::size_t at, std::uint8_t bit, TextSource help) {
+constexpr FormField YesNo(std::uint8_t col, std::uint8_t row, std::size_t at, std::uint8_t bit, TextSource help) {
     return {FieldKind::kYesNo, col, row, 3, at, bit, help, nullptr, nullptr};
 }
 
 // In the order of visits: the left column top to bottom, then the middle
 // column, then the right column.
-constexpr std::array<FieldSpec, kFieldCount> kFields = {{
+constexpr std::array<FormField, kFieldCount> kFields = {{
     Text(9, 3, offset::Origin, &Say<texts::HelpOrigin>),
     Word(16, 5, offset::ReadSecurity, &Say<texts::HelpReadSecurity>),
     Flags(6, offset::ReadFlagsX + 0, &Say<texts::HelpReadFlags>),
@@ -94,12 +94,12 @@ constexpr std::array<TextSource, kCodeCount> kStatusNames = {
 constexpr char kTypeLetters[] = "LNEIN";
 constexpr char kStatusLetters[] = "PPPRN";
 
-std::string CodeName(const FieldSpec& field, std::uint8_t code) {
+std::string CodeName(const FormField& field, std::uint8_t code) {
     if (code >= kCodeCount) return texts::UnknownCodePrefix() + screen::WordToStr(code);
     return (field.offset == offset::Type ? kTypeNames : kStatusNames)[code]();
 }
 
-std::string CodeLetter(const FieldSpec& field, std::uint8_t code) {
+std::string CodeLetter(const FormField& field, std::uint8_t code) {
     if (code >= kCodeCount) return texts::UnknownCodeLetter();
     return std::string(1, (field.offset == offset::Type ? kTypeLetters : kStatusLetters)[code]);
 }
@@ -170,7 +170,7 @@ const CharSet& NothingTypeable() {
 
 // A number field: the typed digits, or the limit with a beep and a message
 // when they say more; an empty text (-1) becomes the limit without a word.
-std::uint16_t EditNumber(screen::Toolkit& tk, const FieldSpec& field, std::uint16_t value, std::uint16_t digits,
+std::uint16_t EditNumber(screen::Toolkit& tk, const FormField& field, std::uint16_t value, std::uint16_t digits,
                          std::uint16_t limit, ExitCode& exitCode, std::uint8_t& fieldNo) {
     std::string text = screen::WordToStr(value);
     tk.EditField(field.col, field.row, digits, Digits(), text, exitCode, fieldNo);
@@ -192,9 +192,9 @@ bool ChoiceWanted(ExitCode exitCode, std::uint8_t& fieldNo) {
 
 }  // namespace
 
-const FieldSpec& Field(std::uint8_t number) { return kFields.at(static_cast<std::size_t>(number) - 1); }
+const FormField& Field(std::uint8_t number) { return kFields.at(static_cast<std::size_t>(number) - 1); }
 
-std::string FieldHelp(const FieldSpec& field) {
+std::string FieldHelp(const FormField& field) {
     std::string help = field.help();
     if (field.helpTail) {
         help += ' ';
@@ -203,7 +203,7 @@ std::string FieldHelp(const FieldSpec& field) {
     return help;
 }
 
-std::string ShownValue(const FieldSpec& field, const AreaRecord& record) {
+std::string ShownValue(const FormField& field, const AreaRecord& record) {
     switch (field.kind) {
     case FieldKind::kText: return record.Origin();
     case FieldKind::kWord: return screen::WordToStr(record.Word(field.offset));
@@ -216,7 +216,7 @@ std::string ShownValue(const FieldSpec& field, const AreaRecord& record) {
     return screen::FlagIsSet(record.Byte(field.offset), field.bit) ? texts::YesWord() : texts::NoWord();
 }
 
-void EditRecordField(screen::Toolkit& tk, const FieldSpec& field, AreaRecord& record, ExitCode& exitCode,
+void EditRecordField(screen::Toolkit& tk, const FormField& field, AreaRecord& record, ExitCode& exitCode,
                      std::uint8_t& fieldNo) {
     const std::uint8_t value = record.Byte(field.offset);
     switch (field.kind) {

@@ -28,7 +28,7 @@ enum class FieldKind {
 // A StoredText (or a fixed text) fetched when it is shown.
 using TextSource = std::string (*)();
 
-struct FieldSpec {
+struct FormField {
     FieldKind kind;
     std::uint8_t col, row;
     std::uint8_t displayWidth;
@@ -40,19 +40,19 @@ struct FieldSpec {
 };
 
 // Field 1 to 35.
-const FieldSpec& Field(std::uint8_t number);
+const FormField& Field(std::uint8_t number);
 
 // The help line of the field: its help text, and its tail after one blank.
-std::string FieldHelp(const FieldSpec& field);
+std::string FieldHelp(const FormField& field);
 
 // The value as the form shows it outside editing (without padding).
-std::string ShownValue(const FieldSpec& field, const AreaRecord& record);
+std::string ShownValue(const FormField& field, const AreaRecord& record);
 
 // Runs the line editor at the field and writes the result into the record,
 // whichever key ended the editing. fieldNo and exitCode are the form's: the
 // editor moves fieldNo as the line editor does, except that Enter on a
 // choice field changes the value and keeps the same field current.
-void EditRecordField(screen::Toolkit& tk, const FieldSpec& field, AreaRecord& record, screen::ExitCode& exitCode,
+void EditRecordField(screen::Toolkit& tk, const FormField& field, AreaRecord& record, screen::ExitCode& exitCode,
                      std::uint8_t& fieldNo);
 
 }  // namespace af::area

@@ -82,23 +82,22 @@ constexpr platform::CellGrid BuildImage() {
     return b.grid;
 }
 
+// The fixed screen image: frame, title, labels and markers.
 constexpr platform::CellGrid kImage = BuildImage();
 
-void DrawNormal(screen::Toolkit& tk, const FieldSpec& field, const AreaRecord& record) {
+void DrawNormal(screen::Toolkit& tk, const FormField& field, const AreaRecord& record) {
     std::string text = ShownValue(field, record);
     if (text.size() < field.displayWidth) text.append(field.displayWidth - text.size(), ' ');
     tk.WriteAt(field.col, field.row, kNormalAttr, text);
 }
 
-void DrawHighlighted(screen::Toolkit& tk, std::uint8_t number, const FieldSpec& field, const AreaRecord& record) {
+void DrawHighlighted(screen::Toolkit& tk, std::uint8_t number, const FormField& field, const AreaRecord& record) {
     // An empty origin line still shows where the field is.
     if (number == 1) tk.WriteAt(field.col, field.row, kHighlightAttr, " ");
     tk.WriteAt(field.col, field.row, kHighlightAttr, ShownValue(field, record));
 }
 
 }  // namespace
-
-const platform::CellGrid& GlobalRecordImage() { return kImage; }
 
 void GlobalRecordForm(screen::Toolkit& tk, files::FileConventions& files, AreaRecord& globalRecord) {
     // Without memory for the save the form still works; it then has no
@@ -121,7 +120,7 @@ void GlobalRecordForm(screen::Toolkit& tk, files::FileConventions& files, AreaRe
             fieldNo = 1;
             continue;
         }
-        const FieldSpec& field = Field(fieldNo);
+        const FormField& field = Field(fieldNo);
         const std::uint8_t visited = fieldNo;
         tk.ShowPrompt(FieldHelp(field));
         DrawHighlighted(tk, visited, field, globalRecord);

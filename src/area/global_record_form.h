@@ -3,13 +3,9 @@
 
 #include "area/area_record.h"
 #include "files/file_conventions.h"
-#include "platform/console.h"
 #include "screen/toolkit.h"
 
 namespace af::area {
-
-// The form's fixed screen image: frame, title, labels and markers.
-const platform::CellGrid& GlobalRecordImage();
 
 // Shows the GlobalRecord on the form and lets the operator edit its fields
 // until Esc; then saves it to the settings file and gives the screen back.

@@ -48,7 +48,7 @@ TEST_F(FieldEditors, TableMatchesTheFormLayout) {
         {35, 63, 9, 5, FieldKind::kWord},
     };
     for (const auto& p : places) {
-        const FieldSpec& f = Field(p.number);
+        const FormField& f = Field(p.number);
         EXPECT_EQ(f.col, p.col) << int(p.number);
         EXPECT_EQ(f.row, p.row) << int(p.number);
         EXPECT_EQ(f.displayWidth, p.width) << int(p.number);
