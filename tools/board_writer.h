@@ -147,6 +147,9 @@ struct SourceConfigImage {
     // Unused header bytes, the table and unused definition bytes: zero when
     // 0, else noise from this seed (a reader must not care which).
     std::uint64_t fillerSeed = 0;
+    // False leaves the table out while the header still counts it: for
+    // files so large that a reader must turn them down before the table.
+    bool writeTable = true;
 
     std::uint32_t BlockAreaSize() const {
         std::uint32_t size = 0;
@@ -165,7 +168,8 @@ struct SourceConfigImage {
         auto fill = [&](std::vector<std::uint8_t>& b, std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) b[i] = fillerSeed ? noise.Byte() : 0;
         };
-        const std::size_t defsAt = static_cast<std::size_t>(AreaDefsOffset());
+        const std::size_t defsAt =
+            static_cast<std::size_t>(writeTable ? AreaDefsOffset() : source::kHeaderSize + BlockAreaSize());
         std::vector<std::uint8_t> b(defsAt + areas.size() * source::kAreaDefSize + trailing.size(), 0);
         fill(b, 0, source::kHeaderSize);
         PutWord(b, source::kVersion, version);

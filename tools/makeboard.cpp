@@ -33,7 +33,8 @@ Source configuration:
   --table N S          N records of S bytes between blocks and definitions (default 4 120)
   --other-blocks K     tagged blocks besides the group names (default 3)
   --source-version V   format version word (default 6; the program takes only 6)
-A readable file keeps L + N x S at most 65535 (L: the blocks' length).
+A readable file keeps L + N x S at most 65535 (L: the blocks' length); a table
+above 16 MiB is counted in the header but not written.
 
 Deliberately broken source configurations:
   --no-group-block     leave the group-name block out
@@ -57,6 +58,10 @@ Other:
   --help               show this text
 Numbers may be given in decimal or as 0x... hexadecimal.
 )";
+
+// Tables beyond this are left out of the file (its header still counts
+// them): the program turns such a file down long before it would read them.
+constexpr std::uint64_t kLargestTable = 16u << 20;
 
 struct Arguments {
     std::string dir;
@@ -179,6 +184,12 @@ int main(int argc, char** argv) {
         if (a.source) {
             SourceConfigImage image = SyntheticSource(a.board);
             image.declaredBlockAreaLength = a.blockLength;
+            const std::uint64_t tableBytes = std::uint64_t{image.tableCount} * image.tableRecordSize;
+            if (tableBytes > kLargestTable) {
+                image.writeTable = false;
+                std::fprintf(stderr, "makeboard: note: the table of %llu bytes is left out of SOURCE.CFG\n",
+                             static_cast<unsigned long long>(tableBytes));
+            }
             if (a.partialDef > 0) {
                 Rng rng(a.board.seed ^ 0x9A27ull);
                 std::vector<std::uint8_t> def(source::kAreaDefSize, 0);
