@@ -27,7 +27,7 @@ void RunUntilIdle(ProgramRig& rig) {
 
 TEST(MainMenu, FrameAndFirstItemAfterStartUp) {
     ProgramRig rig;
-    rig.program.GroupNames[0] = "Local areas";
+    rig.SetGroupName(0, "Local areas");
     RunUntilIdle(rig);
     EXPECT_EQ(rig.Text(0, 0, 10), texts::ProgramName() + " ");
     EXPECT_EQ(rig.Attr(0, 0), 0x0E);
@@ -77,7 +77,7 @@ TEST(MainMenu, SelectionWrapsBothWays) {
 
 TEST(MainMenu, EnterChangesGroupAndNameSourceInPlace) {
     ProgramRig rig;
-    rig.program.GroupNames[25] = "Zone Z";
+    rig.SetGroupName(25, "Zone Z");
     for (int i = 0; i < 25; ++i) rig.keys.Char('\r');
     RunUntilIdle(rig);
     EXPECT_EQ(rig.program.SelectedGroup, 26);
@@ -90,7 +90,7 @@ TEST(MainMenu, EnterChangesGroupAndNameSourceInPlace) {
     RunUntilIdle(wrap);
     EXPECT_EQ(wrap.program.SelectedGroup, 1);
     // The normal form of item 1 is padded to 40 columns.
-    EXPECT_EQ(wrap.Text(21, 1, 40), "A - " + std::string(36, ' '));
+    EXPECT_EQ(wrap.Text(21, 1, 40), "A - " + texts::UnnamedGroup() + std::string(25, ' '));
     EXPECT_EQ(wrap.Attr(21, 1), 0x03);
     EXPECT_EQ(wrap.program.NameSource, 1);
     EXPECT_EQ(wrap.Text(21, 2, 7), "Comment");
@@ -202,6 +202,31 @@ TEST(MainMenu, F10FromAnyItemDoesNotLeaveTheMenu) {
     rig.keys.Extended(kDown).Extended(kDown).Extended(kF10);
     RunUntilIdle(rig);
     EXPECT_EQ(rig.console.CursorRow(), 3);
+}
+
+}  // namespace
+}  // namespace af::frame
+
+namespace af::frame {
+namespace {
+
+TEST(StartUp, FatalErrorIsShownOverTheFrameThenTheClosingScreen) {
+    testing::ProgramRig waiting;
+    std::filesystem::remove("BOARD.CFG");
+    EXPECT_THROW(RunProgram(waiting.program), platform::ScriptExhausted);
+    const std::string message = "Error: Cannot open " + texts::BoardFileName();
+    const int left = 40 - (static_cast<int>(message.size()) + 6) / 2;
+    EXPECT_EQ(waiting.Text(left + 3, 11, static_cast<int>(message.size())), message);
+    EXPECT_EQ(waiting.Attr(left, 10), 0x70);
+    EXPECT_EQ(waiting.Text(0, 0, 9), texts::ProgramName());
+    EXPECT_EQ(waiting.Text(0, 1, 20), texts::MenuLabel1());
+
+    testing::ProgramRig answered;
+    std::filesystem::remove("BOARD.CFG");
+    answered.keys.Char(' ');
+    RunProgram(answered.program);
+    EXPECT_EQ(answered.Text(0, 2, 19), texts::ClosingText());
+    EXPECT_EQ(answered.console.CursorRow(), 5);
 }
 
 }  // namespace

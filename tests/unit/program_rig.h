@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "board_writer.h"
 #include "frame/program.h"
 #include "platform/memory_console.h"
 
@@ -33,10 +34,29 @@ private:
     std::filesystem::path previous_;
 };
 
+// A program whose start-up finds both configuration files in its directory.
 struct ProgramRig {
-    explicit ProgramRig(bool colour = true) : console(colour) {}
+    explicit ProgramRig(bool colour = true) : console(colour) {
+        env.values["AREAFORGE_SOURCE"] = dir.Path();
+        env.values["AREAFORGE_BOARD"] = dir.Path();
+        WriteSource();
+        board::WriteFileBytes("BOARD.CFG", board::BoardConfigBytes(512));
+    }
+
+    void WriteSource() {
+        board::SourceConfigImage image;
+        image.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(groupNames)));
+        image.areas = areas;
+        board::WriteFileBytes("SOURCE.CFG", image.Bytes());
+    }
+    void SetGroupName(int index, const std::string& name) {
+        groupNames[static_cast<std::size_t>(index)] = name;
+        WriteSource();
+    }
 
     TempDirectory dir;
+    std::array<std::string, 26> groupNames;
+    std::vector<board::AreaDef> areas;
     platform::MemoryConsole console;
     platform::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
