@@ -38,8 +38,9 @@ bool SourceUnchanged(files::FileConventions& files, RecordFile& source, std::uin
         !ReadAt(files, source, 4638, size.data(), 2) || !ReadAt(files, source, 4640, length.data(), 4))
         return false;
     if (LittleWord(version.data()) != kSourceVersion) return false;
-    const auto relative = static_cast<std::uint16_t>(LittleWord(count.data()) * LittleWord(size.data()) +
-                                                     LittleWord(length.data()));
+    const std::uint32_t blockLength =
+        LittleWord(length.data()) | (std::uint32_t{LittleWord(length.data() + 2)} << 16);
+    const std::uint64_t relative = std::uint64_t{LittleWord(count.data())} * LittleWord(size.data()) + blockLength;
     return kSourceHeaderSize + relative == areaOffset;
 }
 
@@ -122,8 +123,8 @@ private:
     void AreaIndexFailed() {
         stopped_ = failed_ = true;
         tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
-        const std::uint64_t whole =
-            std::min<std::uint64_t>(entries_ + pending_.size(), std::max(entries_, idx_.BytesOnDisk() / kIndexEntrySize));
+        const std::uint64_t reached = idx_.BytesOnDisk() / kIndexEntrySize;
+        const std::uint64_t whole = std::min<std::uint64_t>(entries_ + pending_.size(), std::max(entries_, reached));
         idx_.Truncate(whole);
         files_.IOSucceeded();
         entries_ = whole;
