@@ -109,15 +109,18 @@ bool EnsureAreaFiles(files::FileConventions& files) {
         TellAboutFile(tk, areaIndex, texts::IndexMissing());
         return false;
     }
+    // The index comes first: a run stopped between the two leaves an index
+    // alone, which the next run completes with an empty AreaFile, never an
+    // AreaFile without its index, which every later run would refuse.
     platform::RecordFile file(files.Fs());
-    BindAreaFile(file);
-    CreateAreaFile(files, file);
-    CloseAreaFile(files, file);
     if (idx == Presence::kMissing) {
         BindAreaIndex(file);
         CreateAreaIndex(files, file);
         CloseAreaIndex(files, file);
     }
+    BindAreaFile(file);
+    CreateAreaFile(files, file);
+    CloseAreaFile(files, file);
     return true;
 }
 

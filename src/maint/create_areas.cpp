@@ -20,23 +20,29 @@ constexpr std::uint8_t kAreaKind = 3;
 
 std::uint16_t LittleWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-// Reads `count` bytes at `offset`; false when the file does not have them.
-bool ReadAt(files::FileConventions& files, RecordFile& file, std::uint64_t offset, std::uint8_t* out,
-            std::size_t count) {
+// Reads `count` bytes at `offset` of the header; a failure is fatal.
+void ReadAt(files::FileConventions& files, RecordFile& file, const std::string& fileName, std::uint64_t offset,
+            std::uint8_t* out, std::size_t count) {
     file.Seek(offset);
-    if (!files.IOSucceeded()) return false;
+    files.Check(files::SeekFailureText(), fileName);
     file.Read(out, count);
-    return files.IOSucceeded();
+    files.Check(files::ReadFailureText(), fileName);
 }
 
 // True when the file still has the version and the layout that put its
-// definitions at `areaOffset` when the program started.
-bool SourceUnchanged(files::FileConventions& files, RecordFile& source, std::uint32_t areaOffset) {
+// definitions at `areaOffset` when the program started. A file now too short
+// for its header has changed; a header that cannot be read is a failure.
+bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const std::string& fileName,
+                     std::uint32_t areaOffset) {
+    source.Seek(kSourceHeaderSize - 1);
+    files.Check(files::SeekFailureText(), fileName);
+    if (source.AtEnd()) return false;
     std::array<std::uint8_t, 2> version{}, count{}, size{};
     std::array<std::uint8_t, 4> length{};
-    if (!ReadAt(files, source, 0, version.data(), 2) || !ReadAt(files, source, 6, count.data(), 2) ||
-        !ReadAt(files, source, 4638, size.data(), 2) || !ReadAt(files, source, 4640, length.data(), 4))
-        return false;
+    ReadAt(files, source, fileName, 0, version.data(), 2);
+    ReadAt(files, source, fileName, 6, count.data(), 2);
+    ReadAt(files, source, fileName, 4638, size.data(), 2);
+    ReadAt(files, source, fileName, 4640, length.data(), 4);
     if (LittleWord(version.data()) != kSourceVersion) return false;
     const std::uint32_t blockLength =
         LittleWord(length.data()) | (std::uint32_t{LittleWord(length.data() + 2)} << 16);
@@ -174,7 +180,7 @@ void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const Creat
         source.Close();
         files.Check(files::CloseFailureText(), sourceName);
     };
-    if (!SourceUnchanged(files, source, request.sourceAreaOffset)) {
+    if (!SourceUnchanged(files, source, sourceName, request.sourceAreaOffset)) {
         tk.Beep();
         tk.MessageBox(FileNotice(sourceName, texts::SourceChanged()));
         return closeSource();

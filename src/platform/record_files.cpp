@@ -177,14 +177,42 @@ bool RecordFile::FlushWrites() {
     return ok;
 }
 
+void RecordFile::FlushFailed(bool closing) {
+    const FaultKind kind = fs_.faults_.kind;
+    if (fd_ < 0 || kind == FaultKind::kStandard || kind == FaultKind::kRefused) return;
+    if (kind == FaultKind::kCutShort && !writeBuffer_.empty()) {
+        const std::size_t done = WriteAll(fd_, writeBuffer_.data(), writeBuffer_.size() / 2, writeStart_);
+        onDiskEnd_ = std::max(onDiskEnd_, writeStart_ + done);
+    }
+    writeBuffer_.clear();
+    if (closing) {
+        ::close(fd_);
+        fd_ = -1;
+        readBuffer_.clear();
+    }
+}
+
 void RecordFile::DropReadAhead() { readBuffer_.clear(); }
 
 void RecordFile::Read(void* buffer, std::size_t count) {
-    if (!fs_.Begin(FileOp::kRead)) return;
-    if (fd_ < 0 || !FlushWrites()) return Done(FileOp::kRead, false);
     const std::size_t want = count * recordSize_;
     const std::uint64_t offset = position_ * recordSize_;
     auto* out = static_cast<std::uint8_t*>(buffer);
+    if (!fs_.Begin(FileOp::kRead)) {
+        // A file that ends early: half of the bytes arrive, the position stays.
+        if (fs_.faults_.kind == FaultKind::kCutShort && fd_ >= 0 && FlushWrites()) {
+            DropReadAhead();
+            std::size_t got = 0;
+            while (got < want / 2) {
+                ssize_t n = ::pread(fd_, out + got, want / 2 - got, static_cast<off_t>(offset + got));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+        }
+        return;
+    }
+    if (fd_ < 0 || !FlushWrites()) return Done(FileOp::kRead, false);
     std::size_t got = 0;
     while (got < want) {
         const std::uint64_t at = offset + got;
@@ -212,11 +240,16 @@ void RecordFile::Write(const void* buffer, std::size_t count) {
     const std::size_t size = count * recordSize_;
     const std::uint64_t offset = position_ * recordSize_;
     if (!fs_.Begin(FileOp::kWrite)) {
-        // An injected failure behaves like a full disk: what was buffered and
-        // part of this write reach the file, then the write fails.
-        if (fd_ >= 0 && FlushWrites()) {
-            std::size_t done = WriteAll(fd_, data, size / 2, offset);
-            onDiskEnd_ = std::max(onDiskEnd_, offset + done);
+        switch (fs_.faults_.kind) {
+        case FaultKind::kRefused: break;
+        case FaultKind::kNoRoom: writeBuffer_.clear(); break;
+        default:
+            // A disk that fills up: what was buffered and part of this write
+            // reach the file, then the write fails.
+            if (fd_ >= 0 && FlushWrites()) {
+                std::size_t done = WriteAll(fd_, data, size / 2, offset);
+                onDiskEnd_ = std::max(onDiskEnd_, offset + done);
+            }
         }
         return;
     }
@@ -232,14 +265,17 @@ void RecordFile::Write(const void* buffer, std::size_t count) {
 }
 
 void RecordFile::Seek(std::uint64_t record) {
-    if (!fs_.Begin(FileOp::kSeek)) return;
+    if (!fs_.Begin(FileOp::kSeek)) return FlushFailed(false);
     bool ok = fd_ >= 0 && FlushWrites();
     if (ok) position_ = record;
     Done(FileOp::kSeek, ok);
 }
 
 std::uint64_t RecordFile::Size() {
-    if (!fs_.Begin(FileOp::kSize)) return 0;
+    if (!fs_.Begin(FileOp::kSize)) {
+        FlushFailed(false);
+        return 0;
+    }
     struct stat st {};
     bool ok = fd_ >= 0 && FlushWrites() && ::fstat(fd_, &st) == 0;
     Done(FileOp::kSize, ok);
@@ -258,7 +294,7 @@ bool RecordFile::AtEnd() {
 }
 
 void RecordFile::Truncate(std::uint64_t records) {
-    if (!fs_.Begin(FileOp::kTruncate)) return;
+    if (!fs_.Begin(FileOp::kTruncate)) return FlushFailed(false);
     FlushWrites();
     DropReadAhead();
     bool ok = fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(records * recordSize_)) == 0;
@@ -267,13 +303,13 @@ void RecordFile::Truncate(std::uint64_t records) {
 }
 
 void RecordFile::Sync() {
-    if (!fs_.Begin(FileOp::kSync)) return;
+    if (!fs_.Begin(FileOp::kSync)) return FlushFailed(false);
     bool ok = fd_ >= 0 && FlushWrites() && ::fsync(fd_) == 0;
     Done(FileOp::kSync, ok);
 }
 
 void RecordFile::Close() {
-    if (!fs_.Begin(FileOp::kClose)) return;
+    if (!fs_.Begin(FileOp::kClose)) return FlushFailed(true);
     if (fd_ < 0) return Done(FileOp::kClose, false);
     bool ok = FlushWrites();
     ok = (::close(fd_) == 0) && ok;

@@ -17,6 +17,25 @@ enum class FileOp {
     kOpen, kCreate, kRead, kWrite, kSeek, kSize, kClose, kErase, kRename, kLink, kSync, kLock, kTruncate,
 };
 
+// How an injected failure leaves things, where an operation can stop part-way.
+// Opening, creating, renaming, erasing, linking and locking are only ever
+// refused; the kinds differ in what reads, writes and the operations that
+// flush buffered writes (seek, size, sync, truncate, close) leave behind.
+enum class FaultKind {
+    // A write gets what was buffered and half of its own bytes to the disk,
+    // as on a disk that fills up; any other operation does nothing.
+    kStandard,
+    // The operation does nothing at all; buffered writes stay buffered.
+    kRefused,
+    // Half-way: a read fills half of its buffer (a file that ends early); a
+    // write acts as in kStandard; a flush gets half of the buffered bytes to
+    // the disk and loses the rest, and a close lets the handle go.
+    kCutShort,
+    // A full disk: nothing more reaches it and buffered writes are lost; a
+    // close lets the handle go.
+    kNoRoom,
+};
+
 // Makes chosen operations fail, for tests. Unarmed it changes nothing.
 struct FaultInjector {
     // Called before each operation with its running number (from 1);
@@ -24,6 +43,7 @@ struct FaultInjector {
     std::function<bool(long number, FileOp op)> shouldFail;
     // Called after each operation succeeded, e.g. to stop the process there.
     std::function<void(long number, FileOp op)> afterOp;
+    FaultKind kind = FaultKind::kStandard;
     long operations = 0;
 };
 
@@ -111,6 +131,8 @@ public:
 
 private:
     bool FlushWrites();
+    // What an injected failure of a flushing operation leaves, by its kind.
+    void FlushFailed(bool closing);
     void DropReadAhead();
     std::uint8_t LockRange(std::uint16_t first, std::uint16_t count, bool lock);
     void Done(FileOp op, bool ok) { fs_.End(op, ok); }

@@ -86,14 +86,37 @@ TEST_F(EnsureAreaFilesTest, CountIgnoresTheLastByteOfAnOddIndex) {
 }
 
 TEST_F(EnsureAreaFilesTest, CreateFailureIsFatalWithTheFileName) {
-    fs.Faults().shouldFail = [](long, platform::FileOp op) { return op == platform::FileOp::kCreate; };
-    Keys(1);
-    try {
-        EnsureAreaFiles(files);
-        FAIL() << "no fatal error";
-    } catch (const files::FatalExit& e) {
-        EXPECT_EQ(std::string(e.what()), "Error: " + files::CreateFailureText() + " AREAS.DAT");
+    struct Case {
+        bool indexThere;
+        const char* named;
+    } cases[] = {{false, " AREAS.IDX"}, {true, " AREAS.DAT"}};
+    for (const auto& c : cases) {
+        std::filesystem::remove("AREAS.DAT");
+        std::filesystem::remove("AREAS.IDX");
+        if (c.indexThere) WriteIndex("AREAS.IDX", {});
+        fs.Faults().shouldFail = [](long, platform::FileOp op) { return op == platform::FileOp::kCreate; };
+        Keys(1);
+        try {
+            EnsureAreaFiles(files);
+            ADD_FAILURE() << "no fatal error";
+        } catch (const files::FatalExit& e) {
+            EXPECT_EQ(std::string(e.what()), "Error: " + files::CreateFailureText() + c.named);
+        }
+        fs.Faults() = {};
     }
+}
+
+// A run stopped after the first of the two new files must not leave an
+// AreaFile without its index, which every later run would refuse.
+TEST_F(EnsureAreaFilesTest, RunStoppedBetweenTheTwoCreationsIsCompletedNextTime) {
+    fs.Faults().shouldFail = [](long number, platform::FileOp) { return number > 4; };
+    Keys(1);
+    EXPECT_THROW(EnsureAreaFiles(files), files::FatalExit);  // probes, then the first file
+    fs.Faults() = {};
+    EXPECT_FALSE(Exists("AREAS.DAT"));
+    EXPECT_TRUE(EnsureAreaFiles(files));
+    EXPECT_TRUE(Exists("AREAS.DAT"));
+    EXPECT_TRUE(ReadBytes("AREAS.IDX").empty());
 }
 
 }  // namespace

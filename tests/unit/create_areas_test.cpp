@@ -244,6 +244,24 @@ TEST_F(CreateAreasTest, ChangedOrShortenedSourceIsRefusedWithoutChange) {
     }
 }
 
+// A header that cannot be read is a read failure, not a changed file.
+TEST_F(CreateAreasTest, HeaderReadFailureIsFatalNotAChange) {
+    const Source s = MakeSource({{"One", 0, 3, "P1", ""}});
+    WriteBytes("SOURCE.CFG", s.bytes);
+    WriteBytes("AREAS.DAT", {});
+    WriteIndex("AREAS.IDX", {});
+    fs.Faults().shouldFail = [](long, platform::FileOp op) { return op == platform::FileOp::kRead; };
+    Keys(1);
+    try {
+        RunOn(s.areaOffset);
+        FAIL() << "no fatal error";
+    } catch (const files::FatalExit& e) {
+        EXPECT_EQ(std::string(e.what()), "Error: " + files::ReadFailureText() + " SOURCE.CFG");
+    }
+    EXPECT_FALSE(BoxSays("has changed since start-up"));
+    EXPECT_TRUE(ReadBytes("AREAS.DAT").empty());
+}
+
 TEST_F(CreateAreasTest, WriteFailureCutsThePartialRecordAndWritesNoEntryForIt) {
     long writes = 0;
     fs.Faults().shouldFail = [&](long, platform::FileOp op) { return op == platform::FileOp::kWrite && ++writes == 2; };

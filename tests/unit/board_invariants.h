@@ -1,0 +1,181 @@
+// What "no file lost or damaged" means for the board's files in the current
+// directory: a snapshot of them, and the checks that a snapshot taken after
+// an interrupted operation must pass against the snapshots before the
+// operation and after it completed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace af::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::size_t kRecordBytes = 224;
+
+inline const std::vector<std::string>& BoardFileNames() {
+    static const std::vector<std::string> names{"SOURCE.CFG", "BOARD.CFG", "AREAFORG.SET", "AREAS.DAT",
+                                                "AREAS.IDX",  "AREAS.BAK", "AREAFORG.$$$", "AREAS.$$$"};
+    return names;
+}
+
+// The board's files as they stand; a missing file has no bytes.
+struct BoardFiles {
+    std::map<std::string, std::optional<Bytes>> files;
+
+    static BoardFiles Read() {
+        BoardFiles b;
+        for (const std::string& name : BoardFileNames()) {
+            std::ifstream in(name, std::ios::binary);
+            if (in) b.files[name] = Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            else b.files[name] = std::nullopt;
+        }
+        return b;
+    }
+    // Puts these files back, each as a new file (an old one under the name
+    // may be linked to another name), and removes the others.
+    void Restore() const {
+        for (const auto& [name, bytes] : files) {
+            std::error_code ec;
+            std::filesystem::remove(name, ec);
+            if (!bytes) continue;
+            std::ofstream out(name, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        }
+    }
+    const std::optional<Bytes>& operator[](const std::string& name) const { return files.at(name); }
+    void Set(const std::string& name, std::optional<Bytes> bytes) { files[name] = std::move(bytes); }
+};
+
+inline std::vector<std::uint16_t> Entries(const Bytes& bytes) {
+    std::vector<std::uint16_t> e;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        e.push_back(static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    return e;
+}
+
+inline Bytes IndexBytes(const std::vector<std::uint16_t>& entries) {
+    Bytes b;
+    for (std::uint16_t v : entries) {
+        b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    return b;
+}
+
+// How the operation under test changes the board.
+enum class Update {
+    kReplace,  // each file is the old one or the new one, nothing between
+    kAppend,   // AREAS.DAT and AREAS.IDX may also hold part of what was appended
+};
+
+// What the checks let pass that a sound program could not prevent.
+struct Allowance {
+    // A disk that refused even the cutting of a record written half-way:
+    // AREAS.DAT and AREAS.IDX may end in part of a record or entry that no
+    // entry names (the next run writes over it).
+    bool cutTail = false;
+};
+
+class DamageReport {
+public:
+    void Add(std::string problem) { problems_.push_back(std::move(problem)); }
+    bool Whole() const { return problems_.empty(); }
+    std::string Text() const {
+        std::string t;
+        for (const std::string& p : problems_) t += "  " + p + '\n';
+        return t;
+    }
+
+private:
+    std::vector<std::string> problems_;
+};
+
+namespace detail {
+
+inline std::string Describe(const std::optional<Bytes>& b) {
+    return b ? std::to_string(b->size()) + " bytes" : std::string("missing");
+}
+
+inline bool IsPrefix(const Bytes& head, const Bytes& whole) {
+    return head.size() <= whole.size() && std::equal(head.begin(), head.end(), whole.begin());
+}
+
+// `now` lies between `before` and `after` of an append: it starts with all
+// of before and is the start of after.
+inline bool Between(const std::optional<Bytes>& before, const std::optional<Bytes>& after,
+                    const std::optional<Bytes>& now) {
+    if (!now || !after) return false;
+    const Bytes empty;
+    return IsPrefix(before ? *before : empty, *now) && IsPrefix(*now, *after);
+}
+
+}  // namespace detail
+
+// Checks that holds for the board at any moment, whatever happened before:
+// the index names only whole records, the area file holds whole records.
+inline void CheckStructure(const BoardFiles& now, const Allowance& allow, DamageReport& report) {
+    const auto& dat = now["AREAS.DAT"];
+    const auto& idx = now["AREAS.IDX"];
+    if (dat && dat->size() % kRecordBytes != 0 && !allow.cutTail)
+        report.Add("AREAS.DAT holds " + std::to_string(dat->size()) + " bytes, not whole records");
+    if (idx && idx->size() % 2 != 0 && !allow.cutTail) report.Add("AREAS.IDX ends in half an entry");
+    const std::size_t records = dat ? dat->size() / kRecordBytes : 0;
+    if (idx) {
+        const auto entries = Entries(*idx);
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            if (entries[k] > records) {
+                report.Add("AREAS.IDX entry " + std::to_string(k + 1) + " names record " +
+                           std::to_string(entries[k]) + " of " + std::to_string(records));
+                break;
+            }
+    }
+}
+
+// The board after an interrupted operation, against the board before it and
+// after it completed undisturbed.
+inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after, const BoardFiles& now,
+                               Update update, const Allowance& allow = {}) {
+    using detail::Between;
+    using detail::Describe;
+    DamageReport report;
+    for (const char* name : {"SOURCE.CFG", "BOARD.CFG"})
+        if (now[name] != before[name]) report.Add(std::string(name) + " was changed");
+
+    const auto oldOrNew = [&](const std::string& name, bool appendable) {
+        const auto& n = now[name];
+        if (n == before[name] || n == after[name]) return;
+        if (appendable && Between(before[name], after[name], n)) return;
+        if (appendable && allow.cutTail && n && n->size() > 0) {
+            // Whole records or entries of the append, then part of one.
+            const std::size_t unit = name == "AREAS.DAT" ? kRecordBytes : 2;
+            Bytes whole(n->begin(), n->begin() + static_cast<std::ptrdiff_t>(n->size() / unit * unit));
+            if (whole.size() != n->size() && (whole == before[name] || Between(before[name], after[name], whole)))
+                return;
+        }
+        // A missing file that the operation creates may be there, empty.
+        if (!before[name] && n && n->empty()) return;
+        report.Add(name + " is " + Describe(n) + ", neither the old (" + Describe(before[name]) + ") nor the new (" +
+                   Describe(after[name]) + ")");
+    };
+    oldOrNew("AREAFORG.SET", false);
+    oldOrNew("AREAS.DAT", update == Update::kAppend);
+    oldOrNew("AREAS.IDX", update == Update::kAppend);
+
+    // The backup is always some whole index: the older backup, the index as
+    // it was before, or the backup the completed operation leaves.
+    const auto& bak = now["AREAS.BAK"];
+    if (bak && bak != before["AREAS.BAK"] && bak != before["AREAS.IDX"] && bak != after["AREAS.BAK"])
+        report.Add("AREAS.BAK is " + Describe(bak) + ", not a whole index");
+
+    CheckStructure(now, allow, report);
+    return report;
+}
+
+}  // namespace af::testing

@@ -1,0 +1,98 @@
+// The board every file-touching path of the program is tried on, and the
+// paths themselves: the keys that take a whole program run through one of
+// them, and how that path changes the board.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "area/area_record.h"
+#include "area/settings.h"
+#include "board_invariants.h"
+#include "board_writer.h"
+#include "platform/memory_console.h"
+
+namespace af::testing {
+
+using Script = std::function<void(platform::ScriptedKeys&)>;
+
+struct BoardShape {
+    bool settings = true;   // AREAFORG.SET holds a stored template
+    bool areaFiles = true;  // AREAS.DAT, AREAS.IDX and an older AREAS.BAK
+    std::uint32_t definitions = 40;
+};
+
+// Writes the board into the current directory and returns it as written.
+inline BoardFiles WriteBoard(const BoardShape& shape = {}) {
+    BoardFiles b;
+    for (const std::string& name : BoardFileNames()) b.Set(name, std::nullopt);
+    board::BoardOptions o;
+    o.areas = shape.definitions;
+    o.groups = 3;
+    b.Set("SOURCE.CFG", board::SyntheticSource(o).Bytes());
+    b.Set("BOARD.CFG", board::BoardConfigBytes(768, 7168));
+    if (shape.settings) {
+        area::AreaRecord r;
+        area::SetDefaults(r);
+        r.SetOrigin("The old origin line");
+        b.Set("AREAFORG.SET", Bytes(r.Raw().begin(), r.Raw().end()));
+    }
+    if (shape.areaFiles) {
+        b.Set("AREAS.DAT", board::SyntheticAreaFile(5, 3));
+        b.Set("AREAS.IDX", IndexBytes({1, 2, 0, 3, 4, 0, 5}));
+        b.Set("AREAS.BAK", IndexBytes({1, 2, 3}));
+    }
+    b.Restore();
+    return b;
+}
+
+namespace keys {
+inline void Down(platform::ScriptedKeys& k, int times) {
+    for (int i = 0; i < times; ++i) k.Extended(platform::scan::kDown);
+}
+inline void F10(platform::ScriptedKeys& k) { k.Extended(platform::scan::kF10); }
+}  // namespace keys
+
+struct BoardPath {
+    std::string name;
+    BoardShape shape;
+    Script script;
+    Update update;
+};
+
+// Every path of the program that touches a file, from the main menu; each
+// ends in Esc (given by the driver) on the menu.
+inline std::vector<BoardPath> FileTouchingPaths() {
+    const Script startUp = [](platform::ScriptedKeys&) {};
+    // Item 3, one letter typed over the origin line, Esc saves.
+    const Script form = [](platform::ScriptedKeys& k) {
+        keys::Down(k, 2);
+        k.Char('\r').Char('Z').Char(27);
+    };
+    const Script create = [](platform::ScriptedKeys& k) { keys::F10(k); };
+    // Item 4: two empty positions before position 3.
+    const Script insert = [](platform::ScriptedKeys& k) {
+        keys::Down(k, 3);
+        k.Char('\r').Char('2').Char('\t').Char('3');
+        keys::F10(k);
+    };
+    // Item 5: two positions from position 3 on.
+    const Script remove = [](platform::ScriptedKeys& k) {
+        keys::Down(k, 4);
+        k.Char('\r').Char('2').Char('\t').Char('3');
+        keys::F10(k);
+    };
+    return {
+        {"start-up", {}, startUp, Update::kReplace},
+        {"settings save", {}, form, Update::kReplace},
+        {"first settings save", {false, true, 40}, form, Update::kReplace},
+        {"area creation", {}, create, Update::kAppend},
+        {"area creation on a new board", {true, false, 40}, create, Update::kAppend},
+        {"insertion", {}, insert, Update::kReplace},
+        {"insertion on a new board", {true, false, 40}, insert, Update::kReplace},
+        {"removal", {}, remove, Update::kReplace},
+    };
+}
+
+}  // namespace af::testing

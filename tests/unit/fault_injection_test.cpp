@@ -1,0 +1,284 @@
+// Every file-touching path of a whole program run, with the N-th file
+// operation failing for N = 1, 2, ... until the path completes, in each way
+// the platform can fail it, once or for good (a disk that has gone). After
+// each run: the program said what failed, ended or went on as it must, and
+// no board file is lost or damaged; the next run then works undisturbed.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "board_invariants.h"
+#include "board_paths.h"
+#include "files/file_conventions.h"
+#include "maint/area_files.h"
+#include "maint/maint_texts.h"
+#include "area/settings.h"
+#include "program_rig.h"
+#include "whole_program_run.h"
+
+namespace af::testing {
+namespace {
+
+using platform::FaultKind;
+using platform::FileOp;
+
+const char* OpName(FileOp op) {
+    switch (op) {
+    case FileOp::kOpen: return "open";
+    case FileOp::kCreate: return "create";
+    case FileOp::kRead: return "read";
+    case FileOp::kWrite: return "write";
+    case FileOp::kSeek: return "seek";
+    case FileOp::kSize: return "size";
+    case FileOp::kClose: return "close";
+    case FileOp::kErase: return "erase";
+    case FileOp::kRename: return "rename";
+    case FileOp::kLink: return "link";
+    case FileOp::kSync: return "sync";
+    case FileOp::kLock: return "lock";
+    case FileOp::kTruncate: return "truncate";
+    }
+    return "?";
+}
+
+const char* KindName(FaultKind kind) {
+    switch (kind) {
+    case FaultKind::kStandard: return "standard";
+    case FaultKind::kRefused: return "refused";
+    case FaultKind::kCutShort: return "cut short";
+    case FaultKind::kNoRoom: return "no room";
+    }
+    return "?";
+}
+
+// The kinds that make a difference for the operation (the others act alike).
+std::vector<FaultKind> KindsFor(FileOp op) {
+    switch (op) {
+    case FileOp::kRead: return {FaultKind::kRefused, FaultKind::kCutShort};
+    case FileOp::kWrite: return {FaultKind::kStandard, FaultKind::kRefused, FaultKind::kNoRoom};
+    case FileOp::kSeek:
+    case FileOp::kSize:
+    case FileOp::kSync:
+    case FileOp::kTruncate:
+    case FileOp::kClose: return {FaultKind::kRefused, FaultKind::kCutShort, FaultKind::kNoRoom};
+    default: return {FaultKind::kRefused};
+    }
+}
+
+// The failure text the program names a failed operation by; empty where a
+// failure is not reported (locks, and the cutting of a record that was
+// written half-way, which follows a failure already reported).
+std::string FailureText(FileOp op) {
+    switch (op) {
+    case FileOp::kOpen: return files::OpenFailureText();
+    case FileOp::kCreate: return files::CreateFailureText();
+    case FileOp::kRead: return files::ReadFailureText();
+    case FileOp::kWrite:
+    case FileOp::kSync: return files::WriteFailureText();
+    case FileOp::kSeek: return files::SeekFailureText();
+    case FileOp::kClose: return files::CloseFailureText();
+    case FileOp::kSize: return maint::texts::SizeFailure();
+    case FileOp::kErase: return maint::texts::EraseFailure();
+    case FileOp::kRename:
+    case FileOp::kLink: return maint::texts::RenameFailure1();
+    case FileOp::kLock:
+    case FileOp::kTruncate: return {};
+    }
+    return {};
+}
+
+bool IsFatal(const std::string& box) { return box.rfind("Error: ", 0) == 0; }
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A box that tells of trouble: a failure, or a file the path cannot use.
+bool IsTrouble(const std::string& box) {
+    namespace t = maint::texts;
+    if (box.rfind("Error", 0) == 0 || box == t::CreationStopped()) return true;
+    for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(), t::BeyondLimit()})
+        if (EndsWith(box, ' ' + notice)) return true;
+    return false;
+}
+
+// True when the box reports the failure of `op`: fatal ("Error: text ...")
+// or, where the path goes on, in an error box ("Error text ..."); a file
+// that the existence test could not open and close is reported as such.
+bool Reports(const std::string& box, FileOp op) {
+    const std::string text = FailureText(op);
+    if (box.rfind("Error: " + text + ' ', 0) == 0 || box.rfind("Error " + text + ' ', 0) == 0) return true;
+    // The settings file is saved under a name of its own and renamed into place.
+    if (op == FileOp::kRename && box == "Error: " + files::WriteFailureText() + ' ' + area::SettingsFileName())
+        return true;
+    if (op == FileOp::kOpen || op == FileOp::kClose)
+        for (const std::string& name : {maint::AreaFileName(), maint::AreaIndexName()})
+            if (box == maint::FileNotice(name, maint::texts::CannotOpenExisting())) return true;
+    return false;
+}
+
+struct Injection {
+    long at = 0;          // the operation that fails first
+    bool forGood = false;  // and every one after it
+    FaultKind kind = FaultKind::kStandard;
+};
+
+struct Outcome {
+    RunResult run;
+    std::size_t waitsBeforeFailure = 0;  // keys asked for before the failure
+    std::set<FileOp> failed;             // the operations made to fail
+};
+
+Outcome RunWith(const Script& script, const Injection& in) {
+    WholeProgram p;
+    Outcome o;
+    p.fs.Faults().kind = in.kind;
+    p.fs.Faults().shouldFail = [&](long number, FileOp op) {
+        const bool fail = in.at > 0 && (number == in.at || (in.forGood && number > in.at));
+        if (fail && number == in.at) {
+            o.waitsBeforeFailure = p.keys.waits.size();
+            p.keys.dropScriptAt = IsTrouble;
+        }
+        if (fail) o.failed.insert(op);
+        return fail;
+    };
+    o.run = p.Run(script);
+    return o;
+}
+
+// The operations of an undisturbed run, in order (index 0 is operation 1).
+std::vector<FileOp> OperationsOf(const Script& script) {
+    WholeProgram p;
+    std::vector<FileOp> ops;
+    p.fs.Faults().shouldFail = [&](long, FileOp op) {
+        ops.push_back(op);
+        return false;
+    };
+    const RunResult r = p.Run(script);
+    EXPECT_TRUE(r.returned) << r.escaped;
+    return ops;
+}
+
+std::map<std::string, std::optional<Bytes>> WithoutTemporaries(const BoardFiles& b) {
+    auto files = b.files;
+    files.erase("AREAS.$$$");
+    files.erase("AREAFORG.$$$");
+    return files;
+}
+
+struct Tally {
+    long points = 0, runs = 0;
+    std::map<std::string, long> byOp;
+    std::set<std::string> kinds;
+};
+
+class FaultInjection : public ::testing::TestWithParam<BoardPath> {
+protected:
+    TempDirectory dir;
+};
+
+TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
+    const BoardPath& path = GetParam();
+    const BoardFiles before = WriteBoard(path.shape);
+
+    // Undisturbed: what the path does, and what it leaves.
+    const std::vector<FileOp> ops = OperationsOf(path.script);
+    const BoardFiles after = BoardFiles::Read();
+    before.Restore();
+    WholeProgram undisturbed;
+    const RunResult baseline = undisturbed.Run(path.script);
+    ASSERT_TRUE(baseline.returned) << baseline.escaped;
+    ASSERT_EQ(BoardFiles::Read().files, after.files) << "the path must do the same each time";
+    for (const std::string& box : baseline.Boxes()) ASSERT_FALSE(box.rfind("Error", 0) == 0) << box;
+    // Start-up is a path of its own; the others fail only after it.
+    before.Restore();
+    const long startUpOps = path.name == "start-up" ? 0 : static_cast<long>(OperationsOf({}).size());
+    ASSERT_GT(static_cast<long>(ops.size()), startUpOps) << "the path touches no file";
+
+    Tally tally;
+    for (long at = startUpOps + 1; at <= static_cast<long>(ops.size()); ++at) {
+        const FileOp op = ops[static_cast<std::size_t>(at - 1)];
+        ++tally.points;
+        ++tally.byOp[OpName(op)];
+        for (const bool forGood : {false, true})
+            for (const FaultKind kind : KindsFor(op)) {
+                const std::string where = path.name + ": operation " + std::to_string(at) + " (" + OpName(op) +
+                                          ") fails " + (forGood ? "for good" : "once") + ", " + KindName(kind);
+                SCOPED_TRACE(where);
+                ++tally.runs;
+                tally.kinds.insert(KindName(kind));
+                before.Restore();
+                const Outcome o = RunWith(path.script, {at, forGood, kind});
+                const RunResult& r = o.run;
+
+                // The run ends on the closing screen, through RunProgram's return.
+                ASSERT_TRUE(r.returned) << r.escaped;
+                EXPECT_EQ(r.screen, baseline.screen) << "not the closing screen";
+
+                // The files: the old or the new state, or whole records between.
+                const BoardFiles now = BoardFiles::Read();
+                const DamageReport damage =
+                    CheckBoard(before, after, now, path.update, {o.failed.count(FileOp::kTruncate) > 0});
+                EXPECT_TRUE(damage.Whole()) << damage.Text();
+
+                // What the operator was told.
+                std::vector<std::string> boxes;
+                for (std::size_t i = o.waitsBeforeFailure; i < r.waits.size(); ++i)
+                    if (r.waits[i].box) boxes.push_back(r.waits[i].boxText);
+                // Either the failure made no difference at all (a lock, or the
+                // open of a file that is not there) or it is reported first.
+                const bool unnoticed = r.Boxes() == baseline.Boxes() && now.files == after.files;
+                if (!unnoticed) {
+                    ASSERT_FALSE(boxes.empty()) << "the failure was not reported";
+                    bool reported = false;
+                    for (FileOp failed : o.failed) reported = reported || Reports(boxes.front(), failed);
+                    EXPECT_TRUE(reported) << "reported as: " << boxes.front();
+                }
+                // A fatal error ends the run after its box; anything else goes on.
+                for (std::size_t i = o.waitsBeforeFailure; i < r.waits.size(); ++i)
+                    if (r.waits[i].box && IsFatal(r.waits[i].boxText)) {
+                        EXPECT_EQ(i + 1, r.waits.size()) << "the run went on after " << r.waits[i].boxText;
+                    }
+                const bool fatal = !boxes.empty() && IsFatal(boxes.back());
+                if (!fatal) {
+                    EXPECT_EQ(r.savedDepth, 0u) << "a saved screen was left open";
+                }
+
+                // Whatever was left, the next run works undisturbed; from the
+                // old board (temporary files left over or not) it does just
+                // what an undisturbed run does.
+                const RunResult next = WholeProgram().Run(path.script);
+                ASSERT_TRUE(next.returned) << next.escaped;
+                EXPECT_EQ(next.savedDepth, 0u);
+                for (const std::string& box : next.Boxes()) EXPECT_FALSE(IsTrouble(box)) << "next run: " << box;
+                const BoardFiles afterNext = BoardFiles::Read();
+                if (WithoutTemporaries(now) == WithoutTemporaries(before)) {
+                    EXPECT_EQ(next.Boxes(), baseline.Boxes());
+                    EXPECT_EQ(afterNext.files, after.files) << "the next run did not do what an undisturbed one does";
+                }
+                DamageReport nextDamage;
+                CheckStructure(afterNext, {}, nextDamage);
+                EXPECT_TRUE(nextDamage.Whole()) << "after the next run:\n" << nextDamage.Text();
+                if (::testing::Test::HasFailure()) return;
+            }
+    }
+    std::string byOp;
+    for (const auto& [name, n] : tally.byOp) byOp += ' ' + name + '=' + std::to_string(n);
+    std::string kinds;
+    for (const auto& k : tally.kinds) kinds += (kinds.empty() ? "" : ", ") + k;
+    std::printf("[ faults   ] %s: %ld failure points (%s), %ld runs; kinds: %s; once and for good\n",
+                path.name.c_str(), tally.points, byOp.substr(1).c_str(), tally.runs, kinds.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FaultInjection, ::testing::ValuesIn(FileTouchingPaths()),
+                         [](const ::testing::TestParamInfo<BoardPath>& param) {
+                             std::string n;
+                             for (char c : param.param.name) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return n;
+                         });
+
+}  // namespace
+}  // namespace af::testing

@@ -1,0 +1,150 @@
+// One whole run of the program, from start-up to the closing screen, on the
+// in-memory console in the current directory: the board's files lie there
+// and both configuration variables name it. Every message box is answered
+// with a blank; other keys come from a script, then Esc until the program
+// ends. A program that still wants keys after that has hung.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/file_conventions.h"
+#include "frame/program.h"
+#include "frame/run_program.h"
+#include "platform/environment.h"
+#include "platform/memory_console.h"
+#include "platform/record_files.h"
+#include "platform/shell.h"
+#include "screen/toolkit.h"
+
+namespace af::testing {
+
+// One wait for a key: the message box on the screen then, if there was one.
+struct KeyWait {
+    bool box = false;
+    std::string boxText;  // the box's text line, as shown
+};
+
+// A blank for each box, else the script's keys, then Esc; records what the
+// screen showed each time a key was asked for.
+class DrivingKeys final : public platform::KeyInput {
+public:
+    static constexpr int kMostEscapes = 64;
+
+    DrivingKeys(platform::ScriptedKeys& script, const platform::MemoryConsole& console)
+        : script_(script), console_(console) {}
+
+    platform::BiosKey ReadKey() override {
+        waits.push_back(Look());
+        if (waits.back().box) {
+            // After a failure the script's plan no longer holds: the rest
+            // of it could reach the wrong screen, so the run is left by Esc.
+            if (dropScriptAt && dropScriptAt(waits.back().boxText)) {
+                while (!script_.Empty()) script_.ReadKey();
+                dropScriptAt = nullptr;
+            }
+            return {' ', 57};
+        }
+        if (script_.Empty()) {
+            if (++escapes_ > kMostEscapes) throw platform::ScriptExhausted();
+            return {27, 1};
+        }
+        script_.SetInsertToggle(InsertToggle());
+        const platform::BiosKey k = script_.ReadKey();
+        SetInsertToggle(script_.InsertToggle());
+        return k;
+    }
+    void FlushKeys() override {
+        script_.SetInsertToggle(InsertToggle());
+        script_.FlushKeys();
+        SetInsertToggle(script_.InsertToggle());
+    }
+
+    std::vector<KeyWait> waits;
+    // When set: a box for which it answers true ends the script.
+    std::function<bool(const std::string& box)> dropScriptAt;
+
+private:
+    // A message box stands centred on rows 10 to 12 in black on grey.
+    KeyWait Look() const {
+        KeyWait w;
+        w.box = console_.CharAt(40, 10) == 0xCD && console_.AttrAt(40, 10) == 0x70 &&
+                console_.AttrAt(40, 11) == 0x70;
+        if (w.box) {
+            int left = 40, right = 40;
+            while (left > 0 && console_.AttrAt(left - 1, 11) == 0x70 && console_.CharAt(left - 1, 11) != 0xBA) --left;
+            while (right < 79 && console_.AttrAt(right + 1, 11) == 0x70 && console_.CharAt(right + 1, 11) != 0xBA)
+                ++right;
+            std::string text = console_.TextAt(left, 11, right - left + 1);
+            const auto first = text.find_first_not_of(' ');
+            const auto last = text.find_last_not_of(' ');
+            w.boxText = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+        }
+        return w;
+    }
+
+    platform::ScriptedKeys& script_;
+    const platform::MemoryConsole& console_;
+    int escapes_ = 0;
+};
+
+struct RunResult {
+    bool returned = false;   // RunProgram came back, as it must
+    std::string escaped;     // what came out of it instead
+    bool hung = false;       // it still wanted keys after every Esc
+    std::vector<KeyWait> waits;
+    platform::CellGrid screen{};
+    std::size_t savedDepth = 0;
+    long operations = 0;
+
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> b;
+        for (const KeyWait& w : waits)
+            if (w.box) b.push_back(w.boxText);
+        return b;
+    }
+};
+
+// Everything one run of the program needs, made afresh for each run.
+struct WholeProgram {
+    WholeProgram() {
+        const std::string here = std::filesystem::current_path().string();
+        env.values["AREAFORGE_SOURCE"] = here;
+        env.values["AREAFORGE_BOARD"] = here;
+    }
+
+    // Runs the program with the keys of `script`, then Esc.
+    RunResult Run(const std::function<void(platform::ScriptedKeys&)>& script) {
+        if (script) script(scripted);
+        RunResult r;
+        try {
+            frame::RunProgram(program);
+            r.returned = true;
+        } catch (const platform::ScriptExhausted&) {
+            r.hung = true;
+            r.escaped = "the program still waited for keys";
+        } catch (const files::FatalExit& e) {
+            r.escaped = std::string("FatalExit: ") + e.what();
+        } catch (const std::exception& e) {
+            r.escaped = e.what();
+        }
+        r.waits = keys.waits;
+        r.screen = console.Cells();
+        r.savedDepth = tk.SavedDepth();
+        r.operations = fs.Faults().operations;
+        return r;
+    }
+
+    platform::MemoryConsole console;
+    platform::ScriptedKeys scripted;
+    DrivingKeys keys{scripted, console};
+    screen::Toolkit tk{console, keys};
+    platform::FileSystem fs;
+    platform::MapEnvironment env;
+    platform::RecordingShell shell;
+    frame::Program program{tk, fs, env, shell};
+};
+
+}  // namespace af::testing
