@@ -53,6 +53,14 @@ struct BoardFiles {
     void Set(const std::string& name, std::optional<Bytes> bytes) { files[name] = std::move(bytes); }
 };
 
+// The board without the temporary files that an update writes first.
+inline std::map<std::string, std::optional<Bytes>> WithoutTemporaries(const BoardFiles& b) {
+    auto files = b.files;
+    files.erase("AREAS.$$$");
+    files.erase("AREAFORG.$$$");
+    return files;
+}
+
 inline std::vector<std::uint16_t> Entries(const Bytes& bytes) {
     std::vector<std::uint16_t> e;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)

@@ -21,6 +21,7 @@ struct BoardShape {
     bool settings = true;   // AREAFORG.SET holds a stored template
     bool areaFiles = true;  // AREAS.DAT, AREAS.IDX and an older AREAS.BAK
     std::uint32_t definitions = 40;
+    std::uint32_t groups = 3;  // groups A.. the definitions are spread over
 };
 
 // Writes the board into the current directory and returns it as written.
@@ -29,7 +30,7 @@ inline BoardFiles WriteBoard(const BoardShape& shape = {}) {
     for (const std::string& name : BoardFileNames()) b.Set(name, std::nullopt);
     board::BoardOptions o;
     o.areas = shape.definitions;
-    o.groups = 3;
+    o.groups = shape.groups;
     b.Set("SOURCE.CFG", board::SyntheticSource(o).Bytes());
     b.Set("BOARD.CFG", board::BoardConfigBytes(768, 7168));
     if (shape.settings) {
@@ -86,11 +87,11 @@ inline std::vector<BoardPath> FileTouchingPaths() {
     return {
         {"start-up", {}, startUp, Update::kReplace},
         {"settings save", {}, form, Update::kReplace},
-        {"first settings save", {false, true, 40}, form, Update::kReplace},
+        {"first settings save", {false, true, 40, 3}, form, Update::kReplace},
         {"area creation", {}, create, Update::kAppend},
-        {"area creation on a new board", {true, false, 40}, create, Update::kAppend},
+        {"area creation on a new board", {true, false, 40, 3}, create, Update::kAppend},
         {"insertion", {}, insert, Update::kReplace},
-        {"insertion on a new board", {true, false, 40}, insert, Update::kReplace},
+        {"insertion on a new board", {true, false, 40, 3}, insert, Update::kReplace},
         {"removal", {}, remove, Update::kReplace},
     };
 }

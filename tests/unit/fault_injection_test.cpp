@@ -92,19 +92,6 @@ std::string FailureText(FileOp op) {
 
 bool IsFatal(const std::string& box) { return box.rfind("Error: ", 0) == 0; }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// A box that tells of trouble: a failure, or a file the path cannot use.
-bool IsTrouble(const std::string& box) {
-    namespace t = maint::texts;
-    if (box.rfind("Error", 0) == 0 || box == t::CreationStopped()) return true;
-    for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(), t::BeyondLimit()})
-        if (EndsWith(box, ' ' + notice)) return true;
-    return false;
-}
-
 // True when the box reports the failure of `op`: fatal ("Error: text ...")
 // or, where the path goes on, in an error box ("Error text ..."); a file
 // that the existence test could not open and close is reported as such.
@@ -140,7 +127,7 @@ Outcome RunWith(const Script& script, const Injection& in) {
         const bool fail = in.at > 0 && (number == in.at || (in.forGood && number > in.at));
         if (fail && number == in.at) {
             o.waitsBeforeFailure = p.keys.waits.size();
-            p.keys.dropScriptAt = IsTrouble;
+            p.keys.dropScriptAt = IsTroubleBox;
         }
         if (fail) o.failed.insert(op);
         return fail;
@@ -160,13 +147,6 @@ std::vector<FileOp> OperationsOf(const Script& script) {
     const RunResult r = p.Run(script);
     EXPECT_TRUE(r.returned) << r.escaped;
     return ops;
-}
-
-std::map<std::string, std::optional<Bytes>> WithoutTemporaries(const BoardFiles& b) {
-    auto files = b.files;
-    files.erase("AREAS.$$$");
-    files.erase("AREAFORG.$$$");
-    return files;
 }
 
 struct Tally {
@@ -253,7 +233,7 @@ TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
                 const RunResult next = WholeProgram().Run(path.script);
                 ASSERT_TRUE(next.returned) << next.escaped;
                 EXPECT_EQ(next.savedDepth, 0u);
-                for (const std::string& box : next.Boxes()) EXPECT_FALSE(IsTrouble(box)) << "next run: " << box;
+                for (const std::string& box : next.Boxes()) EXPECT_FALSE(IsTroubleBox(box)) << "next run: " << box;
                 const BoardFiles afterNext = BoardFiles::Read();
                 if (WithoutTemporaries(now) == WithoutTemporaries(before)) {
                     EXPECT_EQ(next.Boxes(), baseline.Boxes());

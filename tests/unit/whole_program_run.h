@@ -13,6 +13,7 @@
 #include "files/file_conventions.h"
 #include "frame/program.h"
 #include "frame/run_program.h"
+#include "maint/maint_texts.h"
 #include "platform/environment.h"
 #include "platform/memory_console.h"
 #include "platform/record_files.h"
@@ -20,6 +21,17 @@
 #include "screen/toolkit.h"
 
 namespace af::testing {
+
+// A box that tells of trouble: a failure, or a file a path cannot use.
+inline bool IsTroubleBox(const std::string& box) {
+    namespace t = maint::texts;
+    if (box.rfind("Error", 0) == 0 || box == t::CreationStopped()) return true;
+    for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(), t::BeyondLimit()})
+        if (box.size() > notice.size() && box.compare(box.size() - notice.size(), notice.size(), notice) == 0 &&
+            box[box.size() - notice.size() - 1] == ' ')
+            return true;
+    return false;
+}
 
 // One wait for a key: the message box on the screen then, if there was one.
 struct KeyWait {
