@@ -1,1 +1,226 @@
-int main() { return 0; }
+// makeboard: writes a synthetic board (configuration files, area file and
+// area index) into a directory, for demonstrations, tests and benchmarks.
+// The same arguments and seed always give the same bytes.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board_writer.h"
+
+namespace {
+
+using namespace af::board;
+
+constexpr const char* kUsage = R"(usage: makeboard DIR [options]
+
+Writes a synthetic board into DIR (created if missing):
+  SOURCE.CFG  version, table size, tagged blocks (the group names, tag 12,
+              among others), a skipped table and the area definitions
+  BOARD.CFG   the second configuration: a version word and data
+  AREAS.DAT   area records (only with --area-file)
+  AREAS.IDX   area index entries (only with --index)
+Point AREAFORGE_SOURCE and AREAFORGE_BOARD at DIR to use it.
+
+Source configuration:
+  --areas N            area definitions (default 48)
+  --groups K           groups A.. that get names and definitions, 1..26 (default 6)
+  --kind3-ratio R      share of definitions of kind 3, 0..1 (default 0.75)
+  --table N S          N records of S bytes between blocks and definitions (default 4 120)
+  --other-blocks K     tagged blocks besides the group names (default 3)
+  --source-version V   format version word (default 6; the program takes only 6)
+A readable file keeps L + N x S at most 65535 (L: the blocks' length); a table
+above 16 MiB is counted in the header but not written.
+
+Deliberately broken source configurations:
+  --no-group-block     leave the group-name block out
+  --block-length L     write L as the blocks' length instead of their real length
+  --partial-def B      append a definition cut short after B bytes (1..189)
+  --cut-source B       keep only the first B bytes of SOURCE.CFG
+  --no-source          write no SOURCE.CFG
+
+Second configuration:
+  --board-version V    version word (default 768; the program takes 512 and up)
+  --board-size B       file size in bytes (default 7168; the program reads 6331)
+  --no-board           write no BOARD.CFG
+
+Area files (for benchmarks):
+  --area-file N        write AREAS.DAT with N records of 224 bytes
+  --index N            write AREAS.IDX with N entries (record numbers, some 0)
+
+Other:
+  --seed S             seed of names, kinds and filler bytes (default 1)
+  --quiet              print no summary
+  --help               show this text
+Numbers may be given in decimal or as 0x... hexadecimal.
+)";
+
+// Tables beyond this are left out of the file (its header still counts
+// them): the program turns such a file down long before it would read them.
+constexpr std::uint64_t kLargestTable = 16u << 20;
+
+struct Arguments {
+    std::string dir;
+    BoardOptions board;
+    std::optional<std::uint32_t> blockLength;
+    std::uint32_t partialDef = 0;
+    std::optional<std::uint64_t> cutSource;
+    bool source = true;
+    std::uint16_t boardVersion = 768;
+    std::uint32_t boardSize = 7168;
+    bool boardFile = true;
+    std::optional<std::uint32_t> areaFile;
+    std::optional<std::uint32_t> index;
+    bool quiet = false;
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::cerr << "makeboard: " << message << "\n(makeboard --help shows the options)\n";
+    std::exit(2);
+}
+
+std::uint64_t Number(std::string_view option, const char* text, std::uint64_t max) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text, &end, 0);
+    if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || v > max)
+        Fail(std::string(option) + ": not a number from 0 to " + std::to_string(max) + ": " + text);
+    return v;
+}
+
+Arguments Parse(int argc, char** argv) {
+    Arguments a;
+    auto value = [&](int& i, std::string_view option) -> const char* {
+        if (i + 1 >= argc) Fail(std::string(option) + " needs a value");
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        } else if (arg == "--areas") {
+            a.board.areas = static_cast<std::uint32_t>(Number(arg, value(i, arg), 10'000'000));
+        } else if (arg == "--groups") {
+            a.board.groups = static_cast<std::uint32_t>(Number(arg, value(i, arg), 26));
+            if (a.board.groups == 0) Fail("--groups: at least 1");
+        } else if (arg == "--kind3-ratio") {
+            const char* text = value(i, arg);
+            char* end = nullptr;
+            a.board.kind3Ratio = std::strtod(text, &end);
+            if (end == text || *end != '\0' || !(a.board.kind3Ratio >= 0.0 && a.board.kind3Ratio <= 1.0))
+                Fail(std::string("--kind3-ratio: not a number from 0 to 1: ") + text);
+        } else if (arg == "--table") {
+            a.board.tableCount = static_cast<std::uint16_t>(Number(arg, value(i, arg), 0xFFFF));
+            a.board.tableRecordSize = static_cast<std::uint16_t>(Number(arg, value(i, arg), 0xFFFF));
+        } else if (arg == "--other-blocks") {
+            a.board.otherBlocks = static_cast<std::uint32_t>(Number(arg, value(i, arg), 100));
+        } else if (arg == "--source-version") {
+            a.board.sourceVersion = static_cast<std::uint16_t>(Number(arg, value(i, arg), 0xFFFF));
+        } else if (arg == "--no-group-block") {
+            a.board.groupBlock = false;
+        } else if (arg == "--block-length") {
+            a.blockLength = static_cast<std::uint32_t>(Number(arg, value(i, arg), 0xFFFFFFFF));
+        } else if (arg == "--partial-def") {
+            a.partialDef = static_cast<std::uint32_t>(Number(arg, value(i, arg), source::kAreaDefSize - 1));
+        } else if (arg == "--cut-source") {
+            a.cutSource = Number(arg, value(i, arg), 0xFFFFFFFF);
+        } else if (arg == "--no-source") {
+            a.source = false;
+        } else if (arg == "--board-version") {
+            a.boardVersion = static_cast<std::uint16_t>(Number(arg, value(i, arg), 0xFFFF));
+        } else if (arg == "--board-size") {
+            a.boardSize = static_cast<std::uint32_t>(Number(arg, value(i, arg), 100'000'000));
+        } else if (arg == "--no-board") {
+            a.boardFile = false;
+        } else if (arg == "--area-file") {
+            a.areaFile = static_cast<std::uint32_t>(Number(arg, value(i, arg), 0xFFFF));
+        } else if (arg == "--index") {
+            a.index = static_cast<std::uint32_t>(Number(arg, value(i, arg), 0xFFFF));
+        } else if (arg == "--seed") {
+            a.board.seed = Number(arg, value(i, arg), UINT64_MAX);
+        } else if (arg == "--quiet") {
+            a.quiet = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            Fail("unknown option " + std::string(arg));
+        } else if (a.dir.empty()) {
+            a.dir = arg;
+        } else {
+            Fail("one directory only");
+        }
+    }
+    if (a.dir.empty()) Fail("no directory given");
+    return a;
+}
+
+void PrintSource(const SourceConfigImage& image, std::size_t bytes) {
+    std::printf("SOURCE.CFG  %zu bytes, version %u: %zu definitions from offset %llu "
+                "(blocks %u bytes, length field %u, table %u x %u)\n",
+                bytes, image.version, image.areas.size(), static_cast<unsigned long long>(image.AreaDefsOffset()),
+                image.BlockAreaSize(), image.BlockAreaLength(), image.tableCount, image.tableRecordSize);
+    std::array<std::uint32_t, source::kGroupCount> all{}, kind3{};
+    for (const AreaDef& d : image.areas) {
+        ++all[d.Group()];
+        if (d.Kind() == 3) ++kind3[d.Group()];
+    }
+    for (std::size_t g = 0; g < source::kGroupCount; ++g)
+        if (all[g] > 0)
+            std::printf("  group %c  %-36s %6u of kind 3, %6u in all\n", static_cast<char>('A' + g),
+                        names::kGroups[g].name, kind3[g], all[g]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Arguments a = Parse(argc, argv);
+    try {
+        std::filesystem::create_directories(a.dir);
+        const std::string dir = a.dir.back() == '/' ? a.dir : a.dir + '/';
+
+        if (a.source) {
+            SourceConfigImage image = SyntheticSource(a.board);
+            image.declaredBlockAreaLength = a.blockLength;
+            const std::uint64_t tableBytes = std::uint64_t{image.tableCount} * image.tableRecordSize;
+            if (tableBytes > kLargestTable) {
+                image.writeTable = false;
+                std::fprintf(stderr, "makeboard: note: the table of %llu bytes is left out of SOURCE.CFG\n",
+                             static_cast<unsigned long long>(tableBytes));
+            }
+            if (a.partialDef > 0) {
+                Rng rng(a.board.seed ^ 0x9A27ull);
+                std::vector<std::uint8_t> def(source::kAreaDefSize, 0);
+                PutAreaDef(def, 0, SyntheticAreaDef(static_cast<std::uint32_t>(image.areas.size() % 1000), 0, 3, rng));
+                image.trailing.assign(def.begin(), def.begin() + a.partialDef);
+            }
+            std::vector<std::uint8_t> bytes = image.Bytes();
+            if (a.cutSource && *a.cutSource < bytes.size()) bytes.resize(static_cast<std::size_t>(*a.cutSource));
+            WriteFileBytes(dir + "SOURCE.CFG", bytes);
+            if (!a.quiet) PrintSource(image, bytes.size());
+            const std::uint64_t relative = std::uint64_t{image.BlockAreaLength()} +
+                                           std::uint64_t{image.tableCount} * image.tableRecordSize;
+            if (relative > 0xFFFF)
+                std::fprintf(stderr, "makeboard: note: L + N x S = %llu, beyond what the program reads\n",
+                             static_cast<unsigned long long>(relative));
+        }
+        if (a.boardFile) {
+            WriteFileBytes(dir + "BOARD.CFG", BoardConfigBytes(a.boardVersion, a.boardSize, a.board.seed));
+            if (!a.quiet) std::printf("BOARD.CFG   %u bytes, version %u\n", a.boardSize, a.boardVersion);
+        }
+        if (a.areaFile) {
+            WriteFileBytes(dir + "AREAS.DAT", SyntheticAreaFile(*a.areaFile, a.board.seed));
+            if (!a.quiet) std::printf("AREAS.DAT   %u records\n", *a.areaFile);
+        }
+        if (a.index) {
+            WriteFileBytes(dir + "AREAS.IDX", SyntheticAreaIndex(*a.index, a.areaFile.value_or(*a.index), a.board.seed));
+            if (!a.quiet) std::printf("AREAS.IDX   %u entries\n", *a.index);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "makeboard: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -37,7 +37,7 @@ static_assert(ShellMarker.Length() == 7);
 
 // Information page 1: the menu and its keys.
 inline constexpr StoredText Info1Row9{"Group to create       the group letter whose definitions F10 makes into areas."};
-inline constexpr StoredText Info1Row10{"Area names from       new areas take the Name or the Comment text as their name."};
+inline constexpr StoredText Info1Row10{"Area names from       new areas are named after the Name or the Comment text."};
 inline constexpr StoredText Info1Row11{"Global record         the template that every new area is copied from."};
 inline constexpr StoredText Info1Row13{"Insert index entries  opens empty positions in the board's area numbering."};
 inline constexpr StoredText Info1Row14{"Remove index entries  closes up positions of the board's area numbering."};

@@ -299,7 +299,9 @@ std::uint8_t RecordFile::LockRange(std::uint16_t first, std::uint16_t count, boo
 #else
     int rc = ::fcntl(fd_, F_SETLK, &fl);
 #endif
-    return rc == 0 ? 0 : static_cast<std::uint8_t>(errno & 0xFF);
+    if (rc != 0) return static_cast<std::uint8_t>(errno & 0xFF);
+    if (fs_.faults_.afterOp) fs_.faults_.afterOp(fs_.faults_.operations, FileOp::kLock);
+    return 0;
 }
 
 std::uint8_t RecordFile::LockRecords(std::uint16_t first, std::uint16_t count) { return LockRange(first, count, true); }

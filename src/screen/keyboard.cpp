@@ -7,6 +7,7 @@ void Toolkit::FlushKeys() { keys_.FlushKeys(); }
 
 KeyCode Toolkit::ReadKeyCode() {
     FlushKeys();
+    console_.Present();  // the user sees the screen the key answers
     for (;;) {
         const platform::BiosKey k = keys_.ReadKey();
         if (k.ch != 0) return k.ch;
@@ -18,6 +19,7 @@ KeyCode Toolkit::ReadKeyCode() {
 
 void Toolkit::WaitAnyKey() {
     FlushKeys();
+    console_.Present();
     keys_.ReadKey();
 }
 

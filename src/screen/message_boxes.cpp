@@ -39,7 +39,11 @@ void Toolkit::MessageBox(std::string_view text) {
     const auto left = static_cast<std::uint8_t>(40 - half);
     const auto right = static_cast<std::uint8_t>(40 + half);
     if (OpenShadowWindow(left, 10, right, 12) < 0) {
-        WaitAnyKey();  // nothing saved, so nothing may be drawn or closed
+        // Nothing saved, so no box may be drawn or closed: the message goes
+        // on the prompt line, which is left blanked as after a box.
+        ShowPrompt(text);
+        WaitAnyKey();
+        ShowStatus({});
         return;
     }
     DrawFrame(WinLeft(0), WinTop(0), WinRight(0), WinBottom(0), kDoubleFrame, 0x70);

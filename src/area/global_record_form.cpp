@@ -1,0 +1,135 @@
+#include "area/global_record_form.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "area/field_editors.h"
+#include "area/settings.h"
+
+namespace af::area {
+namespace {
+
+constexpr std::uint8_t kFrameAttr = 0x0B;
+constexpr std::uint8_t kTitleLeadAttr = 0x1B;
+constexpr std::uint8_t kTitleAttr = 0x1E;
+constexpr std::uint8_t kLabelAttr = 0x07;
+constexpr std::uint8_t kMarkerAttr = 0x01;
+constexpr std::uint8_t kBlankAttr = 0x0F;
+constexpr std::uint8_t kNormalAttr = 0x03;
+constexpr std::uint8_t kHighlightAttr = 0x21;
+
+struct Label {
+    std::uint8_t col, row;
+    std::string_view text;
+    std::uint8_t attr;
+};
+
+constexpr std::string_view kMarker = "<Changed by Zemko>";
+
+constexpr Label kLabels[] = {
+    {2, 2, "Name", kLabelAttr},          {9, 2, kMarker, kMarkerAttr},
+    {2, 3, "Origin", kLabelAttr},
+    {2, 5, "Read security", kLabelAttr}, {25, 5, "Type", kLabelAttr},       {53, 5, "AltGroup1", kLabelAttr},
+    {2, 6, "A flag", kLabelAttr},        {25, 6, "Status", kLabelAttr},     {53, 6, "AltGroup2", kLabelAttr},
+    {2, 7, "B flag", kLabelAttr},        {25, 7, "Users", kLabelAttr},      {53, 7, "AltGroup3", kLabelAttr},
+    {2, 8, "C flag", kLabelAttr},        {25, 8, "Days old", kLabelAttr},   {53, 8, "AllGroups", kLabelAttr},
+    {2, 9, "D flag", kLabelAttr},        {25, 9, "Days rcvd", kLabelAttr},  {53, 9, "NetReply", kLabelAttr},
+    {25, 10, "Max msgs", kLabelAttr},
+    {2, 11, "Write security", kLabelAttr}, {25, 11, "Echoinfo", kLabelAttr},
+    {2, 12, "A flag", kLabelAttr},       {25, 12, "Combined", kLabelAttr},
+    {2, 13, "B flag", kLabelAttr},       {25, 13, "Attaches", kLabelAttr},
+    {2, 14, "C flag", kLabelAttr},       {25, 14, "SoftCRs", kLabelAttr},
+    {2, 15, "D flag", kLabelAttr},       {25, 15, "Deletes", kLabelAttr},
+    {25, 16, "AKA", kLabelAttr},
+    {2, 17, "Sysop security", kLabelAttr}, {25, 17, "Age", kLabelAttr},
+    {2, 18, "A flag", kLabelAttr},       {25, 18, "Group", kLabelAttr},
+    {2, 19, "B flag", kLabelAttr},       {25, 19, "Area type", kLabelAttr}, {35, 19, kMarker, kMarkerAttr},
+    {2, 20, "C flag", kLabelAttr},       {25, 20, "JAMbase", kLabelAttr},   {35, 20, kMarker, kMarkerAttr},
+    {2, 21, "D flag", kLabelAttr},
+};
+
+class ImageBuilder {
+public:
+    constexpr void Put(int col, int row, std::uint8_t ch, std::uint8_t attr) {
+        const std::size_t at = (static_cast<std::size_t>(row) * platform::kScreenCols + static_cast<std::size_t>(col)) * 2;
+        grid[at] = ch;
+        grid[at + 1] = attr;
+    }
+    constexpr void Text(int col, int row, std::string_view text, std::uint8_t attr) {
+        for (char c : text) Put(col++, row, static_cast<std::uint8_t>(c), attr);
+    }
+    platform::CellGrid grid{};
+};
+
+constexpr platform::CellGrid BuildImage() {
+    ImageBuilder b;
+    for (int row = 0; row < platform::kScreenRows; ++row)
+        for (int col = 0; col < platform::kScreenCols; ++col) b.Put(col, row, ' ', kBlankAttr);
+    // A frame of double horizontal and single vertical lines, the title in its top line.
+    b.Put(0, 0, 0xD5, kFrameAttr);
+    for (int col = 1; col <= 63; ++col) b.Put(col, 0, 0xCD, kFrameAttr);
+    b.Put(64, 0, ' ', kTitleLeadAttr);
+    b.Text(65, 0, "Global Record ", kTitleAttr);
+    b.Put(79, 0, 0xB8, kFrameAttr);
+    for (int row = 1; row <= 22; ++row) {
+        b.Put(0, row, 0xB3, kFrameAttr);
+        b.Put(79, row, 0xB3, kFrameAttr);
+    }
+    b.Put(0, 23, 0xD4, kFrameAttr);
+    for (int col = 1; col <= 78; ++col) b.Put(col, 23, 0xCD, kFrameAttr);
+    b.Put(79, 23, 0xBE, kFrameAttr);
+    for (const Label& label : kLabels) b.Text(label.col, label.row, label.text, label.attr);
+    return b.grid;
+}
+
+// The fixed screen image: frame, title, labels and markers.
+constexpr platform::CellGrid kImage = BuildImage();
+
+void DrawNormal(screen::Toolkit& tk, const FormField& field, const AreaRecord& record) {
+    std::string text = ShownValue(field, record);
+    if (text.size() < field.displayWidth) text.append(field.displayWidth - text.size(), ' ');
+    tk.WriteAt(field.col, field.row, kNormalAttr, text);
+}
+
+void DrawHighlighted(screen::Toolkit& tk, std::uint8_t number, const FormField& field, const AreaRecord& record) {
+    // An empty origin line still shows where the field is.
+    if (number == 1) tk.WriteAt(field.col, field.row, kHighlightAttr, " ");
+    tk.WriteAt(field.col, field.row, kHighlightAttr, ShownValue(field, record));
+}
+
+}  // namespace
+
+void GlobalRecordForm(screen::Toolkit& tk, files::FileConventions& files, AreaRecord& globalRecord) {
+    // Without memory for the save the form still works; it then has no
+    // screen to give back and must not close a save made by someone else.
+    const bool saved = tk.SaveRect(0, 0, 79, 24) != -1;
+    const std::uint16_t rowBytes = tk.RowBytes();
+    for (std::uint8_t row = 0; row < platform::kScreenRows; ++row)
+        std::memcpy(tk.Console().Cells().data() + tk.CellAddress(0, row), kImage.data() + row * rowBytes, rowBytes);
+    for (std::uint8_t n = 1; n <= kFieldCount; ++n) DrawNormal(tk, Field(n), globalRecord);
+    tk.InsertModeOff();
+
+    std::uint8_t fieldNo = 1;
+    screen::ExitCode exitCode = screen::ExitNone;
+    while (exitCode != screen::ExitEsc) {
+        if (fieldNo == 0) {
+            fieldNo = kFieldCount;
+            continue;
+        }
+        if (fieldNo == kFieldCount + 1) {
+            fieldNo = 1;
+            continue;
+        }
+        const FormField& field = Field(fieldNo);
+        const std::uint8_t visited = fieldNo;
+        tk.ShowPrompt(FieldHelp(field));
+        DrawHighlighted(tk, visited, field, globalRecord);
+        EditRecordField(tk, field, globalRecord, exitCode, fieldNo);
+        DrawNormal(tk, field, globalRecord);
+    }
+
+    SaveSettings(files, globalRecord);
+    if (saved) tk.CloseSaved(true);
+}
+
+}  // namespace af::area

@@ -1,0 +1,22 @@
+// Where a configuration file lies: the directory an environment variable
+// names, with a separator added when it lacks one, and the file's name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/environment.h"
+
+namespace af::frame {
+
+// The directory and the file's name joined by one separator. A directory
+// ending in '/' or '\' already has one; otherwise '/' is put in between.
+std::string JoinConfigPath(std::string directory, std::string_view fileName);
+
+// The path of the configuration file in the directory that `variable` names;
+// nothing when the variable is missing or empty.
+std::optional<std::string> ConfigPathFromEnvironment(const platform::Environment& env, const std::string& variable,
+                                                     std::string_view fileName);
+
+}  // namespace af::frame

@@ -1,0 +1,14 @@
+// What the menu's items and F10 reach: the form, the two dialogs and area
+// creation, each given the program-wide state it works on.
+#pragma once
+
+#include "frame/program.h"
+
+namespace af::frame {
+
+void OpenGlobalRecordForm(Program& program);
+void OpenInsertDialog(Program& program);
+void OpenRemoveDialog(Program& program);
+void CreateAreasForMenu(Program& program);
+
+}  // namespace af::frame

@@ -1,0 +1,88 @@
+#include "toolkit_fixture.h"
+
+namespace af::screen::testing {
+namespace {
+
+using Keyboard = ToolkitTest;
+namespace scan = platform::scan;
+
+TEST_F(Keyboard, KeyCodes) {
+    struct Case {
+        platform::BiosKey key;
+        KeyCode code;
+    } cases[] = {
+        {Ch('a'), 'a'},
+        {{0xE1, 0x00}, 0xE1},  // a high character is the character itself
+        {Ch('\b'), 8},
+        {Ch('\t'), 9},
+        {Ch('\r'), 13},
+        {Ch('\x1b'), 27},
+        {{0, 0}, 3},  // Ctrl-Break
+        {Ext(scan::kShiftTab), key::kShiftTab},
+        {Ext(scan::kF1), key::kF1},
+        {Ext(kScanF4), 190},
+        {Ext(kScanF7), 193},
+        {Ext(kScanF9), 195},
+        {Ext(scan::kF10), key::kF10},
+        {Ext(scan::kHome), key::kHome},
+        {Ext(scan::kDel), key::kDel},
+        {Ext(scan::kCtrlLeft), key::kCtrlLeft},
+        {Ext(scan::kCtrlRight), key::kCtrlRight},
+        {Ext(127), 255},
+    };
+    for (const auto& c : cases) {
+        keys.Add(c.key, false);
+        EXPECT_EQ(tk.ReadKeyCode(), c.code) << int{c.key.ch} << '/' << int{c.key.scan};
+    }
+}
+
+TEST_F(Keyboard, ReadKeyCodeDiscardsKeysTypedAhead) {
+    keys.Ahead(Ch('x')).Ahead(Ext(scan::kF1)).Char('y');
+    EXPECT_EQ(tk.ReadKeyCode(), 'y');
+    EXPECT_EQ(keys.keysFlushed, 2);
+    EXPECT_TRUE(keys.Empty());
+}
+
+TEST_F(Keyboard, ScanCodesAbove127AreSkippedWithoutAnotherFlush) {
+    // The key after the skipped one counts as typed ahead: a second flush
+    // would lose it.
+    keys.Extended(scan::kCtrlPgUp).Ahead(Ch('z'));
+    EXPECT_EQ(tk.ReadKeyCode(), 'z');
+    keys.Extended(200).Extended(scan::kCtrlPgUp).Ahead(Ext(scan::kDown));
+    EXPECT_EQ(tk.ReadKeyCode(), key::kDown);
+    EXPECT_EQ(keys.keysFlushed, 0);
+}
+
+TEST_F(Keyboard, WaitAnyKeyTakesExactlyOneFreshKey) {
+    keys.Ahead(Ch('a')).Extended(scan::kF1).Char('b');
+    tk.WaitAnyKey();
+    EXPECT_EQ(keys.keysFlushed, 1);
+    EXPECT_EQ(keys.keysRead, 1);
+    EXPECT_EQ(tk.ReadKeyCode(), 'b');
+}
+
+TEST_F(Keyboard, TheScreenIsPresentedBeforeEveryBlockingRead) {
+    keys.Char('a').Char('b');
+    tk.ReadKeyCode();
+    tk.WaitAnyKey();
+    ASSERT_EQ(probe.presentsAtRead.size(), 2u);
+    EXPECT_GE(probe.presentsAtRead[0], 1);
+    EXPECT_GT(probe.presentsAtRead[1], probe.presentsAtRead[0]);
+}
+
+TEST_F(Keyboard, InsertToggle) {
+    probe.SetInsertToggle(true);
+    EXPECT_FALSE(tk.OverwriteMode());
+    tk.InsertModeOff();
+    EXPECT_TRUE(tk.OverwriteMode());
+    // Ins typed while the program was busy is discarded, but the toggle saw it.
+    keys.Ahead(Ext(scan::kIns)).Char('q');
+    EXPECT_EQ(tk.ReadKeyCode(), 'q');
+    EXPECT_FALSE(tk.OverwriteMode());
+    keys.Extended(scan::kIns);
+    EXPECT_EQ(tk.ReadKeyCode(), 128 + scan::kIns);
+    EXPECT_TRUE(tk.OverwriteMode());
+}
+
+}  // namespace
+}  // namespace af::screen::testing

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "frame/frame_texts.h"
+#include "frame/run_program.h"
+#include "program_rig.h"
+
+namespace af::frame {
+namespace {
+
+using platform::scan::kDown;
+using platform::scan::kF1;
+using platform::scan::kUp;
+using testing::ProgramRig;
+
+constexpr std::uint8_t kF3 = kF1 + 2;
+constexpr std::uint8_t kF10 = kF1 + 9;
+constexpr std::uint8_t kShiftTab = platform::scan::kShiftTab;
+
+// Runs the program until the script runs out, leaving the screen as it was
+// while the program waited for the next key.
+void RunUntilIdle(ProgramRig& rig) {
+    EXPECT_THROW(RunProgram(rig.program), platform::ScriptExhausted);
+}
+
+TEST(MainMenu, FrameAndFirstItemAfterStartUp) {
+    ProgramRig rig;
+    rig.SetGroupName(0, "Local areas");
+    RunUntilIdle(rig);
+    EXPECT_EQ(rig.Text(0, 0, 10), texts::ProgramName() + " ");
+    EXPECT_EQ(rig.Attr(0, 0), 0x0E);
+    for (int row = 1; row <= 6; ++row) EXPECT_EQ(rig.Attr(0, row), 0x04) << row;
+    EXPECT_EQ(rig.Text(0, 3, 20), texts::MenuLabel3());
+    for (int col : {0, 23, 56, 79}) {
+        EXPECT_EQ(rig.console.CharAt(col, 7), 0xC4) << col;
+        EXPECT_EQ(rig.Attr(col, 7), 0x01) << col;
+        EXPECT_EQ(rig.console.CharAt(col, 23), 0xC4) << col;
+    }
+    EXPECT_EQ(rig.Text(24, 7, 32), " " + texts::WorkAreaTitle() + " ");
+    EXPECT_EQ(rig.Attr(24, 7), 0x03);
+    // Item 1 selected, item 2 in its normal form, page 1 in the work area.
+    EXPECT_EQ(rig.Text(21, 1, 15), "A - Local areas");
+    EXPECT_EQ(rig.Attr(21, 1), 0x21);
+    EXPECT_EQ(rig.Text(21, 2, 7), "Name   ");
+    EXPECT_EQ(rig.Attr(21, 2), 0x03);
+    EXPECT_EQ(rig.Text(0, 9, 20), texts::Info1Row9().substr(0, 20));
+    EXPECT_EQ(rig.Text(0, 24, 79), texts::MenuHelp1() + std::string(79 - texts::MenuHelp1().size(), ' '));
+    EXPECT_EQ(rig.console.CursorCol(), 21);
+    EXPECT_EQ(rig.console.CursorRow(), 1);
+}
+
+TEST(MainMenu, SelectionWrapsBothWays) {
+    struct Case {
+        std::vector<std::uint8_t> scans;  // extended keys; 9 stands for Tab
+        int selectedRow;
+    } cases[] = {
+        {{kUp}, 6}, {{kShiftTab}, 6}, {{kUp, kDown}, 1}, {{kDown, kDown, kDown, kDown, kDown, kDown}, 1},
+        {{9, 9, 9}, 4}, {{kDown, kDown, kUp}, 2},
+    };
+    for (const auto& c : cases) {
+        ProgramRig rig;
+        for (auto s : c.scans) {
+            if (s == 9) rig.keys.Char(9);
+            else rig.keys.Extended(s);
+        }
+        RunUntilIdle(rig);
+        EXPECT_EQ(rig.console.CursorRow(), c.selectedRow);
+        EXPECT_EQ(rig.Attr(21, c.selectedRow), 0x21);
+        for (int row = 3; row <= 6; ++row)
+            if (row != c.selectedRow) {
+                EXPECT_EQ(rig.Text(21, row, 7), "       ") << row;
+            }
+    }
+}
+
+TEST(MainMenu, EnterChangesGroupAndNameSourceInPlace) {
+    ProgramRig rig;
+    rig.SetGroupName(25, "Zone Z");
+    for (int i = 0; i < 25; ++i) rig.keys.Char('\r');
+    RunUntilIdle(rig);
+    EXPECT_EQ(rig.program.SelectedGroup, 26);
+    EXPECT_EQ(rig.Text(21, 1, 10), "Z - Zone Z");
+    EXPECT_EQ(rig.console.CursorRow(), 1);
+
+    ProgramRig wrap;
+    for (int i = 0; i < 26; ++i) wrap.keys.Char('\r');
+    wrap.keys.Extended(kDown).Char('\r');
+    RunUntilIdle(wrap);
+    EXPECT_EQ(wrap.program.SelectedGroup, 1);
+    // The normal form of item 1 is padded to 40 columns.
+    EXPECT_EQ(wrap.Text(21, 1, 40), "A - " + texts::UnnamedGroup() + std::string(25, ' '));
+    EXPECT_EQ(wrap.Attr(21, 1), 0x03);
+    EXPECT_EQ(wrap.program.NameSource, 1);
+    EXPECT_EQ(wrap.Text(21, 2, 7), "Comment");
+    EXPECT_EQ(wrap.console.CursorRow(), 2);
+}
+
+TEST(MainMenu, FunctionKeysShowPagesFromAnyItem) {
+    ProgramRig rig;
+    rig.keys.Extended(kDown).Extended(kF3);
+    RunUntilIdle(rig);
+    EXPECT_EQ(rig.Text(0, 9, 16), texts::Info2Row9().substr(0, 16));
+    EXPECT_EQ(rig.Attr(51, 17), 0x0F);
+    EXPECT_EQ(rig.console.CursorRow(), 2);  // still on item 2
+}
+
+TEST(MainMenu, EscEndsThroughTheClosingScreen) {
+    ProgramRig rig;
+    rig.keys.Extended(kDown).Extended(kDown).Char(27);
+    RunProgram(rig.program);
+    EXPECT_EQ(rig.Text(0, 0, 9), texts::ProgramName());
+    EXPECT_EQ(rig.Text(0, 2, 30), texts::ClosingText() + " " + texts::ProgramName() + " ");
+    EXPECT_EQ(rig.Attr(0, 2), 0x03);
+    EXPECT_EQ(rig.Attr(0, 4), 0x0C);
+    EXPECT_EQ(rig.console.CursorCol(), 0);
+    EXPECT_EQ(rig.console.CursorRow(), 5);
+    // The emblem: a stem and a badge at column 67.
+    EXPECT_EQ(rig.console.CharAt(67, 0), 0xDB);
+    EXPECT_EQ(rig.Attr(67, 0), 0x08);
+    for (int row = 1; row <= 6; ++row) EXPECT_EQ(rig.console.CharAt(67, row), 0xBA);
+    const std::uint8_t badgeAttrs[12] = {0x0F, 0x0F, 1, 1, 1, 1, 1, 1, 1, 1, 0x0F, 0x0F};
+    for (int c = 0; c < 12; ++c) {
+        EXPECT_EQ(rig.console.CharAt(68 + c, 0), 0xDC);
+        EXPECT_EQ(rig.console.CharAt(68 + c, 3), 0xDF);
+        EXPECT_EQ(rig.Attr(68 + c, 0), badgeAttrs[c]);
+        EXPECT_EQ(rig.Attr(68 + c, 3), badgeAttrs[c]);
+        EXPECT_EQ(rig.Attr(68 + c, 1), 0x1F);
+        EXPECT_EQ(rig.Attr(68 + c, 2), 0x1F);
+    }
+}
+
+TEST(MainMenu, F4F7F9DoNotEndTheField) {
+    ProgramRig rig;
+    rig.keys.Extended(kF1 + 3).Extended(kF1 + 6).Extended(kF1 + 8).Extended(kDown);
+    RunUntilIdle(rig);
+    EXPECT_EQ(rig.console.CursorRow(), 2);
+}
+
+TEST(DosShell, RoundTripRestoresScreenDirectoryAndSelection) {
+    ProgramRig rig;
+    rig.env.values["COMSPEC"] = "/bin/true";
+    std::filesystem::create_directory("elsewhere");
+    const auto home = std::filesystem::current_path();
+    rig.shell.during = [&] {
+        EXPECT_EQ(rig.Text(0, 0, 9), texts::ProgramName());
+        EXPECT_EQ(rig.Attr(0, 0), 0x0E);
+        EXPECT_EQ(rig.Text(0, 2, 34), "Type 'EXIT' to return to " + texts::ProgramName());
+        EXPECT_EQ(rig.Attr(0, 2), 0x03);
+        EXPECT_EQ(rig.console.CursorCol(), 0);
+        EXPECT_EQ(rig.console.CursorRow(), 3);
+        std::filesystem::current_path("elsewhere");
+    };
+    for (int i = 0; i < 5; ++i) rig.keys.Extended(kDown);
+    rig.keys.Char('\r');
+    RunUntilIdle(rig);
+    ASSERT_EQ(rig.shell.runs.size(), 1u);
+    EXPECT_EQ(rig.shell.runs[0], "/bin/true");
+    EXPECT_EQ(std::filesystem::current_path(), home);
+    EXPECT_EQ(rig.console.CursorRow(), 6);
+    EXPECT_EQ(rig.Text(21, 6, 7), texts::ShellMarker());
+    EXPECT_EQ(rig.Attr(21, 6), 0x21);
+    EXPECT_EQ(rig.Text(0, 0, 9), texts::ProgramName());
+    EXPECT_EQ(rig.Attr(0, 1), 0x04);
+    EXPECT_EQ(rig.tk.SavedDepth(), 0u);
+}
+
+TEST(DosShell, FallsBackToShellThenBinSh) {
+    ProgramRig rig;
+    rig.env.values["SHELL"] = "/bin/bash";
+    for (int i = 0; i < 5; ++i) rig.keys.Extended(kDown);
+    rig.keys.Char('\r');
+    RunUntilIdle(rig);
+    ASSERT_EQ(rig.shell.runs.size(), 1u);
+    EXPECT_EQ(rig.shell.runs[0], "/bin/bash");
+
+    ProgramRig bare;
+    bare.keys.Extended(kUp).Char('\r');
+    RunUntilIdle(bare);
+    ASSERT_EQ(bare.shell.runs.size(), 1u);
+    EXPECT_EQ(bare.shell.runs[0], "/bin/sh");
+}
+
+TEST(DosShell, VanishedDirectoryIsToldAndEndsTheRun) {
+    ProgramRig rig;
+    std::filesystem::create_directory("doomed");
+    std::filesystem::current_path("doomed");
+    rig.shell.during = [] {
+        std::filesystem::current_path("..");
+        std::filesystem::remove("doomed");
+    };
+    rig.keys.Extended(kUp).Char('\r').Char(' ');
+    RunProgram(rig.program);
+    // The box was answered with the space; then the closing screen.
+    EXPECT_EQ(rig.Text(0, 2, 19), texts::ClosingText());
+    EXPECT_EQ(rig.keys.keysRead, 3);
+}
+
+TEST(MainMenu, F10FromAnyItemDoesNotLeaveTheMenu) {
+    ProgramRig rig;
+    rig.keys.Extended(kDown).Extended(kDown).Extended(kF10);
+    RunUntilIdle(rig);
+    EXPECT_EQ(rig.console.CursorRow(), 3);
+}
+
+}  // namespace
+}  // namespace af::frame
+
+namespace af::frame {
+namespace {
+
+TEST(StartUp, FatalErrorIsShownOverTheFrameThenTheClosingScreen) {
+    testing::ProgramRig waiting;
+    std::filesystem::remove("BOARD.CFG");
+    EXPECT_THROW(RunProgram(waiting.program), platform::ScriptExhausted);
+    const std::string message = "Error: Cannot open " + texts::BoardFileName();
+    const int left = 40 - (static_cast<int>(message.size()) + 6) / 2;
+    EXPECT_EQ(waiting.Text(left + 3, 11, static_cast<int>(message.size())), message);
+    EXPECT_EQ(waiting.Attr(left, 10), 0x70);
+    EXPECT_EQ(waiting.Text(0, 0, 9), texts::ProgramName());
+    EXPECT_EQ(waiting.Text(0, 1, 20), texts::MenuLabel1());
+
+    testing::ProgramRig answered;
+    std::filesystem::remove("BOARD.CFG");
+    answered.keys.Char(' ');
+    RunProgram(answered.program);
+    EXPECT_EQ(answered.Text(0, 2, 19), texts::ClosingText());
+    EXPECT_EQ(answered.console.CursorRow(), 5);
+}
+
+}  // namespace
+}  // namespace af::frame

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "area/area_texts.h"
+#include "area/settings.h"
+#include "area_test_support.h"
+
+namespace af::area {
+namespace {
+
+using testing::Bytes;
+using testing::Pattern;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+class Settings : public testing::AreaTest {
+protected:
+    // Expects a fatal end with the failure text and the settings file's name.
+    template <typename F>
+    void ExpectFatal(F&& run, const std::string& failureText) {
+        keys.Char(' ');  // for the error box
+        try {
+            run();
+            ADD_FAILURE() << "no fatal error";
+        } catch (const files::FatalExit& e) {
+            EXPECT_EQ(std::string(e.what()), "Error: " + failureText + " AREAFORG.SET");
+        }
+    }
+};
+
+TEST_F(Settings, FileNameIsFixed) { EXPECT_EQ(SettingsFileName(), "AREAFORG.SET"); }
+
+TEST_F(Settings, Defaults) {
+    AreaRecord r;
+    r.Raw().fill(0x5A);
+    SetDefaults(r);
+    AreaRecord::Bytes expected{};
+    expected[47] = 0x80;
+    const std::string origin = texts::DefaultOrigin().substr(0, 60);
+    expected[82] = static_cast<std::uint8_t>(origin.size());
+    for (std::size_t i = 0; i < origin.size(); ++i) expected[83 + i] = static_cast<std::uint8_t>(origin[i]);
+    EXPECT_EQ(r.Raw(), expected);
+    EXPECT_FALSE(origin.empty());
+}
+
+TEST_F(Settings, MissingFileGivesDefaultsAndCreatesNothing) {
+    AreaRecord r;
+    r.Raw().fill(1);
+    LoadSettings(files, r);
+    AreaRecord d;
+    SetDefaults(d);
+    EXPECT_EQ(r, d);
+    EXPECT_FALSE(fs.Exists("AREAFORG.SET"));
+    EXPECT_EQ(console.tones.size(), 0u);
+}
+
+TEST_F(Settings, RoundTripIsByteExact) {
+    const Bytes stored = Pattern(224, 3);
+    WriteBytes("AREAFORG.SET", stored);
+    AreaRecord r;
+    LoadSettings(files, r);
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), r.Raw().begin()));
+    SaveSettings(files, r);
+    EXPECT_EQ(ReadBytes("AREAFORG.SET"), stored);
+    EXPECT_FALSE(fs.Exists("AREAFORG.$$$"));
+}
+
+TEST_F(Settings, LongFileLoadsFirstRecordAndIsSavedAsOne) {
+    const Bytes stored = Pattern(300, 9);
+    WriteBytes("AREAFORG.SET", stored);
+    AreaRecord r;
+    LoadSettings(files, r);
+    SaveSettings(files, r);
+    EXPECT_EQ(ReadBytes("AREAFORG.SET"), Bytes(stored.begin(), stored.begin() + 224));
+}
+
+TEST_F(Settings, ShortFileIsFatalAndKept) {
+    const Bytes stored = Pattern(100);
+    WriteBytes("AREAFORG.SET", stored);
+    AreaRecord r;
+    r.Raw().fill(0x42);
+    const AreaRecord before = r;
+    ExpectFatal([&] { LoadSettings(files, r); }, files::ReadFailureText());
+    EXPECT_EQ(r, before);  // nothing half-read reaches the template
+    EXPECT_EQ(ReadBytes("AREAFORG.SET"), stored);
+}
+
+TEST_F(Settings, ExistingFileThatCannotBeOpenedIsFatalNotDefaulted) {
+    const Bytes stored = Pattern(224);
+    WriteBytes("AREAFORG.SET", stored);
+    fs.Faults().shouldFail = [](long, platform::FileOp op) { return op == platform::FileOp::kOpen; };
+    AreaRecord r;
+    ExpectFatal([&] { LoadSettings(files, r); }, files::OpenFailureText());
+    EXPECT_EQ(ReadBytes("AREAFORG.SET"), stored);
+}
+
+TEST_F(Settings, DirectoryInPlaceOfTheFileIsFatal) {
+    ASSERT_EQ(::mkdir("AREAFORG.SET", 0755), 0);
+    AreaRecord r;
+    ExpectFatal([&] { LoadSettings(files, r); }, files::OpenFailureText());
+}
+
+TEST_F(Settings, FailedCloseAfterReadIsFatal) {
+    WriteBytes("AREAFORG.SET", Pattern(224));
+    fs.Faults().shouldFail = [](long, platform::FileOp op) { return op == platform::FileOp::kClose; };
+    AreaRecord r;
+    ExpectFatal([&] { LoadSettings(files, r); }, files::CloseFailureText());
+}
+
+TEST_F(Settings, FirstSaveCreatesOneRecord) {
+    AreaRecord r;
+    SetDefaults(r);
+    SaveSettings(files, r);
+    const Bytes written = ReadBytes("AREAFORG.SET");
+    EXPECT_EQ(written, Bytes(r.Raw().begin(), r.Raw().end()));
+}
+
+// Fails each operation of a save in turn: the settings file is always either
+// the old record or the new one, whole, and no temporary file stays behind.
+TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
+    const Bytes oldBytes = Pattern(224, 1);
+    const Bytes newBytes = Pattern(224, 2);
+    AreaRecord updated;
+    std::copy(newBytes.begin(), newBytes.end(), updated.Raw().begin());
+
+    bool completed = false;
+    long n = 0;
+    while (!completed) {
+        ++n;
+        ASSERT_LT(n, 20) << "the save never completed";
+        WriteBytes("AREAFORG.SET", oldBytes);
+        bool replaced = false;
+        fs.Faults().operations = 0;
+        fs.Faults().shouldFail = [n](long number, platform::FileOp) { return number == n; };
+        fs.Faults().afterOp = [&](long, platform::FileOp op) {
+            if (op == platform::FileOp::kRename) replaced = true;
+        };
+        keys.Char(' ');  // for the error box
+        try {
+            SaveSettings(files, updated);
+            completed = true;
+        } catch (const files::FatalExit& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("Error: ", 0), 0u) << what;
+            EXPECT_NE(what.find(" AREAFORG.SET"), std::string::npos) << what;
+        }
+        fs.Faults() = {};
+        EXPECT_EQ(ReadBytes("AREAFORG.SET"), replaced || completed ? newBytes : oldBytes) << "operation " << n;
+        EXPECT_FALSE(fs.Exists("AREAFORG.$$$")) << "operation " << n;
+    }
+    // Create, write, sync, close, rename and the directory's sync could each fail.
+    EXPECT_GE(n, 7);
+}
+
+TEST_F(Settings, SaveFailureTexts) {
+    struct Case {
+        platform::FileOp op;
+        std::string text;
+    } cases[] = {
+        {platform::FileOp::kCreate, files::CreateFailureText()},
+        {platform::FileOp::kWrite, files::WriteFailureText()},
+        {platform::FileOp::kClose, files::CloseFailureText()},
+    };
+    AreaRecord r;
+    SetDefaults(r);
+    for (const auto& c : cases) {
+        fs.Faults().shouldFail = [&](long, platform::FileOp op) { return op == c.op; };
+        ExpectFatal([&] { SaveSettings(files, r); }, c.text);
+        fs.Faults() = {};
+        EXPECT_FALSE(fs.Exists("AREAFORG.SET"));
+        EXPECT_FALSE(fs.Exists("AREAFORG.$$$"));
+    }
+}
+
+}  // namespace
+}  // namespace af::area

@@ -1,0 +1,343 @@
+#include "frame/source_config.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "config_test_fixture.h"
+#include "frame/config_path.h"
+
+namespace af::frame {
+namespace {
+
+using board::AreaDef;
+using board::SourceConfigImage;
+using board::TaggedBlock;
+
+constexpr const char* kWrongVersion = "Error: AreaForge needs SOURCE.CFG of format version 6";
+constexpr const char* kBeyondLimits = "Error: SOURCE.CFG is laid out beyond the 64 KB this reader handles";
+constexpr const char* kCannotRead = "Error: Cannot read SOURCE.CFG";
+constexpr const char* kCannotOpen = "Error: Cannot open SOURCE.CFG";
+constexpr const char* kNotSet = "Error: SOURCE.CFG not found: set AREAFORGE_SOURCE to its directory";
+
+std::array<std::string, 26> Names(std::initializer_list<std::string> first) {
+    std::array<std::string, 26> names;
+    std::size_t i = 0;
+    for (const std::string& n : first) names[i++] = n;
+    return names;
+}
+
+TaggedBlock Block(std::uint16_t tag, std::size_t size, std::uint8_t fill = 0x5A) {
+    return TaggedBlock{tag, std::vector<std::uint8_t>(size, fill), std::nullopt};
+}
+
+// A board with a skipped block before the group names and another tag-12
+// block after them, a table and two definitions; filler bytes are noise.
+SourceConfigImage TypicalImage() {
+    SourceConfigImage image;
+    image.tableCount = 3;
+    image.tableRecordSize = 50;
+    image.fillerSeed = 77;
+    image.blocks.push_back(Block(1, 100));
+    image.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(Names({"FidoNet Echomail", "Local Areas"}))));
+    image.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(Names({"Second block", "Never read"}))));
+    image.areas.push_back(AreaDef::Make("FidoNet Sysop Chat", "C:\\JAM\\SYSOPCHT", "Chat among sysops", 0, 3));
+    image.areas.push_back(AreaDef::Make("Local Games", "C:\\JAM\\GAMES", "Games and hints", 1, 3));
+    return image;
+}
+
+class SourceConfigTest : public testing::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        env.values["AREAFORGE_SOURCE"] = dir;
+    }
+    void WriteSource(const SourceConfigImage& image) { Write("SOURCE.CFG", image.Bytes()); }
+    std::optional<std::string> Read() { return FatalMessage([&] { ReadSourceConfig(program); }); }
+    // The group names read, with the placeholder of unnamed groups.
+    std::array<std::string, 26> Unnamed() const {
+        std::array<std::string, 26> names;
+        names.fill("(not named)");
+        return names;
+    }
+};
+
+TEST_F(SourceConfigTest, ReadsPathOffsetAndFirstGroupBlock) {
+    const SourceConfigImage image = TypicalImage();
+    WriteSource(image);
+    ASSERT_EQ(Read(), std::nullopt);
+    EXPECT_EQ(program.SourceConfigPath, dir + "/SOURCE.CFG");
+    EXPECT_EQ(program.SourceAreaOffset, image.AreaDefsOffset());
+    EXPECT_EQ(program.SourceAreaOffset, 4644u + (6 + 100) + 2 * (6 + 936) + 3 * 50);
+    std::array<std::string, 26> expected = Unnamed();
+    expected[0] = "FidoNet Echomail";
+    expected[1] = "Local Areas";
+    EXPECT_EQ(program.GroupNames, expected);
+}
+
+TEST_F(SourceConfigTest, DirectoryWithOrWithoutSeparatorGivesTheSamePath) {
+    WriteSource(TypicalImage());
+    std::string paths[2];
+    const std::string values[2] = {dir, dir + "/"};
+    for (int i = 0; i < 2; ++i) {
+        env.values["AREAFORGE_SOURCE"] = values[i];
+        ASSERT_EQ(Read(), std::nullopt) << values[i];
+        paths[i] = program.SourceConfigPath;
+    }
+    EXPECT_EQ(paths[0], dir + "/SOURCE.CFG");
+    EXPECT_EQ(paths[1], paths[0]);
+    // A DOS-style directory already ends in its separator.
+    EXPECT_EQ(JoinConfigPath("C:\\BOARD\\", "SOURCE.CFG"), "C:\\BOARD\\SOURCE.CFG");
+    EXPECT_EQ(JoinConfigPath("C:\\BOARD", "SOURCE.CFG"), "C:\\BOARD/SOURCE.CFG");
+    EXPECT_EQ(JoinConfigPath("/", "SOURCE.CFG"), "/SOURCE.CFG");
+}
+
+TEST_F(SourceConfigTest, MissingOrEmptyVariable) {
+    WriteSource(TypicalImage());
+    env.values["AREAFORGE_SOURCE"] = "";
+    EXPECT_EQ(Read(), kNotSet);
+    env.values.erase("AREAFORGE_SOURCE");
+    env.values["AREAFORGE_BOARD"] = dir;  // the other variable is no stand-in
+    EXPECT_EQ(Read(), kNotSet);
+}
+
+// Each case breaks a typical file in one way and names the message it must give.
+TEST_F(SourceConfigTest, MalformedFiles) {
+    const std::size_t groupFields = 4644 + 6 + 100 + 6;  // where the names begin
+    struct Case {
+        const char* what;
+        std::function<void(SourceConfigImage&)> change;
+        std::optional<std::size_t> cutAt;  // keep only this many bytes
+        std::optional<std::string> message;
+    } cases[] = {
+        {"version 5", [](SourceConfigImage& i) { i.version = 5; }, {}, kWrongVersion},
+        {"version 7", [](SourceConfigImage& i) { i.version = 7; }, {}, kWrongVersion},
+        {"version 0x0106", [](SourceConfigImage& i) { i.version = 0x0106; }, {}, kWrongVersion},
+        {"version 0x0600", [](SourceConfigImage& i) { i.version = 0x0600; }, {}, kWrongVersion},
+        {"empty file", nullptr, 0, kCannotRead},
+        {"one byte", nullptr, 1, kCannotRead},
+        {"ends inside N", nullptr, 7, kCannotRead},
+        {"ends inside L", nullptr, 4642, kCannotRead},
+        {"ends inside a block header", nullptr, 4644 + 3, kCannotRead},
+        {"ends inside the first group name", nullptr, groupFields + 20, kCannotRead},
+        {"ends inside the last group name", nullptr, groupFields + 25 * 36 + 35, kCannotRead},
+        {"ends right after the group names", nullptr, groupFields + 26 * 36, std::nullopt},
+        {"block-area length 65536",
+         [](SourceConfigImage& i) { i.declaredBlockAreaLength = 0x10000; }, {}, kBeyondLimits},
+        {"block-area length whose low 16 bits look right",
+         [](SourceConfigImage& i) { i.declaredBlockAreaLength = 0x10000 + i.BlockAreaSize(); }, {}, kBeyondLimits},
+        {"N x S + L is 65536",
+         [](SourceConfigImage& i) {
+             i.tableCount = 1;
+             i.tableRecordSize = static_cast<std::uint16_t>(0x10000 - i.BlockAreaSize());
+         },
+         {}, kBeyondLimits},
+        {"N x S + L is 65535",
+         [](SourceConfigImage& i) {
+             i.tableCount = 1;
+             i.tableRecordSize = static_cast<std::uint16_t>(0xFFFF - i.BlockAreaSize());
+         },
+         {}, std::nullopt},
+        {"N x S near 4 GB",
+         [](SourceConfigImage& i) {
+             i.tableCount = 0xFFFF;
+             i.tableRecordSize = 0xFFFF;
+             i.writeTable = false;
+         },
+         {}, kBeyondLimits},
+        {"a block length that would wrap the walk to its start",
+         [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0x10000 - 6; }, {}, kBeyondLimits},
+        {"a block length in the high word",
+         [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0x10000 + 100; }, {}, kBeyondLimits},
+        {"a block length near 4 GB",
+         [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0xFFFFFFF0u; }, {}, kBeyondLimits},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceConfigImage image = TypicalImage();
+        if (c.change) c.change(image);
+        std::vector<std::uint8_t> bytes = image.Bytes();
+        if (c.cutAt) bytes.resize(*c.cutAt);
+        Write("SOURCE.CFG", bytes);
+        EXPECT_EQ(Read(), c.message);
+    }
+}
+
+TEST_F(SourceConfigTest, MissingFileOrDirectoryCannotBeOpened) {
+    EXPECT_EQ(Read(), kCannotOpen);
+    std::filesystem::create_directory(PathOf("SOURCE.CFG"));
+    EXPECT_EQ(Read(), kCannotOpen);
+    env.values["AREAFORGE_SOURCE"] = dir + "/no-such-directory";
+    EXPECT_EQ(Read(), kCannotOpen);
+}
+
+// Blocks near the end of the 16-bit range: one that starts at file offset
+// 65535 is still read, one at 65536 is beyond the reader.
+TEST_F(SourceConfigTest, LastBlockStartWithinSixteenBits) {
+    for (std::uint32_t skip : {65535u - 4644u - 6u, 65536u - 4644u - 6u}) {
+        SCOPED_TRACE(skip);
+        SourceConfigImage image;
+        image.blocks.push_back(Block(3, skip));
+        image.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(Names({"High up"}))));
+        image.declaredBlockAreaLength = 0xFFFF;
+        WriteSource(image);
+        program.GroupNames = {};
+        if (4644 + 6 + skip <= 0xFFFF) {
+            ASSERT_EQ(Read(), std::nullopt);
+            EXPECT_EQ(program.GroupNames[0], "High up");
+            EXPECT_EQ(program.SourceAreaOffset, 4644u + 0xFFFF);
+        } else {
+            EXPECT_EQ(Read(), kBeyondLimits);
+        }
+    }
+}
+
+TEST_F(SourceConfigTest, BlockWalk) {
+    const std::vector<std::uint8_t> named = board::GroupNameFields(Names({"Found"}));
+    // A skipped block whose data starts like a tag-12 header: the walk must
+    // jump by the length, not look inside.
+    std::vector<std::uint8_t> decoy(60, 0);
+    decoy[0] = 12;
+    decoy[2] = 0;
+    std::copy(named.begin(), named.begin() + 40, decoy.begin() + 6);
+    struct Case {
+        const char* what;
+        std::vector<TaggedBlock> blocks;
+        std::optional<std::uint32_t> length;
+        bool found;
+    } cases[] = {
+        {"L = 0: nothing is read, not even a tag-12 block", {board::GroupNameBlock(named)}, 0, false},
+        {"no tag 12 at all", {Block(1, 10), Block(2, 0), Block(13, 30)}, {}, false},
+        {"skipped by length", {Block(12 + 0x100, 10), TaggedBlock{1, decoy, {}}, board::GroupNameBlock(named)}, {}, true},
+        {"L ends before the tag-12 block", {Block(1, 10), board::GroupNameBlock(named)}, 16, false},
+        {"L ends inside the tag-12 block's header", {Block(1, 10), board::GroupNameBlock(named)}, 17, true},
+        {"a block reaching past L ends the walk", {TaggedBlock{1, std::vector<std::uint8_t>(10), 500}, board::GroupNameBlock(named)}, 100, false},
+        {"a block of length 0 is skipped", {Block(7, 0), board::GroupNameBlock(named)}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceConfigImage image;
+        image.blocks = c.blocks;
+        image.declaredBlockAreaLength = c.length;
+        image.areas.push_back(AreaDef::Make("A", "B", "C", 0, 3));
+        WriteSource(image);
+        program.GroupNames = {};
+        ASSERT_EQ(Read(), std::nullopt);
+        std::array<std::string, 26> expected{};
+        if (c.found) {
+            expected = Unnamed();
+            expected[0] = "Found";
+        }
+        EXPECT_EQ(program.GroupNames, expected);
+        EXPECT_EQ(program.SourceAreaOffset, 4644u + image.BlockAreaLength());
+    }
+}
+
+TEST_F(SourceConfigTest, GroupNameFields) {
+    struct Case {
+        std::string field;
+        std::string name;
+    } cases[] = {
+        {std::string(36, '\0'), "(not named)"},
+        {std::string(36, ' '), "(not named)"},
+        {std::string("  \0 \0 ", 6), "(not named)"},
+        {std::string("Fido\0Net", 8), "FidoNet"},
+        {std::string("\0\0Echo", 6), "Echo"},
+        {std::string("a \0 b", 5), "a  b"},
+        {std::string("Trailing \0 \0 ", 13), "Trailing"},
+        {"   Leading blanks stay", "   Leading blanks stay"},
+        {std::string(36, 'X'), std::string(36, 'X')},
+        {"Caf\x82 \xB3 net\t", "Caf\x82 \xB3 net\t"},
+        {std::string("Ends in a NUL-padded blank \0\0\0", 30) + std::string(6, ' '), "Ends in a NUL-padded blank"},
+    };
+    std::vector<std::uint8_t> fields(26 * 36, 0);
+    for (std::size_t g = 0; g < std::size(cases); ++g)
+        for (std::size_t i = 0; i < cases[g].field.size(); ++i)
+            fields[g * 36 + i] = static_cast<std::uint8_t>(cases[g].field[i]);
+    for (std::size_t i = 0; i < 36; ++i) fields[25 * 36 + i] = static_cast<std::uint8_t>('Z' - (i % 26));
+    SourceConfigImage image;
+    image.blocks.push_back(board::GroupNameBlock(fields));
+    WriteSource(image);
+    ASSERT_EQ(Read(), std::nullopt);
+    for (std::size_t g = 0; g < std::size(cases); ++g) EXPECT_EQ(program.GroupNames[g], cases[g].name) << g;
+    for (std::size_t g = std::size(cases); g < 25; ++g) EXPECT_EQ(program.GroupNames[g], "(not named)") << g;
+    EXPECT_EQ(program.GroupNames[25], "ZYXWVUTSRQPONMLKJIHGFEDCBAZYXWVUTSRQ");
+}
+
+// Failing each file operation in turn: opens, seeks, reads and the close are
+// fatal with their own failure text; lock and unlock failures are ignored.
+TEST_F(SourceConfigTest, EveryFailingOperationGivesItsMessage) {
+    WriteSource(TypicalImage());
+    std::vector<platform::FileOp> ops;
+    fs.Faults().shouldFail = [&](long, platform::FileOp op) { ops.push_back(op); return false; };
+    ASSERT_EQ(Read(), std::nullopt);
+    ASSERT_GT(ops.size(), 26u * 36u);
+    EXPECT_EQ(ops.front(), platform::FileOp::kOpen);
+    EXPECT_EQ(ops[1], platform::FileOp::kLock);
+    EXPECT_EQ(ops[ops.size() - 2], platform::FileOp::kLock);
+    EXPECT_EQ(ops.back(), platform::FileOp::kClose);
+
+    std::map<platform::FileOp, std::optional<std::string>> expected{
+        {platform::FileOp::kOpen, kCannotOpen},
+        {platform::FileOp::kSeek, "Error: Cannot position in SOURCE.CFG"},
+        {platform::FileOp::kRead, kCannotRead},
+        {platform::FileOp::kClose, "Error: Cannot close SOURCE.CFG"},
+        {platform::FileOp::kLock, std::nullopt},
+    };
+    for (std::size_t n = 1; n <= ops.size(); ++n) {
+        SCOPED_TRACE(n);
+        fs.Faults().operations = 0;
+        fs.Faults().shouldFail = [n](long number, platform::FileOp) { return number == static_cast<long>(n); };
+        program.GroupNames = {};
+        EXPECT_EQ(Read(), expected.at(ops[n - 1]));
+        EXPECT_TRUE(fs.IOSucceeded());  // nothing left for the next operation
+    }
+}
+
+TEST_F(SourceConfigTest, FirstByteIsLockedWhileReadingOnly) {
+    WriteSource(TypicalImage());
+    std::optional<testing::SeenLock> duringRead;
+    bool probed = false;
+    fs.Faults().afterOp = [&](long, platform::FileOp op) {
+        if (op != platform::FileOp::kRead || probed) return;
+        probed = true;
+        duringRead = testing::LockSeenByOtherProcess(PathOf("SOURCE.CFG"), 0, 0);
+    };
+    ASSERT_EQ(Read(), std::nullopt);
+    EXPECT_EQ(duringRead, (testing::SeenLock{0, 1}));
+    EXPECT_EQ(testing::LockSeenByOtherProcess(PathOf("SOURCE.CFG"), 0, 0), std::nullopt);
+}
+
+TEST_F(SourceConfigTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
+    WriteSource(TypicalImage());
+    testing::LockHolder other(PathOf("SOURCE.CFG"), 0, 1);
+    ASSERT_TRUE(other.Held());
+    ASSERT_EQ(Read(), std::nullopt);
+    EXPECT_EQ(program.GroupNames[0], "FidoNet Echomail");
+}
+
+// A board as makeboard writes it: names of the groups in use, placeholders
+// for the rest, and the definitions right where the reader says they begin.
+TEST_F(SourceConfigTest, SyntheticBoard) {
+    board::BoardOptions options;
+    options.areas = 300;
+    options.groups = 9;
+    options.seed = 4;
+    const SourceConfigImage image = board::SyntheticSource(options);
+    const std::vector<std::uint8_t> bytes = image.Bytes();
+    Write("SOURCE.CFG", bytes);
+    ASSERT_EQ(Read(), std::nullopt);
+    std::array<std::string, 26> expected = board::SyntheticGroupNames(options.groups);
+    for (std::string& name : expected)
+        if (name.empty()) name = "(not named)";
+    EXPECT_EQ(program.GroupNames, expected);
+    EXPECT_EQ(bytes.size() - program.SourceAreaOffset, 300u * 190u);
+    EXPECT_EQ(bytes[program.SourceAreaOffset + 62] & 0x0F, image.areas[0].Kind());
+
+    EXPECT_EQ(board::SyntheticSource(options).Bytes(), bytes) << "the same seed gives the same file";
+    options.seed = 5;
+    EXPECT_NE(board::SyntheticSource(options).Bytes(), bytes);
+}
+
+}  // namespace
+}  // namespace af::frame

@@ -1,0 +1,92 @@
+// A toolkit on the in-memory console, with a keyboard that notes what the
+// screen showed each time the program blocked for a key.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/memory_console.h"
+#include "screen/toolkit.h"
+
+namespace af::screen::testing {
+
+// One keystroke for the scripts: a character, or an extended key by scan code.
+inline platform::BiosKey Ch(char c) { return {static_cast<std::uint8_t>(c), 0}; }
+inline platform::BiosKey Ext(std::uint8_t scan) { return {0, scan}; }
+
+inline constexpr std::uint8_t kScanF4 = 62, kScanF7 = 65, kScanF9 = 67;
+inline constexpr std::uint8_t kScanF2 = 60, kScanF3 = 61, kScanF5 = 63, kScanF6 = 64, kScanF8 = 66;
+
+// The scripted keyboard, seen through a probe: every blocking read records
+// the cursor, the grid and how often it had been presented at that moment.
+class ProbedKeys final : public platform::KeyInput {
+public:
+    ProbedKeys(platform::ScriptedKeys& script, platform::MemoryConsole& console) : script_(script), console_(console) {}
+
+    platform::BiosKey ReadKey() override {
+        cursors.push_back({console_.CursorCol(), console_.CursorRow()});
+        grids.push_back(console_.Cells());
+        presentsAtRead.push_back(console_.presents);
+        script_.SetInsertToggle(InsertToggle());
+        const platform::BiosKey k = script_.ReadKey();
+        SetInsertToggle(script_.InsertToggle());
+        return k;
+    }
+    void FlushKeys() override {
+        script_.SetInsertToggle(InsertToggle());
+        script_.FlushKeys();
+        SetInsertToggle(script_.InsertToggle());
+    }
+
+    struct Cursor {
+        int col, row;
+    };
+    std::vector<Cursor> cursors;
+    std::vector<platform::CellGrid> grids;
+    std::vector<int> presentsAtRead;
+
+private:
+    platform::ScriptedKeys& script_;
+    platform::MemoryConsole& console_;
+};
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    explicit ToolkitTest(bool colour = true) : console(colour), probe(keys, console), tk(console, probe) {
+        tk.ScreenInit();
+    }
+
+    // Every cell different: character by position, in white on blue.
+    void PaintPattern(std::uint8_t attr = 0x1F) {
+        for (int y = 0; y < platform::kScreenRows; ++y)
+            for (int x = 0; x < platform::kScreenCols; ++x)
+                tk.PutCell(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                           static_cast<std::uint8_t>('!' + (x * 7 + y * 3) % 90), attr);
+    }
+
+    static std::uint8_t CharIn(const platform::CellGrid& g, int x, int y) {
+        return g[(y * platform::kScreenCols + x) * 2];
+    }
+    static std::uint8_t AttrIn(const platform::CellGrid& g, int x, int y) {
+        return g[(y * platform::kScreenCols + x) * 2 + 1];
+    }
+    static std::string TextIn(const platform::CellGrid& g, int x, int y, int count) {
+        std::string s;
+        for (int i = 0; i < count; ++i) s += static_cast<char>(CharIn(g, x + i, y));
+        return s;
+    }
+
+    platform::MemoryConsole console;
+    platform::ScriptedKeys keys;
+    ProbedKeys probe;
+    Toolkit tk;
+};
+
+class MonochromeToolkitTest : public ToolkitTest {
+protected:
+    MonochromeToolkitTest() : ToolkitTest(false) {}
+};
+
+}  // namespace af::screen::testing
