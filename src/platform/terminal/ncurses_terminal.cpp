@@ -5,12 +5,12 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -69,23 +69,26 @@ NcursesTerminal::NcursesTerminal() {
     std::signal(SIGTSTP, SIG_IGN);
 
     screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) throw std::runtime_error("the terminal type is not known to terminfo");
+    if (screen_ == nullptr) throw TerminalUnavailable();
 
-    // Curses has just queued the switch to the alternate screen; the switch
-    // back follows it in the same output, before anything is drawn, so the
+    // Curses has just queued the switch to the alternate screen. It goes out
+    // with an empty update, the switch back follows at once, before anything
+    // is drawn, and the first real update clears the normal screen: the
     // terminal stays on its normal screen. Curses is never ended or suspended
     // through endwin(), which would send the pair again (see HandBack).
     const std::string leaveAlternate = TerminfoString("rmcup");
-    if (!leaveAlternate.empty()) putp(leaveAlternate.c_str());
-    keypadOn_ = TerminfoString("smkx");
-    keypadOff_ = TerminfoString("rmkx");
+    if (!leaveAlternate.empty()) {
+        refresh();
+        putp(leaveAlternate.c_str());
+        std::fflush(stdout);
+        clearok(curscr, TRUE);
+    }
 
     raw();  // Ctrl-C, Ctrl-Z and Ctrl-\ arrive as characters 3, 26 and 28
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    meta(stdscr, TRUE);
     nodelay(stdscr, TRUE);  // the blocking wait is WaitForInput's poll
     scrollok(stdscr, FALSE);
     set_escdelay(kEscapeDelayMs);
@@ -135,20 +138,20 @@ void NcursesTerminal::Draw(bool handingBack) {
     // Curses learns of a new terminal size while it updates; a size that
     // changed meanwhile gets a second, whole drawing at once.
     for (int pass = 0; pass < 2; ++pass) {
-        const int lines = LINES, cols = COLS;
-        if ((lines >= kScreenRows && cols >= kScreenCols) || handingBack) {
-            DrawGrid(std::min(lines, kScreenRows), std::min(cols, kScreenCols));
-            const bool cursorOn = CursorVisible() && CursorRow() < lines && CursorCol() < cols;
+        const int height = LINES, width = COLS;
+        if ((height >= kScreenRows && width >= kScreenCols) || handingBack) {
+            DrawGrid(std::min(height, kScreenRows), std::min(width, kScreenCols));
+            const bool cursorOn = CursorVisible() && CursorRow() < height && CursorCol() < width;
             if (cursorOn || !handingBack) {
                 ShowCursor(cursorOn, CursorRow(), CursorCol());
             } else {
                 // Handed back with the cursor hidden: it shows below the grid's last row.
-                ShowCursor(true, std::min(lines, kScreenRows) - 1, 0);
+                ShowCursor(true, std::min(height, kScreenRows) - 1, 0);
             }
         } else {
-            DrawNotice(lines, cols);
+            DrawNotice(height, width);
         }
-        if (lines == LINES && cols == COLS) return;
+        if (height == LINES && width == COLS) return;
         ForgetShown();
     }
 }
@@ -186,16 +189,16 @@ void NcursesTerminal::DrawGrid(int rows, int cols) {
     shownValid_ = rows == kScreenRows && cols == kScreenCols;
 }
 
-void NcursesTerminal::DrawNotice(int lines, int cols) {
+void NcursesTerminal::DrawNotice(int height, int width) {
     erase();
     showingNotice_ = true;
     shownValid_ = false;
     const int count = static_cast<int>(std::size(kNoticeLines));
-    const int top = std::max(0, (lines - count) / 2);
-    for (int i = 0; i < count && top + i < lines; ++i) {
+    const int top = std::max(0, (height - count) / 2);
+    for (int i = 0; i < count && top + i < height; ++i) {
         const std::string_view text = kNoticeLines[i];
-        const int width = std::min(static_cast<int>(text.size()), cols);
-        mvaddnstr(top + i, std::max(0, (cols - width) / 2), text.data(), width);
+        const int shown = std::min(static_cast<int>(text.size()), width);
+        mvaddnstr(top + i, std::max(0, (width - shown) / 2), text.data(), shown);
     }
     ShowCursor(false, 0, 0);
 }
@@ -228,12 +231,10 @@ void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
 // the alternate screen and back again around every suspension. What endwin
 // would do is done here: the screen as it stands with the cursor where the
 // program placed it (curses leaves normal colours behind after every
-// update), the keypad back in its normal mode, the tty modes of the shell.
+// update), the keypad in its normal mode and the tty modes of the shell.
 void NcursesTerminal::HandBack() {
     Draw(true);
-    if (!keypadOff_.empty()) putp(keypadOff_.c_str());
-    refresh();  // sends what putp queued
-    reset_shell_mode();
+    reset_shell_mode();  // also the keypad's normal mode
 }
 
 void NcursesTerminal::Suspend() {
@@ -245,8 +246,7 @@ void NcursesTerminal::Suspend() {
 void NcursesTerminal::Resume() {
     if (!suspended_) return;
     suspended_ = false;
-    reset_prog_mode();
-    if (!keypadOn_.empty()) putp(keypadOn_.c_str());
+    reset_prog_mode();  // also the keypad's application mode
     ForgetShown();
     cursorState_ = -1;
     Present();

@@ -10,7 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <string>
+#include <stdexcept>
 
 #include "platform/console.h"
 #include "platform/terminal/colour_scheme.h"
@@ -21,10 +21,15 @@ struct screen;  // curses' SCREEN
 
 namespace af::platform::terminal {
 
+// The terminal type is unknown to terminfo: no screen can be drawn.
+struct TerminalUnavailable : std::runtime_error {
+    TerminalUnavailable() : std::runtime_error("terminal type unknown to terminfo") {}
+};
+
 class NcursesTerminal final : public Console, public KeyInput {
 public:
     // Takes over the terminal on standard input and output. Throws
-    // std::runtime_error when the terminal type is unknown to terminfo.
+    // TerminalUnavailable when the terminal type is unknown to terminfo.
     NcursesTerminal();
     // Hands the terminal back: the screen as it stands, the cursor visible
     // where the program placed it, normal colours and modes.
@@ -57,7 +62,7 @@ private:
     void WaitForInput();
     void Draw(bool handingBack);
     void DrawGrid(int rows, int cols);
-    void DrawNotice(int lines, int cols);
+    void DrawNotice(int height, int width);
     void ShowCursor(bool visible, int row, int col);
     void ForgetShown();
     void HandBack();
@@ -67,7 +72,6 @@ private:
     bool utf8_ = false;
     ColourScheme colours_{ColourDepth::kNone, 0};
     ModifiedKeyCodes modifiedKeys_;
-    std::string keypadOn_, keypadOff_;
 
     // What the terminal shows of the grid (character, attribute), to send
     // only changed cells to curses.
