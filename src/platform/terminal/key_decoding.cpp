@@ -51,7 +51,7 @@ std::optional<int> FunctionKeyScan(int n) {
     const auto inGroup = [](int key, int first, int low, int high) -> std::optional<int> {
         const int k = key - first;  // 0..11 within the group
         if (k < 0 || k > 11) return std::nullopt;
-        return k < 10 ? low + k : high + (k - 10) * 2;
+        return k < 10 ? low + k : high + (k - 10);
     };
     if (auto s = inGroup(n, 1, 59, 133)) return s;
     if (auto s = inGroup(n, 13, 84, 135)) return s;
