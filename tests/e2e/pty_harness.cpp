@@ -53,7 +53,15 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// Asleep in a read of the terminal, or in a poll or select without a timeout.
+std::string LinkOf(pid_t pid, unsigned long long fd) {
+    char target[256] = {};
+    const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+// Asleep in a read of the terminal (on any descriptor: some shells keep their
+// own copy of it), or in a poll or select without a timeout.
 bool WaitingForKey(pid_t pid) {
     const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
     const auto paren = stat.rfind(')');
@@ -65,7 +73,7 @@ bool WaitingForKey(pid_t pid) {
     for (auto& v : a) call >> std::hex >> v;
     switch (nr) {
         case 0:  // read(fd, ...)
-            return a[0] == 0;
+            return a[0] == 0 || LinkOf(pid, a[0]) == LinkOf(pid, 0);
         case 7:  // poll(fds, n, timeout)
             return (a[2] & 0xFFFFFFFFull) == 0xFFFFFFFFull;
         case 271:  // ppoll(fds, n, timespec, mask)
