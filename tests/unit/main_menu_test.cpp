@@ -197,11 +197,23 @@ TEST(DosShell, VanishedDirectoryIsToldAndEndsTheRun) {
     EXPECT_EQ(rig.keys.keysRead, 3);
 }
 
-TEST(MainMenu, F10FromAnyItemDoesNotLeaveTheMenu) {
+TEST(MainMenu, F10CreatesTheSelectedGroupsAreasFromAnyItem) {
     ProgramRig rig;
-    rig.keys.Extended(kDown).Extended(kDown).Extended(kF10);
+    rig.areas = {
+        board::AreaDef::Make("Sysop chat", "C:\\JAM\\SYSOP", "SYSOP", 1, 3),
+        board::AreaDef::Make("Other group", "C:\\JAM\\OTHER", "OTHER", 0, 3),
+        board::AreaDef::Make("Netmail", "C:\\JAM\\NET", "NET", 1, 3),
+        board::AreaDef::Make("Not kind 3", "C:\\JAM\\K4", "K4", 1, 4),
+    };
+    rig.WriteSource();
+    // Group B, second names, then F10 from item 3; one key closes the completion box.
+    rig.keys.Char('\r').Extended(kDown).Char('\r').Extended(kDown).Extended(kF10).Char(' ');
     RunUntilIdle(rig);
     EXPECT_EQ(rig.console.CursorRow(), 3);
+    EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), 2u * 224);
+    EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), 4u);
+    EXPECT_EQ(rig.program.GlobalRecord.Name(), "NET");
+    EXPECT_EQ(rig.program.GlobalRecord.JAMbase(), "C:\\JAM\\NET");
 }
 
 }  // namespace

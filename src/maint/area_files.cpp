@@ -1,0 +1,124 @@
+#include "maint/area_files.h"
+
+#include "area/area_record.h"
+#include "maint/maint_texts.h"
+
+namespace af::maint {
+namespace {
+
+// Beep and a box: the file's name, a blank and the text.
+void TellAboutFile(screen::Toolkit& tk, std::string_view fileName, std::string_view text) {
+    tk.Beep();
+    tk.MessageBox(FileNotice(fileName, text));
+}
+
+// Whether the file can be used as it is; a file that exists but cannot be
+// opened must never be created anew, which would destroy it.
+enum class Presence { kMissing, kUsable, kUnusable };
+
+Presence Probe(files::FileConventions& files, const std::string& name) {
+    if (files.FileExists(name)) return Presence::kUsable;
+    return files.Fs().Exists(name) ? Presence::kUnusable : Presence::kMissing;
+}
+
+}  // namespace
+
+std::string FileNotice(std::string_view fileName, std::string_view text) {
+    std::string notice(fileName);
+    notice += ' ';
+    notice += text;
+    return notice;
+}
+
+std::string AreaFileName() { return texts::AreaFileName(); }
+std::string AreaIndexName() { return texts::AreaIndexName(); }
+std::string AreaIndexBackupName() { return texts::AreaIndexBackupName(); }
+
+void BindAreaFile(platform::RecordFile& file) { file.Bind(AreaFileName()); }
+void BindAreaIndex(platform::RecordFile& file) { file.Bind(AreaIndexName()); }
+
+void CreateAreaFile(files::FileConventions& files, platform::RecordFile& file) {
+    file.Create(area::kAreaRecordSize);
+    files.Check(files::CreateFailureText(), file.Name());
+}
+
+void OpenAreaFile(files::FileConventions& files, platform::RecordFile& file) {
+    file.OpenExisting(area::kAreaRecordSize);
+    files.Check(files::OpenFailureText(), file.Name());
+}
+
+void CloseAreaFile(files::FileConventions& files, platform::RecordFile& file) {
+    file.Close();
+    files.Check(files::CloseFailureText(), AreaFileName());
+}
+
+void CreateAreaIndex(files::FileConventions& files, platform::RecordFile& file) {
+    file.Create(kIndexEntrySize);
+    files.Check(files::CreateFailureText(), file.Name());
+}
+
+void OpenAreaIndex(files::FileConventions& files, platform::RecordFile& file) {
+    file.OpenExisting(kIndexEntrySize);
+    files.Check(files::OpenFailureText(), file.Name());
+}
+
+void CloseAreaIndex(files::FileConventions& files, platform::RecordFile& file) {
+    file.Close();
+    files.Check(files::CloseFailureText(), AreaIndexName());
+}
+
+std::uint64_t RecordCount(files::FileConventions& files, platform::RecordFile& file) {
+    const std::uint64_t count = file.Size();
+    files.Check(texts::SizeFailure(), file.Name());
+    return count;
+}
+
+std::uint64_t CountIndexEntries(files::FileConventions& files) {
+    platform::RecordFile index(files.Fs());
+    BindAreaIndex(index);
+    OpenAreaIndex(files, index);
+    const std::uint64_t entries = RecordCount(files, index);
+    CloseAreaIndex(files, index);
+    return entries;
+}
+
+bool RefuseBeyondLimit(screen::Toolkit& tk, std::uint64_t count, std::string_view fileName) {
+    if (count <= kMaxRecords) return false;
+    TellAboutFile(tk, fileName, texts::BeyondLimit());
+    return true;
+}
+
+bool EnsureAreaFiles(files::FileConventions& files) {
+    screen::Toolkit& tk = files.Tk();
+    const std::string areaFile = AreaFileName();
+    const std::string areaIndex = AreaIndexName();
+
+    const Presence dat = Probe(files, areaFile);
+    if (dat == Presence::kUnusable) {
+        TellAboutFile(tk, areaFile, texts::CannotOpenExisting());
+        return false;
+    }
+    const Presence idx = Probe(files, areaIndex);
+    if (idx == Presence::kUnusable) {
+        TellAboutFile(tk, areaIndex, texts::CannotOpenExisting());
+        return false;
+    }
+    if (dat == Presence::kUsable) {
+        if (idx == Presence::kUsable) return true;
+        // Never give an AreaFile a new, empty index: its numbering would be lost.
+        TellAboutFile(tk, areaIndex, texts::IndexMissing());
+        return false;
+    }
+    platform::RecordFile file(files.Fs());
+    BindAreaFile(file);
+    CreateAreaFile(files, file);
+    CloseAreaFile(files, file);
+    if (idx == Presence::kMissing) {
+        BindAreaIndex(file);
+        CreateAreaIndex(files, file);
+        CloseAreaIndex(files, file);
+    }
+    return true;
+}
+
+}  // namespace af::maint

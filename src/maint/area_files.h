@@ -1,0 +1,59 @@
+// The AreaFile and the AreaIndex as a pair: their names, the elementary
+// operations on their handles, the entry count, and the test every
+// maintenance function runs before it touches either file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "files/file_conventions.h"
+#include "platform/record_files.h"
+#include "screen/toolkit.h"
+
+namespace af::maint {
+
+inline constexpr std::size_t kIndexEntrySize = 2;
+// Counts and record numbers are 16-bit: no file may hold more.
+inline constexpr std::uint64_t kMaxRecords = 65535;
+
+std::string AreaFileName();
+std::string AreaIndexName();
+std::string AreaIndexBackupName();
+
+// Bind: the handle takes the file's fixed name.
+void BindAreaFile(platform::RecordFile& file);
+void BindAreaIndex(platform::RecordFile& file);
+
+// Create (or truncate) and open; open an existing file shared; close.
+// Every failure is fatal with the operation's failure text and the name the
+// handle is bound to; the close of an AreaIndex handle always names AREAS.IDX.
+void CreateAreaFile(files::FileConventions& files, platform::RecordFile& file);
+void OpenAreaFile(files::FileConventions& files, platform::RecordFile& file);
+void CloseAreaFile(files::FileConventions& files, platform::RecordFile& file);
+void CreateAreaIndex(files::FileConventions& files, platform::RecordFile& file);
+void OpenAreaIndex(files::FileConventions& files, platform::RecordFile& file);
+void CloseAreaIndex(files::FileConventions& files, platform::RecordFile& file);
+
+// Size of an open file in whole records; failure fatal with the size-failure
+// text and the handle's name.
+std::uint64_t RecordCount(files::FileConventions& files, platform::RecordFile& file);
+
+// The entries of the AreaIndex (a last odd byte does not count). The true
+// count: callers refuse one beyond kMaxRecords (RefuseBeyondLimit).
+std::uint64_t CountIndexEntries(files::FileConventions& files);
+
+// "NAME text": a file's name, a blank and what there is to say about it.
+std::string FileNotice(std::string_view fileName, std::string_view text);
+
+// True (after a beep and a box naming the file) when count exceeds what a
+// 16-bit count can hold.
+bool RefuseBeyondLimit(screen::Toolkit& tk, std::uint64_t count, std::string_view fileName);
+
+// True when both files exist (perhaps just created empty). False, after a
+// box that says why, when the caller must do nothing: the AreaFile stands
+// without its AreaIndex, or a file exists that cannot be opened.
+bool EnsureAreaFiles(files::FileConventions& files);
+
+}  // namespace af::maint

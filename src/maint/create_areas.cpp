@@ -1,0 +1,233 @@
+#include "maint/create_areas.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "maint/area_files.h"
+#include "maint/maint_texts.h"
+#include "platform/record_files.h"
+#include "screen/text_helpers.h"
+
+namespace af::maint {
+namespace {
+
+using platform::RecordFile;
+
+constexpr std::uint32_t kSourceHeaderSize = 4644;
+constexpr std::uint16_t kSourceVersion = 6;
+constexpr std::uint8_t kAreaKind = 3;
+
+std::uint16_t LittleWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// Reads `count` bytes at `offset`; false when the file does not have them.
+bool ReadAt(files::FileConventions& files, RecordFile& file, std::uint64_t offset, std::uint8_t* out,
+            std::size_t count) {
+    file.Seek(offset);
+    if (!files.IOSucceeded()) return false;
+    file.Read(out, count);
+    return files.IOSucceeded();
+}
+
+// True when the file still has the version and the layout that put its
+// definitions at `areaOffset` when the program started.
+bool SourceUnchanged(files::FileConventions& files, RecordFile& source, std::uint32_t areaOffset) {
+    std::array<std::uint8_t, 2> version{}, count{}, size{};
+    std::array<std::uint8_t, 4> length{};
+    if (!ReadAt(files, source, 0, version.data(), 2) || !ReadAt(files, source, 6, count.data(), 2) ||
+        !ReadAt(files, source, 4638, size.data(), 2) || !ReadAt(files, source, 4640, length.data(), 4))
+        return false;
+    if (LittleWord(version.data()) != kSourceVersion) return false;
+    const std::uint32_t blockLength =
+        LittleWord(length.data()) | (std::uint32_t{LittleWord(length.data() + 2)} << 16);
+    const std::uint64_t relative = std::uint64_t{LittleWord(count.data())} * LittleWord(size.data()) + blockLength;
+    return kSourceHeaderSize + relative == areaOffset;
+}
+
+// Appends areas to both files, keeping every entry it writes pointing at a
+// whole record, and stops the run at the first write failure or full file.
+class AreaAppender {
+public:
+    AreaAppender(screen::Toolkit& tk, files::FileConventions& files, RecordFile& areaFile, RecordFile& areaIndex,
+                 std::uint64_t records, std::uint64_t entries)
+        : tk_(tk), files_(files), dat_(areaFile), idx_(areaIndex), records_(records), recordsOnDisk_(records),
+          entries_(entries) {}
+
+    bool Stopped() const { return stopped_; }
+    bool Failed() const { return failed_; }
+
+    // False, after a box that says so, when either file holds the most a
+    // 16-bit number can count.
+    bool Room() {
+        if (stopped_) return false;
+        std::string full;
+        if (records_ >= kMaxRecords) full = AreaFileName();
+        else if (entries_ + pending_.size() >= kMaxRecords) full = AreaIndexName();
+        if (full.empty()) return true;
+        Commit();
+        if (!stopped_) {
+            tk_.Beep();
+            tk_.MessageBox(FileNotice(full, texts::FullForCreation()));
+        }
+        stopped_ = true;
+        return false;
+    }
+
+    void Append(const area::AreaRecord& record) {
+        dat_.Write(record.Raw().data(), 1);
+        if (!files_.IOSucceeded()) return AreaFileFailed();
+        ++records_;
+        pending_.push_back(static_cast<std::uint16_t>(records_));
+        if (pending_.size() == kCreationBatchRecords) Commit();
+    }
+
+    // Puts the written records on disk, then their entries.
+    void Commit() {
+        if (pending_.empty() || stopped_) return;
+        dat_.Sync();
+        if (!files_.IOSucceeded()) return AreaFileFailed();
+        recordsOnDisk_ = records_;
+        WriteEntries();
+    }
+
+private:
+    void WriteEntries() {
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(pending_.size() * kIndexEntrySize);
+        for (std::uint16_t v : pending_) {
+            bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+        }
+        idx_.Write(bytes.data(), pending_.size());
+        if (!files_.IOSucceeded()) return AreaIndexFailed();
+        idx_.Sync();
+        if (!files_.IOSucceeded()) return AreaIndexFailed();
+        entries_ += pending_.size();
+        pending_.clear();
+    }
+
+    // A record is cut off where the write stopped; the whole ones before it
+    // get their entries.
+    void AreaFileFailed() {
+        stopped_ = failed_ = true;
+        tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
+        const std::uint64_t whole =
+            std::min(records_, std::max(recordsOnDisk_, dat_.BytesOnDisk() / area::kAreaRecordSize));
+        dat_.Truncate(whole);
+        files_.IOSucceeded();  // a record left cut short is overwritten by the next run
+        pending_.resize(static_cast<std::size_t>(whole - recordsOnDisk_));
+        records_ = recordsOnDisk_ = whole;
+        if (!pending_.empty()) WriteEntries();
+    }
+
+    void AreaIndexFailed() {
+        stopped_ = failed_ = true;
+        tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
+        const std::uint64_t reached = idx_.BytesOnDisk() / kIndexEntrySize;
+        const std::uint64_t whole = std::min<std::uint64_t>(entries_ + pending_.size(), std::max(entries_, reached));
+        idx_.Truncate(whole);
+        files_.IOSucceeded();
+        entries_ = whole;
+        pending_.clear();
+    }
+
+    screen::Toolkit& tk_;
+    files::FileConventions& files_;
+    RecordFile& dat_;
+    RecordFile& idx_;
+    std::uint64_t records_;        // in the AreaFile, written or buffered
+    std::uint64_t recordsOnDisk_;  // of those, known to be on disk
+    std::uint64_t entries_;        // in the AreaIndex
+    std::vector<std::uint16_t> pending_;  // entries of the records past recordsOnDisk_
+    bool stopped_ = false;
+    bool failed_ = false;
+};
+
+bool TakesDefinition(const std::uint8_t* def, std::uint8_t selectedGroup) {
+    const std::uint16_t kind = screen::BitField(1, 4, LittleWord(def + def_offset::KindWord));
+    const std::uint16_t group = screen::BitField(9, 8, LittleWord(def + def_offset::GroupWord));
+    return kind == kAreaKind && group == selectedGroup - 1;
+}
+
+void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::AreaRecord& record) {
+    const auto* text = reinterpret_cast<const char*>(def);
+    const std::size_t nameAt = nameSource == 1 ? def_offset::SecondName : def_offset::FirstName;
+    record.SetName(CutAtNul(std::string_view(text + nameAt, area::kNameCapacity)));
+    record.SetJAMbase(CutAtNul(std::string_view(text + def_offset::Path, kDefPathSize)));
+}
+
+}  // namespace
+
+std::string CutAtNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+
+void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const CreationRequest& request,
+                 area::AreaRecord& globalRecord, screen::Spinner& spinner) {
+    if (!EnsureAreaFiles(files)) return;
+    const std::string& sourceName = request.sourceFileName;
+
+    RecordFile source(files.Fs(), request.sourceConfigPath);
+    source.OpenExisting(1);
+    files.Check(files::OpenFailureText(), sourceName);
+    source.LockRecords(0, 1);
+    auto closeSource = [&] {
+        source.UnlockRecords(0, 1);
+        source.Close();
+        files.Check(files::CloseFailureText(), sourceName);
+    };
+    if (!SourceUnchanged(files, source, request.sourceAreaOffset)) {
+        tk.Beep();
+        tk.MessageBox(FileNotice(sourceName, texts::SourceChanged()));
+        return closeSource();
+    }
+
+    RecordFile areaFile(files.Fs());
+    BindAreaFile(areaFile);
+    OpenAreaFile(files, areaFile);
+    const std::uint64_t records = RecordCount(files, areaFile);
+    areaFile.Seek(records);
+    files.Check(files::SeekFailureText(), AreaFileName());
+
+    RecordFile areaIndex(files.Fs());
+    BindAreaIndex(areaIndex);
+    OpenAreaIndex(files, areaIndex);
+    const std::uint64_t entries = RecordCount(files, areaIndex);
+    areaIndex.Seek(entries);
+    files.Check(files::SeekFailureText(), AreaIndexName());
+
+    auto closeAll = [&] {
+        closeSource();
+        CloseAreaFile(files, areaFile);
+        CloseAreaIndex(files, areaIndex);
+    };
+    if (RefuseBeyondLimit(tk, records, AreaFileName()) || RefuseBeyondLimit(tk, entries, AreaIndexName()))
+        return closeAll();
+
+    AreaAppender appender(tk, files, areaFile, areaIndex, records, entries);
+    tk.ShowPrompt({});
+    tk.ShowStatus(texts::CreationInProgress());
+    source.Seek(request.sourceAreaOffset);
+    files.Check(files::SeekFailureText(), sourceName);
+    std::array<std::uint8_t, kSourceAreaDefSize> def{};
+    while (!source.AtEnd()) {
+        spinner.Step(tk);
+        source.Read(def.data(), def.size());
+        if (!files.IOSucceeded()) {
+            appender.Commit();  // the areas made so far stay in both files
+            files.FatalError(files::FailureMessage(files::ReadFailureText(), sourceName));
+        }
+        if (!TakesDefinition(def.data(), request.selectedGroup)) continue;
+        if (!appender.Room()) break;
+        FillFromDefinition(def.data(), request.nameSource, globalRecord);
+        appender.Append(globalRecord);
+        if (appender.Stopped()) break;
+    }
+    appender.Commit();
+    tk.ClearActivityCell();
+    closeAll();
+
+    if (appender.Stopped() && !appender.Failed()) return;  // the full file was reported
+    tk.Beep();
+    tk.MessageBox(appender.Failed() ? texts::CreationStopped() : texts::CreationDone());
+}
+
+}  // namespace af::maint

@@ -1,0 +1,50 @@
+// Area creation: every definition of kind 3 in the selected group of the
+// source configuration becomes a new AreaRecord, a copy of the GlobalRecord
+// with the definition's name and message-base path, and a new last AreaIndex
+// entry that points at it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "area/area_record.h"
+#include "files/file_conventions.h"
+#include "screen/spinner.h"
+#include "screen/toolkit.h"
+
+namespace af::maint {
+
+struct CreationRequest {
+    std::string sourceConfigPath;
+    std::string sourceFileName;  // "SOURCE.CFG", for messages
+    std::uint32_t sourceAreaOffset = 0;
+    std::uint8_t selectedGroup = 1;  // 1..26 for A..Z
+    std::uint8_t nameSource = 0;     // 0: first name text, 1: second
+};
+
+// One area definition of the source configuration.
+inline constexpr std::size_t kSourceAreaDefSize = 190;
+namespace def_offset {
+inline constexpr std::size_t FirstName = 0;  // 52 bytes
+inline constexpr std::size_t GroupWord = 60;
+inline constexpr std::size_t KindWord = 62;
+inline constexpr std::size_t Path = 82;  // 56 bytes
+inline constexpr std::size_t SecondName = 138;  // 52 bytes
+}  // namespace def_offset
+inline constexpr std::size_t kDefNameSize = 52;
+inline constexpr std::size_t kDefPathSize = 56;
+
+// Records go to the AreaFile in batches of this many; a batch's index
+// entries follow once its records are on disk, so no entry names a record
+// that is not there.
+inline constexpr std::size_t kCreationBatchRecords = 4096;
+
+// The part of the text before its first NUL; the whole text when it has none.
+std::string CutAtNul(std::string_view text);
+
+// Leaves the GlobalRecord's Name and JAMbase as the last area made took them.
+void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const CreationRequest& request,
+                 area::AreaRecord& globalRecord, screen::Spinner& spinner);
+
+}  // namespace af::maint

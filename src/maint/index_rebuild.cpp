@@ -1,0 +1,141 @@
+#include "maint/index_rebuild.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "maint/area_files.h"
+#include "maint/maint_texts.h"
+
+namespace af::maint {
+namespace {
+
+constexpr std::uint64_t kChunkEntries = 16 * 1024;
+
+std::string RenameMessage(std::string_view from, std::string_view to) {
+    std::string message = texts::RenameFailure1();
+    message += ' ';
+    message += from;
+    message += ' ';
+    message += texts::RenameFailure2();
+    message += ' ';
+    message += to;
+    return message;
+}
+
+// One rebuild: the old index is read through its backup name, the new one
+// is written under a name of its own until it is complete.
+class Rebuild {
+public:
+    explicit Rebuild(files::FileConventions& files)
+        : files_(files),
+          fs_(files.Fs()),
+          index_(AreaIndexName()),
+          backup_(AreaIndexBackupName()),
+          newName_(texts::AreaIndexNewName()),
+          old_(fs_, backup_),
+          new_(fs_, newName_) {
+        // The older backup makes way for the index as it is now.
+        if (fs_.Exists(backup_)) {
+            fs_.Erase(backup_);
+            Expect(texts::EraseFailure(), backup_);
+        }
+        fs_.LinkOrCopy(index_, backup_);
+        if (!files_.IOSucceeded()) Fail(RenameMessage(index_, backup_));
+        old_.OpenExisting(kIndexEntrySize);
+        Expect(files::OpenFailureText(), backup_);
+        oldEntries_ = old_.Size();
+        Expect(texts::SizeFailure(), backup_);
+        new_.Create(kIndexEntrySize);
+        Expect(files::CreateFailureText(), index_);
+        created_ = true;
+    }
+
+    // Copies up to `count` entries, fewer when the old index ends first.
+    void Copy(std::uint64_t count) {
+        std::vector<std::uint8_t> buffer;
+        while (count > 0 && old_.Position() < oldEntries_) {
+            const std::uint64_t k = std::min({count, kChunkEntries, oldEntries_ - old_.Position()});
+            buffer.resize(k * kIndexEntrySize);
+            old_.Read(buffer.data(), k);
+            Expect(files::ReadFailureText(), backup_);
+            new_.Write(buffer.data(), k);
+            Expect(files::WriteFailureText(), index_);
+            count -= k;
+        }
+    }
+    void CopyRest() { Copy(oldEntries_); }
+
+    void WriteZeros(std::uint16_t count, std::uint16_t& e) {
+        const std::vector<std::uint8_t> zeros(std::min<std::uint64_t>(count, kChunkEntries) * kIndexEntrySize, 0);
+        while (count > 0) {
+            const auto k = static_cast<std::uint16_t>(std::min<std::uint64_t>(count, kChunkEntries));
+            new_.Write(zeros.data(), k);
+            Expect(files::WriteFailureText(), index_);
+            e = static_cast<std::uint16_t>(e + k);
+            count = static_cast<std::uint16_t>(count - k);
+        }
+    }
+
+    // Moves the old index's position to entry `entry`, counted from 0.
+    void SeekOld(std::uint64_t entry) {
+        old_.Seek(entry);
+        Expect(files::SeekFailureText(), backup_);
+    }
+
+    void Finish() {
+        new_.Sync();
+        Expect(files::WriteFailureText(), index_);
+        new_.Close();
+        Expect(files::CloseFailureText(), index_);
+        old_.Close();
+        Expect(files::CloseFailureText(), index_);
+        fs_.Replace(newName_, index_);
+        if (!files_.IOSucceeded()) Fail(RenameMessage(newName_, index_));
+        created_ = false;
+        fs_.SyncDirectoryOf(index_);
+        Expect(files::WriteFailureText(), index_);
+    }
+
+private:
+    void Expect(std::string_view failureText, std::string_view fileName) {
+        if (!files_.IOSucceeded()) Fail(files::FailureMessage(failureText, fileName));
+    }
+
+    // The unfinished new index goes; AREAS.IDX is still the old one.
+    [[noreturn]] void Fail(const std::string& message) {
+        if (created_) {
+            if (new_.IsOpen()) new_.Close();
+            fs_.Erase(newName_);
+            files_.IOSucceeded();
+        }
+        files_.FatalError(message);
+    }
+
+    files::FileConventions& files_;
+    platform::FileSystem& fs_;
+    const std::string index_, backup_, newName_;
+    platform::RecordFile old_, new_;
+    std::uint64_t oldEntries_ = 0;
+    bool created_ = false;
+};
+
+}  // namespace
+
+void InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t& e) {
+    Rebuild rebuild(files);
+    if (e > 0) rebuild.Copy(p - 1u);
+    rebuild.WriteZeros(n, e);
+    rebuild.CopyRest();
+    rebuild.Finish();
+}
+
+void RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t e) {
+    Rebuild rebuild(files);
+    if (e > 0) rebuild.Copy(p - 1u);
+    rebuild.SeekOld(static_cast<std::uint64_t>(p - 1u) + n);
+    rebuild.CopyRest();
+    rebuild.Finish();
+}
+
+}  // namespace af::maint

@@ -1,0 +1,128 @@
+#include "maint/insert_dialog.h"
+
+#include <cstdint>
+#include <string>
+
+#include "maint/area_files.h"
+#include "maint/index_dialog_parts.h"
+#include "maint/index_rebuild.h"
+#include "maint/maint_texts.h"
+#include "screen/text_helpers.h"
+
+namespace af::maint {
+namespace {
+
+using screen::ExitCode;
+
+constexpr std::uint16_t kMaxCount = 100;
+constexpr std::uint8_t kValueCol = 51;
+constexpr std::uint8_t kCountRow = 5;
+constexpr std::uint8_t kPositionRow = 6;
+
+class InsertRun {
+public:
+    InsertRun(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
+        : tk_(tk), files_(files), lastKey_(lastKey), e_(entries), p_(static_cast<std::uint16_t>(entries + 1)) {}
+
+    void Run() {
+        ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
+        ShowTotal();
+        do {
+            switch (field_) {
+            case 1: EditCount(); break;
+            case 2: EditPosition(); break;
+            case 0: field_ = 2; break;
+            default: field_ = 1; break;
+            }
+            if (lastKey_ == screen::ExitF10) Insert();
+        } while (lastKey_ != screen::ExitEsc);
+    }
+
+private:
+    void Insert() {
+        if (static_cast<std::uint32_t>(e_) + n_ > kMaxRecords) {
+            // The AreaIndex could not count its own entries any more.
+            tk_.Beep();
+            tk_.MessageBox(texts::InsertTooMany());
+            return;
+        }
+        InsertIndexEntries(files_, p_, n_, e_);
+        tk_.Beep();
+        tk_.MessageBox(texts::InsertDone());
+        ShowTotal();
+    }
+
+    // "Last record will now be" the count the AreaIndex will have.
+    void ShowTotal() {
+        std::string total = std::to_string(static_cast<std::uint32_t>(e_) + n_);
+        if (total.size() < 5) total.append(5 - total.size(), ' ');
+        tk_.WriteAt(tk_.WinLeft(2), tk_.WinTop(3), 0x01, "Last record will now be   : " + total);
+    }
+
+    void EditCount() {
+        tk_.ShowPrompt(texts::InsertCountHint());
+        ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, true);
+        std::string text = screen::WordToStr(n_);
+        tk_.EditField(kValueCol, kCountRow, kCountWidth, screen::CharSet::Digits(), text, lastKey_, field_);
+        const std::int32_t v = FieldNumber(text);
+        if (v > kMaxCount) {
+            tk_.Beep();
+            tk_.MessageBox(texts::InsertCountLimit());
+            n_ = kMaxCount;
+        } else {
+            n_ = static_cast<std::uint16_t>(v);
+        }
+        ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
+        ShowTotal();
+        ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, false);
+    }
+
+    void EditPosition() {
+        tk_.ShowPrompt(texts::InsertPositionHint1() + ' ' + screen::WordToStr(p_) + ' ' + texts::InsertPositionHint2());
+        ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, true);
+        ShowTotal();
+        std::string text = screen::WordToStr(p_);
+        tk_.EditField(kValueCol, kPositionRow, kPositionWidth, screen::CharSet::Digits(), text, lastKey_, field_);
+        const std::int32_t v = FieldNumber(text);
+        const std::uint16_t limit = static_cast<std::uint16_t>(e_ + 1);
+        if (v > limit) {
+            tk_.Beep();
+            tk_.MessageBox(texts::InsertPositionLimit() + ' ' + screen::WordToStr(limit));
+            p_ = limit;
+        } else {
+            p_ = static_cast<std::uint16_t>(v);
+        }
+        ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
+        ShowTotal();
+    }
+
+    screen::Toolkit& tk_;
+    files::FileConventions& files_;
+    ExitCode& lastKey_;
+    std::uint16_t e_;
+    std::uint16_t n_ = 1;
+    std::uint16_t p_;
+    std::uint8_t field_ = 1;
+};
+
+}  // namespace
+
+void InsertDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey,
+                  std::string_view workAreaTitle) {
+    if (!EnsureAreaFiles(files)) return;
+    const std::uint64_t entries = CountIndexEntries(files);
+    if (RefuseBeyondLimit(tk, entries, AreaIndexName())) return;
+    if (entries == kMaxRecords) {
+        tk.Beep();
+        tk.MessageBox(texts::InsertIndexFull());
+        return;
+    }
+    // Without a saved screen under it the window could not be taken away again.
+    if (tk.OpenShadowWindow(21, 4, 57, 8) < 0) return tk.Beep();
+    DrawIndexDialog(tk, workAreaTitle, texts::InsertCountLabel(), texts::InsertPositionLabel());
+    InsertRun(tk, files, lastKey, static_cast<std::uint16_t>(entries)).Run();
+    lastKey = screen::ExitEnter;
+    tk.CloseSaved(true);
+}
+
+}  // namespace af::maint

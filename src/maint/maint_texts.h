@@ -1,0 +1,72 @@
+// Every fixed text of the area-file maintenance, named by role. Kept
+// scrambled in the binary and unscrambled on use.
+#pragma once
+
+#include "screen/stored_text.h"
+
+namespace af::maint::texts {
+using screen::StoredText;
+
+// The three files, in the current directory; and the new index while it is written.
+inline constexpr StoredText AreaFileName{"AREAS.DAT"};
+inline constexpr StoredText AreaIndexName{"AREAS.IDX"};
+inline constexpr StoredText AreaIndexBackupName{"AREAS.BAK"};
+inline constexpr StoredText AreaIndexNewName{"AREAS.$$$"};
+
+// Failure texts of the operations this subsystem adds; each is followed by a
+// blank and a file name ("rename" by: name, second text, name).
+inline constexpr StoredText SizeFailure{"Cannot get the size of"};
+inline constexpr StoredText EraseFailure{"Cannot erase"};
+inline constexpr StoredText RenameFailure1{"Cannot rename"};
+inline constexpr StoredText RenameFailure2{"to"};
+
+// After a file name and a blank, in a message box (name + text <= 69).
+inline constexpr StoredText IndexMissing{"is missing beside AREAS.DAT; nothing was done."};
+inline constexpr StoredText CannotOpenExisting{"exists but cannot be opened; nothing was done."};
+inline constexpr StoredText BeyondLimit{"has more than 65535 records; nothing was done."};
+inline constexpr StoredText FullForCreation{"is full at 65535 records; no more areas made."};
+inline constexpr StoredText SourceChanged{"has changed since start-up; restart to use it."};
+static_assert(9 + 1 + IndexMissing.Length() <= 69 && 9 + 1 + CannotOpenExisting.Length() <= 69);
+static_assert(9 + 1 + BeyondLimit.Length() <= 69 && 9 + 1 + FullForCreation.Length() <= 69);
+static_assert(12 + 1 + SourceChanged.Length() <= 69);
+
+// Area creation.
+inline constexpr StoredText CreationInProgress{"Creating message areas..."};
+inline constexpr StoredText CreationDone{"The message areas have been created."};
+inline constexpr StoredText CreationStopped{"Creation stopped; the areas made before it are in place."};
+
+// Insert dialog. Labels fit columns 23..50.
+inline constexpr StoredText InsertCountLabel{"Empty positions to insert"};
+inline constexpr StoredText InsertPositionLabel{"Insert before position"};
+static_assert(InsertCountLabel.Length() <= 28 && InsertPositionLabel.Length() <= 28);
+inline constexpr StoredText InsertCountHint{"How many empty positions to insert, 1 to 100. F10 inserts, Esc leaves."};
+// The position hint: first text, a blank, the current position, a blank, second text.
+inline constexpr StoredText InsertPositionHint1{"Empty positions go in before position"};
+inline constexpr StoredText InsertPositionHint2{"(last + 1 appends). F10 inserts."};
+static_assert(InsertCountHint.Length() <= 79);
+static_assert(InsertPositionHint1.Length() + 7 + InsertPositionHint2.Length() <= 79);
+inline constexpr StoredText InsertCountLimit{"At most 100 empty positions can be inserted at once."};
+// Followed by a blank and the highest position.
+inline constexpr StoredText InsertPositionLimit{"The position can be at most"};
+inline constexpr StoredText InsertDone{"The empty positions are in; the old index is in AREAS.BAK."};
+inline constexpr StoredText InsertIndexFull{"AREAS.IDX has 65535 positions, the most; none can be added."};
+inline constexpr StoredText InsertTooMany{"That would make more than 65535 positions; nothing inserted."};
+static_assert(InsertCountLimit.Length() <= 69 && InsertPositionLimit.Length() + 6 <= 69);
+static_assert(InsertDone.Length() <= 69 && InsertIndexFull.Length() <= 69 && InsertTooMany.Length() <= 69);
+
+// Remove dialog. Labels fit columns 23..50.
+inline constexpr StoredText RemoveCountLabel{"Positions to remove"};
+inline constexpr StoredText RemovePositionLabel{"First position to remove"};
+static_assert(RemoveCountLabel.Length() <= 28 && RemovePositionLabel.Length() <= 28);
+// Hints and limit messages: followed by a blank and the current limit.
+inline constexpr StoredText RemoveCountHint{"How many positions to remove; F10 removes, Esc leaves. At most"};
+inline constexpr StoredText RemovePositionHint{"First position to remove; F10 removes, Esc leaves. At most"};
+static_assert(RemoveCountHint.Length() + 6 <= 79 && RemovePositionHint.Length() + 6 <= 79);
+inline constexpr StoredText RemoveCountLimit{"Too many; from this position on there are only"};
+inline constexpr StoredText RemovePositionLimit{"Too far; with this count the highest position is"};
+inline constexpr StoredText RemoveDone{"The positions are removed; the old index is in AREAS.BAK."};
+inline constexpr StoredText RemoveEmptyIndex{"AREAS.IDX is empty: there is no position to remove."};
+static_assert(RemoveCountLimit.Length() + 6 <= 69 && RemovePositionLimit.Length() + 6 <= 69);
+static_assert(RemoveDone.Length() <= 69 && RemoveEmptyIndex.Length() <= 69);
+
+}  // namespace af::maint::texts

@@ -1,0 +1,123 @@
+#include "maint/remove_dialog.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "maint/area_files.h"
+#include "maint/index_dialog_parts.h"
+#include "maint/index_rebuild.h"
+#include "maint/maint_texts.h"
+#include "screen/text_helpers.h"
+
+namespace af::maint {
+namespace {
+
+using screen::ExitCode;
+
+constexpr std::uint8_t kValueCol = 51;
+constexpr std::uint8_t kCountRow = 6;
+constexpr std::uint8_t kPositionRow = 7;
+
+// Holds 1 <= P, 1 <= N and P + N - 1 <= E after every step, so that both
+// limits stay positive and the removed range lies inside the AreaIndex.
+class RemoveRun {
+public:
+    RemoveRun(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
+        : tk_(tk), files_(files), lastKey_(lastKey), e_(entries) {}
+
+    void Run() {
+        ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
+        do {
+            switch (field_) {
+            case 1: EditCount(); break;
+            case 2: EditPosition(); break;
+            case 0: field_ = 2; break;
+            default: field_ = 1; break;
+            }
+            if (lastKey_ == screen::ExitF10) Remove();
+        } while (lastKey_ != screen::ExitEsc && e_ != 0);
+    }
+
+private:
+    void Remove() {
+        RemoveIndexEntries(files_, p_, n_, e_);
+        e_ = static_cast<std::uint16_t>(e_ - n_);
+        if (p_ > e_) {
+            p_ = 1;
+            ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
+        }
+        // The count may now reach past the end; it is brought back within it.
+        if (e_ != 0 && n_ > e_ - p_ + 1) {
+            n_ = static_cast<std::uint16_t>(e_ - p_ + 1);
+            ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, false);
+        }
+        tk_.Beep();
+        tk_.MessageBox(texts::RemoveDone());
+    }
+
+    void EditCount() {
+        const auto limit = static_cast<std::uint16_t>(e_ - p_ + 1);
+        tk_.ShowPrompt(texts::RemoveCountHint() + ' ' + screen::WordToStr(limit));
+        ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, true);
+        std::string text = screen::WordToStr(n_);
+        tk_.EditField(kValueCol, kCountRow, kCountWidth, screen::CharSet::Digits(), text, lastKey_, field_);
+        const std::int32_t v = FieldNumber(text);
+        if (v > limit) {
+            tk_.Beep();
+            tk_.MessageBox(texts::RemoveCountLimit() + ' ' + screen::WordToStr(limit));
+            n_ = limit;
+        } else {
+            n_ = static_cast<std::uint16_t>(v);
+        }
+        ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
+        ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, false);
+    }
+
+    void EditPosition() {
+        const auto limit = static_cast<std::uint16_t>(e_ - n_ + 1);
+        tk_.ShowPrompt(texts::RemovePositionHint() + ' ' + screen::WordToStr(limit));
+        ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, true);
+        std::string text = screen::WordToStr(p_);
+        tk_.EditField(kValueCol, kPositionRow, kPositionWidth, screen::CharSet::Digits(), text, lastKey_, field_);
+        const std::int32_t v = FieldNumber(text);
+        if (v > limit) {
+            tk_.Beep();
+            tk_.MessageBox(texts::RemovePositionLimit() + ' ' + screen::WordToStr(limit));
+            p_ = limit;
+        } else {
+            p_ = static_cast<std::uint16_t>(v);
+        }
+        ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
+    }
+
+    screen::Toolkit& tk_;
+    files::FileConventions& files_;
+    ExitCode& lastKey_;
+    std::uint16_t e_;
+    std::uint16_t n_ = 1;
+    std::uint16_t p_ = 1;
+    std::uint8_t field_ = 1;
+};
+
+}  // namespace
+
+void RemoveDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey,
+                  std::string_view workAreaTitle) {
+    if (!EnsureAreaFiles(files)) return;
+    const std::uint64_t entries = CountIndexEntries(files);
+    if (RefuseBeyondLimit(tk, entries, AreaIndexName())) return;
+    if (entries == 0) {
+        tk.Beep();
+        tk.MessageBox(texts::RemoveEmptyIndex());
+        return;
+    }
+    // Without a saved screen under it the window could not be taken away again.
+    if (tk.OpenShadowWindow(21, 5, 57, 8) < 0) return tk.Beep();
+    DrawIndexDialog(tk, workAreaTitle, texts::RemoveCountLabel(), texts::RemovePositionLabel());
+    RemoveRun(tk, files, lastKey, static_cast<std::uint16_t>(entries)).Run();
+    lastKey = screen::ExitEnter;
+    tk.CloseSaved(true);
+}
+
+}  // namespace af::maint

@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "maint/create_areas.h"
+#include "maint_test_support.h"
+
+namespace af::maint {
+namespace {
+
+using maint_test::ReadBytes;
+using maint_test::ReadIndex;
+using maint_test::WriteBytes;
+using maint_test::WriteIndex;
+using maint_test::WriteSparse;
+using Bytes = std::vector<std::uint8_t>;
+using Entries = std::vector<std::uint16_t>;
+
+// One area definition as the source configuration holds it.
+struct Def {
+    std::string name;
+    std::uint16_t groupWord = 0x0000;  // high byte: group, A = 0
+    std::uint16_t kindWord = 0x0003;
+    std::string path;
+    std::string secondName;
+};
+
+void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
+    b[at] = static_cast<std::uint8_t>(v & 0xFF);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void PutText(Bytes& b, std::size_t at, std::size_t size, const std::string& text) {
+    for (std::size_t i = 0; i < size && i < text.size(); ++i) b[at + i] = static_cast<std::uint8_t>(text[i]);
+}
+
+// A version 6 source: the 4644-byte header, one tagged block of 10 bytes, a
+// table of 2 records of 3 bytes, then the definitions (at 4660).
+struct Source {
+    Bytes bytes;
+    std::uint32_t areaOffset = 0;
+};
+
+Source MakeSource(const std::vector<Def>& defs) {
+    Source s;
+    s.bytes.assign(4644, 0);
+    Put16(s.bytes, 0, 6);
+    Put16(s.bytes, 6, 2);
+    Put16(s.bytes, 4638, 3);
+    Put16(s.bytes, 4640, 10);
+    const Bytes block{1, 0, 4, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE};
+    s.bytes.insert(s.bytes.end(), block.begin(), block.end());
+    s.bytes.insert(s.bytes.end(), 6, 0xAA);
+    s.areaOffset = static_cast<std::uint32_t>(s.bytes.size());
+    for (const Def& d : defs) {
+        Bytes def(kSourceAreaDefSize, 0);
+        PutText(def, 0, 52, d.name);
+        Put16(def, 60, d.groupWord);
+        Put16(def, 62, d.kindWord);
+        PutText(def, 82, 56, d.path);
+        PutText(def, 138, 52, d.secondName);
+        s.bytes.insert(s.bytes.end(), def.begin(), def.end());
+    }
+    return s;
+}
+
+area::AreaRecord Template() {
+    area::AreaRecord r;
+    for (std::size_t i = 0; i < area::kAreaRecordSize; ++i) r.Raw()[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    r.SetName("Template");
+    r.SetJAMbase("C:\\TEMPLATE");
+    return r;
+}
+
+area::AreaRecord RecordAt(const Bytes& file, std::size_t number) {
+    area::AreaRecord r;
+    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>((number - 1) * area::kAreaRecordSize),
+                area::kAreaRecordSize, r.Raw().begin());
+    return r;
+}
+
+bool InStringField(std::size_t at) { return (at >= 4 && at < 45) || (at >= 145 && at < 206); }
+
+class CreateAreasTest : public maint_test::MaintTest {
+protected:
+    // Writes the source and runs the creation; the boxes get their keys.
+    void Run(const std::vector<Def>& defs, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
+        const Source s = MakeSource(defs);
+        WriteBytes("SOURCE.CFG", s.bytes);
+        RunOn(s.areaOffset, group, nameSource);
+    }
+    void RunOn(std::uint32_t areaOffset, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
+        Keys(4);
+        CreateAreas(tk, files, {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource}, global, spinner);
+    }
+    // The texts of every box shown so far.
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& shot : keys.shots) texts.push_back(BoxText(shot));
+        return texts;
+    }
+    bool BoxSays(std::string_view text) const {
+        for (const auto& t : Boxes())
+            if (t.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    area::AreaRecord global = Template();
+    const area::AreaRecord original = Template();
+    screen::Spinner spinner;
+};
+
+TEST_F(CreateAreasTest, TakesKindThreeOfTheGroupAndFillsNameAndPath) {
+    const std::string long52(52, 'N');
+    const std::string long56(56, 'P');
+    Run({
+        {"Alpha", 0x0000, 0x0013, "C:\\JAM\\ALPHA", "alpha two"},  // kind 3 with other bits: taken
+        {"Four", 0x0000, 0x0004, "C:\\JAM\\FOUR", ""},            // kind 4: passed over
+        {"Bravo", 0x0105, 0x0003, "C:\\JAM\\BRAVO", ""},          // group B
+        {std::string("\0Hidden", 7), 0x00FF, 0x0003, "C:\\JAM\\EMPTY", ""},  // low byte of the group word ignored
+        {long52, 0x0000, 0xFFF3, long56, ""},
+        {std::string("Cut\0Tail", 8), 0x0000, 0x0003, std::string("P\0Q", 3), ""},
+    });
+    const Bytes dat = ReadBytes("AREAS.DAT");
+    ASSERT_EQ(dat.size(), 4 * area::kAreaRecordSize);
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 3, 4}));
+    struct Want {
+        std::string name, path;
+    } want[] = {{"Alpha", "C:\\JAM\\ALPHA"}, {"", "C:\\JAM\\EMPTY"}, {std::string(40, 'N'), long56}, {"Cut", "P"}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE("record " + std::to_string(k + 1));
+        const area::AreaRecord r = RecordAt(dat, k + 1);
+        EXPECT_EQ(r.Name(), want[k].name);
+        EXPECT_EQ(r.JAMbase(), want[k].path);
+        for (std::size_t at = 0; at < area::kAreaRecordSize; ++at)
+            if (!InStringField(at)) {
+                EXPECT_EQ(r.Raw()[at], original.Raw()[at]) << "byte " << at;
+            }
+    }
+    EXPECT_EQ(global.Name(), "Cut");
+    EXPECT_EQ(global.JAMbase(), "P");
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_TRUE(BoxSays("The message areas have been created."));
+    EXPECT_EQ(spinner.count, 7);  // one step per definition read
+    EXPECT_EQ(console.CharAt(79, 24), ' ');
+    EXPECT_EQ(console.AttrAt(79, 24), 0x0E);
+}
+
+TEST_F(CreateAreasTest, GroupAndNameSourceChooseWhatIsTaken) {
+    const std::vector<Def> defs{
+        {"Alpha", 0x0000, 0x0003, "A", "Alpha comment"},
+        {"Bravo", 0x0105, 0x0003, "B", "Bravo comment"},
+    };
+    struct Case {
+        std::uint8_t group, nameSource;
+        std::string name;
+    } cases[] = {{1, 0, "Alpha"}, {1, 1, "Alpha comment"}, {2, 0, "Bravo"}, {2, 1, "Bravo comment"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("AREAS.DAT");
+        std::filesystem::remove("AREAS.IDX");
+        Run(defs, c.group, c.nameSource);
+        const Bytes dat = ReadBytes("AREAS.DAT");
+        ASSERT_EQ(dat.size(), area::kAreaRecordSize);
+        EXPECT_EQ(RecordAt(dat, 1).Name(), c.name);
+    }
+}
+
+TEST_F(CreateAreasTest, NewRecordsFollowTheExistingOnesWhateverTheIndexLength) {
+    Bytes dat(10 * area::kAreaRecordSize, 0x11);
+    WriteBytes("AREAS.DAT", dat);
+    WriteIndex("AREAS.IDX", {3, 0, 5});
+    Run({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}});
+    const Bytes after = ReadBytes("AREAS.DAT");
+    ASSERT_EQ(after.size(), 12 * area::kAreaRecordSize);
+    EXPECT_TRUE(std::equal(dat.begin(), dat.end(), after.begin()));
+    EXPECT_EQ(RecordAt(after, 11).Name(), "One");
+    EXPECT_EQ(RecordAt(after, 12).Name(), "Two");
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{3, 0, 5, 11, 12}));
+}
+
+TEST_F(CreateAreasTest, NothingToTakeStillReportsCompletion) {
+    struct Case {
+        const char* what;
+        std::vector<Def> defs;
+    } cases[] = {{"no definition matches", {{"Four", 0, 4, "P", ""}}}, {"no definitions", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("AREAS.DAT", Bytes(224, 9));
+        WriteIndex("AREAS.IDX", {1});
+        keys.shots.clear();
+        Run(c.defs);
+        EXPECT_EQ(ReadBytes("AREAS.DAT"), Bytes(224, 9));
+        EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1}));
+        EXPECT_TRUE(BoxSays("The message areas have been created."));
+    }
+}
+
+TEST_F(CreateAreasTest, StatusTextShowsWhileTheDefinitionsAreRead) {
+    std::string status;
+    std::uint8_t statusAttr = 0;
+    fs.Faults().afterOp = [&](long, platform::FileOp op) {
+        if (op != platform::FileOp::kRead) return;
+        status = console.TextAt(0, 24, 79);
+        statusAttr = console.AttrAt(77, 24);
+    };
+    Run({{"One", 0, 3, "P1", ""}});
+    const std::string text = "Creating message areas...";
+    EXPECT_EQ(status, std::string(78 - text.size(), ' ') + text + ' ');
+    EXPECT_EQ(statusAttr, 0x04);
+}
+
+TEST_F(CreateAreasTest, CutShortDefinitionIsFatalAfterEveryWholeOneIsMade) {
+    Source s = MakeSource({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}});
+    s.bytes.insert(s.bytes.end(), 100, 0);
+    WriteBytes("SOURCE.CFG", s.bytes);
+    try {
+        RunOn(s.areaOffset);
+        FAIL() << "no fatal error";
+    } catch (const files::FatalExit& e) {
+        EXPECT_EQ(std::string(e.what()), "Error: " + files::ReadFailureText() + " SOURCE.CFG");
+    }
+    EXPECT_EQ(ReadBytes("AREAS.DAT").size(), 2 * area::kAreaRecordSize);
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2}));
+}
+
+TEST_F(CreateAreasTest, ChangedOrShortenedSourceIsRefusedWithoutChange) {
+    const Source good = MakeSource({{"One", 0, 3, "P1", ""}});
+    Bytes version7 = good.bytes;
+    Put16(version7, 0, 7);
+    Bytes moved = good.bytes;
+    Put16(moved, 6, 3);  // one more table record: the definitions moved
+    const Bytes shortened(good.bytes.begin(), good.bytes.begin() + 4000);
+    for (const Bytes& source : {version7, moved, shortened}) {
+        WriteBytes("SOURCE.CFG", source);
+        WriteBytes("AREAS.DAT", {});
+        WriteIndex("AREAS.IDX", {});
+        keys.shots.clear();
+        RunOn(good.areaOffset);
+        EXPECT_TRUE(ReadBytes("AREAS.DAT").empty());
+        EXPECT_TRUE(ReadBytes("AREAS.IDX").empty());
+        EXPECT_TRUE(BoxSays("SOURCE.CFG has changed since start-up"));
+        EXPECT_FALSE(BoxSays("have been created"));
+    }
+}
+
+TEST_F(CreateAreasTest, WriteFailureCutsThePartialRecordAndWritesNoEntryForIt) {
+    long writes = 0;
+    fs.Faults().shouldFail = [&](long, platform::FileOp op) { return op == platform::FileOp::kWrite && ++writes == 2; };
+    WriteBytes("AREAS.DAT", Bytes(224, 5));
+    WriteIndex("AREAS.IDX", {1});
+    Run({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}, {"Three", 0, 3, "P3", ""}});
+    const Bytes dat = ReadBytes("AREAS.DAT");
+    ASSERT_EQ(dat.size(), 2 * area::kAreaRecordSize);
+    EXPECT_EQ(RecordAt(dat, 2).Name(), "One");
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2}));
+    EXPECT_TRUE(BoxSays("Error " + files::WriteFailureText() + " AREAS.DAT"));
+    EXPECT_FALSE(BoxSays("have been created"));
+    EXPECT_TRUE(BoxSays("Creation stopped"));
+}
+
+TEST_F(CreateAreasTest, IndexWriteFailureKeepsOnlyWholeEntries) {
+    long writes = 0;
+    fs.Faults().shouldFail = [&](long, platform::FileOp op) { return op == platform::FileOp::kWrite && ++writes == 3; };
+    Run({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}});
+    EXPECT_EQ(ReadBytes("AREAS.DAT").size(), 2 * area::kAreaRecordSize);
+    const Bytes idx = ReadBytes("AREAS.IDX");
+    EXPECT_EQ(idx.size() % 2, 0u);
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1}));  // half of the batch reached the disk
+    EXPECT_TRUE(BoxSays("Error " + files::WriteFailureText() + " AREAS.IDX"));
+    EXPECT_FALSE(BoxSays("have been created"));
+}
+
+// Every file operation of a run fails in turn: the files always hold whole
+// records, and every entry written names a record that is there.
+TEST_F(CreateAreasTest, EveryFailureLeavesWholeRecordsAndMatchingEntries) {
+    std::vector<Def> defs;
+    for (int i = 0; i < 260; ++i) defs.push_back({"Area " + std::to_string(i), 0, 3, "P", ""});
+    const Source s = MakeSource(defs);
+    const Bytes oldDat(2 * area::kAreaRecordSize, 0x77);
+    auto prepare = [&] {
+        WriteBytes("SOURCE.CFG", s.bytes);
+        WriteBytes("AREAS.DAT", oldDat);
+        WriteIndex("AREAS.IDX", {2, 1});
+        fs.Faults().operations = 0;
+    };
+    prepare();
+    RunOn(s.areaOffset);
+    const long operations = fs.Faults().operations;
+    ASSERT_EQ(ReadIndex("AREAS.IDX").size(), 262u);
+    for (long failAt = 1; failAt <= operations; ++failAt) {
+        SCOPED_TRACE("operation " + std::to_string(failAt) + " fails");
+        prepare();
+        fs.Faults().shouldFail = [failAt](long number, platform::FileOp) { return number == failAt; };
+        try {
+            RunOn(s.areaOffset);
+        } catch (const files::FatalExit&) {
+        }
+        fs.Faults().shouldFail = nullptr;
+        const Bytes dat = ReadBytes("AREAS.DAT");
+        const Bytes idxBytes = ReadBytes("AREAS.IDX");
+        ASSERT_EQ(dat.size() % area::kAreaRecordSize, 0u);
+        ASSERT_EQ(idxBytes.size() % 2, 0u);
+        ASSERT_TRUE(std::equal(oldDat.begin(), oldDat.end(), dat.begin()));
+        const Entries idx = ReadIndex("AREAS.IDX");
+        ASSERT_GE(idx.size(), 2u);
+        EXPECT_EQ(idx[0], 2);
+        EXPECT_EQ(idx[1], 1);
+        const std::size_t records = dat.size() / area::kAreaRecordSize;
+        for (std::size_t k = 2; k < idx.size(); ++k) {
+            ASSERT_EQ(idx[k], k + 1);
+            ASSERT_LE(idx[k], records);
+            EXPECT_EQ(RecordAt(dat, idx[k]).Name(), "Area " + std::to_string(k - 2));
+        }
+    }
+}
+
+TEST_F(CreateAreasTest, FailureInALaterBatchKeepsTheEarlierBatchWhole) {
+    const std::size_t batch = kCreationBatchRecords;
+    std::vector<Def> defs(batch + 10, Def{"A", 0, 3, "P", ""});
+    long writes = 0;
+    // The records of the first batch, its entries, then five more records.
+    fs.Faults().shouldFail = [&](long, platform::FileOp op) {
+        return op == platform::FileOp::kWrite && ++writes == static_cast<long>(batch) + 1 + 6;
+    };
+    Run(defs);
+    EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), (batch + 5) * area::kAreaRecordSize);
+    const Entries idx = ReadIndex("AREAS.IDX");
+    ASSERT_EQ(idx.size(), batch + 5);
+    for (std::size_t k = 0; k < idx.size(); ++k) ASSERT_EQ(idx[k], k + 1);
+    EXPECT_TRUE(BoxSays("Creation stopped"));
+}
+
+TEST_F(CreateAreasTest, SixteenBitLimitsAreNeverPassed) {
+    const std::uint64_t R = area::kAreaRecordSize;
+    struct Case {
+        const char* what;
+        std::uint64_t datRecords, idxEntries;
+        int defs;
+        std::uint64_t datAfter, idxAfter;
+        const char* message;
+    } cases[] = {
+        {"AreaFile full", 65535, 0, 1, 65535, 0, "AREAS.DAT is full at 65535 records"},
+        {"AreaFile fills up", 65534, 0, 2, 65535, 1, "AREAS.DAT is full at 65535 records"},
+        {"AreaIndex full", 0, 65535, 1, 0, 65535, "AREAS.IDX is full at 65535 records"},
+        {"AreaFile too large", 65536, 0, 1, 65536, 0, "AREAS.DAT has more than 65535 records"},
+        {"AreaIndex too large", 0, 65536, 1, 0, 65536, "AREAS.IDX has more than 65535 records"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSparse("AREAS.DAT", c.datRecords * R);
+        WriteSparse("AREAS.IDX", c.idxEntries * 2);
+        keys.shots.clear();
+        Run(std::vector<Def>(static_cast<std::size_t>(c.defs), Def{"X", 0, 3, "P", ""}));
+        EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), c.datAfter * R);
+        EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), c.idxAfter * 2);
+        EXPECT_TRUE(BoxSays(c.message));
+        EXPECT_FALSE(BoxSays("have been created"));
+        if (c.idxAfter == 1) {
+            EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{65535}));
+        }
+    }
+}
+
+TEST_F(CreateAreasTest, CutAtNul) {
+    EXPECT_EQ(CutAtNul(std::string("ab\0cd", 5)), "ab");
+    EXPECT_EQ(CutAtNul("abc"), "abc");
+    EXPECT_EQ(CutAtNul(std::string("\0x", 2)), "");
+}
+
+}  // namespace
+}  // namespace af::maint

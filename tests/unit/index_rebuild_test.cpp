@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "maint/index_rebuild.h"
+#include "maint_test_support.h"
+
+namespace af::maint {
+namespace {
+
+using maint_test::Exists;
+using maint_test::ReadBytes;
+using maint_test::ReadIndex;
+using maint_test::WriteBytes;
+using maint_test::WriteIndex;
+using Entries = std::vector<std::uint16_t>;
+
+class IndexRebuildTest : public maint_test::MaintTest {};
+
+TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
+    struct Case {
+        const char* what;
+        bool insert;
+        Entries before;
+        std::uint16_t p, n;
+        Entries after;
+    } cases[] = {
+        {"insert 3 at 2", true, {7, 8, 9}, 2, 3, {7, 0, 0, 0, 8, 9}},
+        {"insert at the end", true, {7, 8, 9}, 4, 2, {7, 8, 9, 0, 0}},
+        {"insert at the start", true, {7, 8}, 1, 1, {0, 7, 8}},
+        {"insert into an empty index", true, {}, 1, 4, {0, 0, 0, 0}},
+        {"remove 2 at 2", false, {7, 8, 9, 10}, 2, 2, {7, 10}},
+        {"remove the last", false, {7, 8, 9}, 3, 1, {7, 8}},
+        {"remove all", false, {7, 8, 9}, 1, 3, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteIndex("AREAS.IDX", c.before);
+        auto e = static_cast<std::uint16_t>(c.before.size());
+        if (c.insert) {
+            InsertIndexEntries(files, c.p, c.n, e);
+            EXPECT_EQ(e, c.before.size() + c.n);
+        } else {
+            RemoveIndexEntries(files, c.p, c.n, e);
+        }
+        EXPECT_EQ(ReadIndex("AREAS.IDX"), c.after);
+        EXPECT_EQ(ReadBytes("AREAS.IDX").size(), 2 * c.after.size());
+        EXPECT_EQ(ReadIndex("AREAS.BAK"), c.before);
+        EXPECT_FALSE(Exists("AREAS.$$$"));
+    }
+}
+
+TEST_F(IndexRebuildTest, SecondRebuildKeepsTheFirstResultAsBackup) {
+    WriteIndex("AREAS.IDX", {7, 8, 9});
+    std::uint16_t e = 3;
+    InsertIndexEntries(files, 2, 1, e);
+    RemoveIndexEntries(files, 1, 2, e);
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{8, 9}));
+    EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{7, 0, 8, 9}));
+}
+
+TEST_F(IndexRebuildTest, OddLastByteIsNotCopiedButStaysInTheBackup) {
+    WriteBytes("AREAS.IDX", {7, 0, 8, 0, 0x55});
+    std::uint16_t e = 2;
+    InsertIndexEntries(files, 3, 1, e);
+    EXPECT_EQ(ReadBytes("AREAS.IDX"), (std::vector<std::uint8_t>{7, 0, 8, 0, 0, 0}));
+    EXPECT_EQ(ReadBytes("AREAS.BAK"), (std::vector<std::uint8_t>{7, 0, 8, 0, 0x55}));
+}
+
+TEST_F(IndexRebuildTest, LargeIndexIsCopiedWhole) {
+    Entries before(40000);
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint16_t>(i + 1);
+    WriteIndex("AREAS.IDX", before);
+    RemoveIndexEntries(files, 20000, 17000, 40000);
+    Entries after(before.begin(), before.begin() + 19999);
+    after.insert(after.end(), before.begin() + 36999, before.end());
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), after);
+}
+
+// The N-th file operation fails, for every N until the rebuild completes:
+// AREAS.IDX is at every stop either the old index or the new one, whole.
+TEST_F(IndexRebuildTest, EveryFailureLeavesAWholeIndexUnderItsName) {
+    const Entries before{7, 8, 9}, after{7, 0, 0, 8, 9}, older{1};
+    auto prepare = [&] {
+        WriteIndex("AREAS.IDX", before);
+        WriteIndex("AREAS.BAK", older);
+        fs.Faults().operations = 0;
+    };
+    prepare();
+    std::uint16_t e = 3;
+    InsertIndexEntries(files, 2, 2, e);
+    const long operations = fs.Faults().operations;
+    for (long failAt = 1; failAt <= operations; ++failAt) {
+        SCOPED_TRACE("operation " + std::to_string(failAt) + " fails");
+        prepare();
+        fs.Faults().shouldFail = [failAt](long number, platform::FileOp) { return number == failAt; };
+        Keys(1);
+        e = 3;
+        EXPECT_THROW(InsertIndexEntries(files, 2, 2, e), files::FatalExit);
+        fs.Faults().shouldFail = nullptr;
+        const Entries now = ReadIndex("AREAS.IDX");
+        EXPECT_TRUE(now == before || now == after);
+        const Entries backup = ReadIndex("AREAS.BAK");
+        EXPECT_TRUE(!Exists("AREAS.BAK") || backup == before || backup == older);
+        EXPECT_FALSE(Exists("AREAS.$$$"));
+    }
+}
+
+TEST_F(IndexRebuildTest, FailureMessagesNameTheSpecFiles) {
+    struct Case {
+        platform::FileOp op;
+        std::string message;
+    } cases[] = {
+        {platform::FileOp::kErase, "Error: Cannot erase AREAS.BAK"},
+        {platform::FileOp::kLink, "Error: Cannot rename AREAS.IDX to AREAS.BAK"},
+        {platform::FileOp::kOpen, "Error: " + files::OpenFailureText() + " AREAS.BAK"},
+        {platform::FileOp::kCreate, "Error: " + files::CreateFailureText() + " AREAS.IDX"},
+        {platform::FileOp::kRead, "Error: " + files::ReadFailureText() + " AREAS.BAK"},
+        {platform::FileOp::kWrite, "Error: " + files::WriteFailureText() + " AREAS.IDX"},
+        {platform::FileOp::kSeek, "Error: " + files::SeekFailureText() + " AREAS.BAK"},
+        {platform::FileOp::kClose, "Error: " + files::CloseFailureText() + " AREAS.IDX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        WriteIndex("AREAS.IDX", {7, 8, 9, 10});
+        WriteIndex("AREAS.BAK", {1});
+        fs.Faults().shouldFail = [op = c.op](long, platform::FileOp o) { return o == op; };
+        Keys(1);
+        try {
+            RemoveIndexEntries(files, 2, 1, 4);
+            ADD_FAILURE() << "no fatal error";
+        } catch (const files::FatalExit& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        fs.Faults().shouldFail = nullptr;
+        EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{7, 8, 9, 10}));
+    }
+}
+
+}  // namespace
+}  // namespace af::maint

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "maint/remove_dialog.h"
+#include "maint_test_support.h"
+
+namespace af::maint {
+namespace {
+
+using maint_test::Exists;
+using maint_test::ReadIndex;
+using maint_test::WriteIndex;
+using Entries = std::vector<std::uint16_t>;
+
+std::string CountHint(int limit) {
+    return "How many positions to remove; F10 removes, Esc leaves. At most " + std::to_string(limit);
+}
+std::string PositionHint(int limit) {
+    return "First position to remove; F10 removes, Esc leaves. At most " + std::to_string(limit);
+}
+
+class RemoveDialogTest : public maint_test::DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
+    }
+    void Open() { RemoveDialog(tk, files, lastKey, kTitle); }
+};
+
+TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
+    Esc();
+    lastKey = screen::ExitEsc;
+    Open();
+    ASSERT_EQ(keys.shots.size(), 1u);
+    const auto& s = ShotAt(0);
+    EXPECT_EQ(s.Char(21, 5), 0xC9);
+    EXPECT_EQ(s.Char(57, 5), 0xBB);
+    EXPECT_EQ(s.Char(21, 8), 0xC8);
+    EXPECT_EQ(s.Char(57, 8), 0xBC);
+    EXPECT_TRUE(s.AttrRun(21, 5, 37, 0x0B));
+    EXPECT_EQ(s.Char(21, 4), before.Char(21, 4));  // one row shorter than the insert dialog
+    EXPECT_EQ(s.Attr(22, 6), 0x0F);
+    EXPECT_EQ(s.Attr(56, 7), 0x0F);
+    EXPECT_EQ(s.Text(23, 6, 28), Padded("Positions to remove", 28));
+    EXPECT_TRUE(s.AttrRun(23, 6, 19, 0x04));
+    EXPECT_EQ(s.Text(23, 7, 28), Padded("First position to remove", 28));
+    EXPECT_TRUE(s.AttrRun(23, 7, 24, 0x04));
+    EXPECT_EQ(s.Text(23, 8, 32), " Message areas and area numbers ");
+    EXPECT_TRUE(s.AttrRun(23, 8, 32, 0x03));
+    EXPECT_EQ(s.Text(51, 6, 3), "1  ");
+    EXPECT_TRUE(s.AttrRun(51, 6, 3, 0x21));
+    EXPECT_EQ(s.Text(51, 7, 5), "1    ");
+    EXPECT_TRUE(s.AttrRun(51, 7, 5, 0x03));
+    EXPECT_EQ(s.cursorCol, 51);
+    EXPECT_EQ(s.cursorRow, 6);
+    EXPECT_EQ(Prompt(s), Padded(CountHint(5), 79));
+    EXPECT_EQ(s.Attr(58, 6), 0x07);
+    EXPECT_EQ(s.Attr(23, 9), 0x07);
+    EXPECT_EQ(s.Attr(58, 5), 0x1F);
+
+    EXPECT_EQ(lastKey, screen::ExitEnter);
+    EXPECT_TRUE(ScreenRestored());
+    EXPECT_EQ(tk.SavedDepth(), 0u);
+    EXPECT_FALSE(Exists("AREAS.BAK"));
+}
+
+TEST_F(RemoveDialogTest, CountLimitThenRemovingAllClosesTheDialog) {
+    Type("9").Tab().AnyKey().F10().AnyKey();
+    lastKey = screen::ExitNone;
+    Open();
+    ASSERT_EQ(keys.shots.size(), 5u);
+    EXPECT_NE(BoxText(ShotAt(2)).find("Too many; from this position on there are only 5"), std::string::npos);
+    EXPECT_EQ(ShotAt(3).Text(51, 6, 3), "5  ");
+    EXPECT_EQ(Prompt(ShotAt(3)), Padded(PositionHint(1), 79));
+    EXPECT_NE(BoxText(ShotAt(4)).find("The positions are removed; the old index is in AREAS.BAK."), std::string::npos);
+    EXPECT_EQ(Beeps(), 2);
+    EXPECT_TRUE(ReadIndex("AREAS.IDX").empty());
+    EXPECT_TRUE(Exists("AREAS.IDX"));
+    EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1, 2, 3, 4, 5}));
+    EXPECT_EQ(lastKey, screen::ExitEnter);
+    EXPECT_TRUE(ScreenRestored());
+    EXPECT_EQ(tk.SavedDepth(), 0u);
+}
+
+TEST_F(RemoveDialogTest, PositionLimitThenPositionBackToOneAfterRemoval) {
+    Type("2").Tab().Type("5").F10().AnyKey().AnyKey().Esc();
+    Open();
+    ASSERT_EQ(keys.shots.size(), 7u);
+    EXPECT_EQ(Prompt(ShotAt(2)), Padded(PositionHint(4), 79));
+    EXPECT_NE(BoxText(ShotAt(4)).find("Too far; with this count the highest position is 4"), std::string::npos);
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 3}));
+    EXPECT_EQ(ShotAt(6).Text(51, 7, 5), "1    ");  // P (4) lay beyond E (3)
+    EXPECT_TRUE(ShotAt(6).AttrRun(51, 7, 1, 0x21));
+    EXPECT_EQ(Prompt(ShotAt(6)), Padded(PositionHint(2), 79));
+}
+
+TEST_F(RemoveDialogTest, LaterEntriesMoveUpAndThePositionStays) {
+    Tab().Type("3").F10().AnyKey().Esc();
+    Open();
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 4, 5}));
+    EXPECT_EQ(LastShot().Text(51, 7, 1), "3");
+    EXPECT_EQ(Prompt(LastShot()), Padded(PositionHint(4), 79));
+}
+
+// E = 5, N = 3, P = 3: after the removal E is 2 and P goes back to 1; the
+// count is brought back to 2, so the position's limit E - N + 1 stays 1.
+TEST_F(RemoveDialogTest, CountIsBroughtBackWithinTheRestAfterRemoval) {
+    Type("3").Tab().Type("3").F10().AnyKey().Esc();
+    Open();
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2}));
+    ASSERT_EQ(keys.shots.size(), 6u);
+    const auto& s = ShotAt(5);
+    EXPECT_EQ(Prompt(s), Padded(PositionHint(1), 79));
+    EXPECT_EQ(s.Text(51, 6, 3), "2  ");
+    EXPECT_EQ(s.Text(51, 7, 1), "1");
+}
+
+TEST_F(RemoveDialogTest, ValuesBelowOneBecomeOneSilently) {
+    Type("0").Tab().Scan(platform::scan::kDel).Tab().Esc();
+    Open();
+    EXPECT_EQ(Beeps(), 0);
+    EXPECT_EQ(ShotAt(2).Text(51, 6, 3), "1  ");
+    EXPECT_EQ(LastShot().Text(51, 7, 5), "1    ");
+    EXPECT_EQ(Prompt(LastShot()), Padded(CountHint(5), 79));
+}
+
+TEST_F(RemoveDialogTest, EscStillValidatesAndRemovesNothing) {
+    Type("9").Esc().AnyKey();
+    Open();
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_NE(BoxText(LastShot()).find("only 5"), std::string::npos);
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(Exists("AREAS.BAK"));
+    EXPECT_TRUE(ScreenRestored());
+}
+
+TEST_F(RemoveDialogTest, EmptyIndexIsRefusedWithoutWindow) {
+    WriteIndex("AREAS.IDX", {});
+    AnyKey();
+    Open();
+    ASSERT_EQ(keys.shots.size(), 1u);
+    EXPECT_NE(BoxText(ShotAt(0)).find("AREAS.IDX is empty: there is no position to remove."), std::string::npos);
+    EXPECT_EQ(ShotAt(0).Char(21, 5), before.Char(21, 5));
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(tk.SavedDepth(), 0u);
+    EXPECT_TRUE(ScreenRestored());
+    EXPECT_FALSE(Exists("AREAS.BAK"));
+}
+
+}  // namespace
+}  // namespace af::maint
