@@ -72,7 +72,8 @@ NcursesTerminal::NcursesTerminal() {
     if (screen_ == nullptr) throw TerminalUnavailable();
 
     // Curses has just queued the switch to the alternate screen. It goes out
-    // with an empty update, the switch back follows at once, before anything
+    // with an empty update, the switch back follows at once (putp writes
+    // through stdio, hence the flush), before anything
     // is drawn, and the first real update clears the normal screen: the
     // terminal stays on its normal screen. Curses is never ended or suspended
     // through endwin(), which would send the pair again (see HandBack).
