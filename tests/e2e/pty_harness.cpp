@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,9 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& e
         {"TERM", "xterm-256color"},
         {"LANG", "C.UTF-8"},
     };
+    // A run under the sanitizers keeps their settings (suppressions and all).
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) env[name] = value;
     for (const auto& [k, v] : extra) env[k] = v;
     std::vector<std::string> list;
     for (const auto& [k, v] : env) list.push_back(k + "=" + v);

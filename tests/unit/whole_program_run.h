@@ -50,7 +50,7 @@ public:
 
     platform::BiosKey ReadKey() override {
         waits.push_back(Look());
-        if (waits.back().box) {
+        if (waits.back().box && answerBoxes) {
             // After a failure the script's plan no longer holds: the rest
             // of it could reach the wrong screen, so the run is left by Esc.
             if (dropScriptAt && dropScriptAt(waits.back().boxText)) {
@@ -75,6 +75,8 @@ public:
     }
 
     std::vector<KeyWait> waits;
+    // False: boxes take the script's keys like every other wait.
+    bool answerBoxes = true;
     // When set: a box for which it answers true ends the script.
     std::function<bool(const std::string& box)> dropScriptAt;
 

@@ -1,0 +1,29 @@
+// The second configuration check on any file: accepted only when it holds a
+// whole first block with a version of at least 512, else the fatal box.
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/second_config.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace af;
+    fuzz::Directory();
+    fuzz::WriteFile("BOARD.CFG", data, size);
+    fuzz::FuzzProgram p;
+    bool accepted = true;
+    try {
+        frame::ReadSecondConfig(p.program);
+    } catch (const files::FatalExit&) {
+        accepted = false;
+    } catch (const platform::ScriptExhausted&) {
+        fuzz::Broken("more than one box");
+    }
+    const bool acceptable = size >= 6331 && (data[0] | (data[1] << 8)) >= 512;
+    fuzz::Require(accepted == acceptable, "accepted exactly the files with a whole block of version 512 and up");
+    if (accepted) {
+        fuzz::Require(p.program.SecondConfigBlock == std::vector<std::uint8_t>(data, data + 6331),
+                      "the block is the file's first 6331 bytes");
+    }
+    return 0;
+}

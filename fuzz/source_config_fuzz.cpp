@@ -1,0 +1,31 @@
+// The source configuration reader on any file: it ends normally or through
+// the fatal-error box, never reads past what it holds, and what it keeps
+// stays within its bounds.
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/source_config.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace af;
+    fuzz::Directory();
+    fuzz::WriteFile("SOURCE.CFG", data, size);
+    fuzz::FuzzProgram p;
+    try {
+        frame::ReadSourceConfig(p.program);
+    } catch (const files::FatalExit&) {
+        fuzz::Require(p.keys.Empty(), "the fatal box waits for its key");
+        return 0;
+    } catch (const platform::ScriptExhausted&) {
+        fuzz::Broken("more than one box");
+    }
+    fuzz::Require(!p.keys.Empty(), "no box on success");
+    fuzz::Require(p.program.SourceAreaOffset >= 4644 && p.program.SourceAreaOffset <= 4644 + 0xFFFFu,
+                  "the definitions lie within the reader's 16-bit reach");
+    for (const std::string& name : p.program.GroupNames)
+        fuzz::Require(name.size() <= 36 && (name.empty() || name.back() != ' '), "a group name of its field");
+    fuzz::Require(fuzz::ReadFile("SOURCE.CFG") == std::vector<std::uint8_t>(data, data + size),
+                  "the reader changes nothing");
+    return 0;
+}
