@@ -87,6 +87,13 @@ public:
         if (pending_.size() == kCreationBatchRecords) Commit();
     }
 
+    // As Commit, for a run that is being ended under it (the terminal has
+    // gone): no box is shown, as none could be answered.
+    void CommitQuietly() {
+        quiet_ = true;
+        Commit();
+    }
+
     // Puts the written records on disk, then their entries.
     void Commit() {
         if (pending_.empty() || stopped_) return;
@@ -116,7 +123,7 @@ private:
     // get their entries.
     void AreaFileFailed() {
         stopped_ = failed_ = true;
-        tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
+        if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
         const std::uint64_t whole =
             std::min(records_, std::max(recordsOnDisk_, dat_.BytesOnDisk() / area::kAreaRecordSize));
         dat_.Truncate(whole);
@@ -128,7 +135,7 @@ private:
 
     void AreaIndexFailed() {
         stopped_ = failed_ = true;
-        tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
+        if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
         const std::uint64_t reached = idx_.BytesOnDisk() / kIndexEntrySize;
         const std::uint64_t whole = std::min<std::uint64_t>(entries_ + pending_.size(), std::max(entries_, reached));
         idx_.Truncate(whole);
@@ -147,6 +154,7 @@ private:
     std::vector<std::uint16_t> pending_;  // entries of the records past recordsOnDisk_
     bool stopped_ = false;
     bool failed_ = false;
+    bool quiet_ = false;
 };
 
 bool TakesDefinition(const std::uint8_t* def, std::uint8_t selectedGroup) {
@@ -214,18 +222,25 @@ void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const Creat
     source.Seek(request.sourceAreaOffset);
     files.Check(files::SeekFailureText(), sourceName);
     std::array<std::uint8_t, kSourceAreaDefSize> def{};
-    while (!source.AtEnd()) {
-        spinner.Step(tk);
-        source.Read(def.data(), def.size());
-        if (!files.IOSucceeded()) {
-            appender.Commit();  // the areas made so far stay in both files
-            files.FatalError(files::FailureMessage(files::ReadFailureText(), sourceName));
+    try {
+        while (!source.AtEnd()) {
+            spinner.Step(tk);
+            source.Read(def.data(), def.size());
+            if (!files.IOSucceeded()) {
+                appender.Commit();  // the areas made so far stay in both files
+                files.FatalError(files::FailureMessage(files::ReadFailureText(), sourceName));
+            }
+            if (!TakesDefinition(def.data(), request.selectedGroup)) continue;
+            if (!appender.Room()) break;
+            FillFromDefinition(def.data(), request.nameSource, globalRecord);
+            appender.Append(globalRecord);
+            if (appender.Stopped()) break;
         }
-        if (!TakesDefinition(def.data(), request.selectedGroup)) continue;
-        if (!appender.Room()) break;
-        FillFromDefinition(def.data(), request.nameSource, globalRecord);
-        appender.Append(globalRecord);
-        if (appender.Stopped()) break;
+    } catch (...) {
+        // The run is ended under the work (the terminal went away): the
+        // areas made so far get their entries before the files close.
+        appender.CommitQuietly();
+        throw;
     }
     appender.Commit();
     tk.ClearActivityCell();

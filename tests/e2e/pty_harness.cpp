@@ -171,6 +171,7 @@ int PtyHarness::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<PtyHarness*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean != 0;
     if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = value->boolean != 0;
+    if (prop == VTERM_PROP_TITLE) self->titles_.emplace_back(value->string ? value->string : "");
     return 1;
 }
 
@@ -250,6 +251,15 @@ void PtyHarness::WaitForKeyWaitOf(pid_t pid) {
             continue;
         }
         if (Clock::now() > deadline) Fail("timed out waiting for the program to wait for a key");
+        PollOutput(2);
+    }
+}
+
+void PtyHarness::WaitUntil(const std::function<bool()>& condition, const std::string& what) {
+    const auto deadline = Clock::now() + kWaitLimit;
+    while (!condition()) {
+        DrainAvailable();
+        if (Clock::now() > deadline) Fail("timed out waiting until " + what);
         PollOutput(2);
     }
 }

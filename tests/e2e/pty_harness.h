@@ -10,6 +10,7 @@
 #include <sys/types.h>
 #include <vterm.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ public:
     // waits for a key, with all its output on the screen.
     void WaitForKeyWait() { WaitForKeyWaitOf(pid_); }
     void WaitForKeyWaitOf(pid_t pid);
+    // Waits, the program's output drained meanwhile, until `condition` holds
+    // (e.g. a file of the program's has grown); fails when it never does.
+    void WaitUntil(const std::function<bool()>& condition, const std::string& what);
     // Function key n as a VTermKey.
     static VTermKey FunctionKey(int n) { return static_cast<VTermKey>(VTERM_KEY_FUNCTION_0 + n); }
     // One key as the terminal sends it in its current keypad mode.
@@ -75,6 +79,8 @@ public:
     int CursorRow() const;
     bool CursorVisible() const { return cursorVisible_; }
     bool OnAlternateScreen() const { return altScreen_; }
+    // Every window title the program has set, in order.
+    const std::vector<std::string>& Titles() const { return titles_; }
     // The colours of the terminal's pen: true when they are the defaults.
     bool PenIsDefault() const;
     std::string Dump() const;
@@ -99,6 +105,7 @@ private:
     VTermScreen* screen_ = nullptr;
     bool cursorVisible_ = true;
     bool altScreen_ = false;
+    std::vector<std::string> titles_;
     bool exited_ = false;
     int exitCode_ = 0;
     std::string toProgram_;

@@ -349,6 +349,24 @@ TEST_F(CreateAreasTest, FailureInALaterBatchKeepsTheEarlierBatchWhole) {
     EXPECT_TRUE(BoxSays("Creation stopped"));
 }
 
+// The run ended under the work (the terminal hangs up during a screen
+// update): every record made so far gets its entry before the files close.
+TEST_F(CreateAreasTest, RunEndedMidwayIndexesEveryRecordMade) {
+    struct Ended {};
+    std::vector<Def> defs(300, Def{"A", 0, 3, "P", ""});
+    long reads = 0;
+    fs.Faults().afterOp = [&](long, platform::FileOp op) {
+        if (op == platform::FileOp::kRead && ++reads == 4 + 200) throw Ended{};  // after the header's four
+    };
+    EXPECT_THROW(Run(defs), Ended);
+    fs.Faults() = {};
+    const Entries idx = ReadIndex("AREAS.IDX");
+    EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), idx.size() * area::kAreaRecordSize);
+    ASSERT_EQ(idx.size(), 199u);
+    for (std::size_t k = 0; k < idx.size(); ++k) ASSERT_EQ(idx[k], k + 1);
+    EXPECT_FALSE(BoxSays("Error"));
+}
+
 TEST_F(CreateAreasTest, SixteenBitLimitsAreNeverPassed) {
     const std::uint64_t R = area::kAreaRecordSize;
     struct Case {

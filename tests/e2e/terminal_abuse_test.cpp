@@ -1,0 +1,272 @@
+// The terminal under abuse. Closed under the program (SIGHUP, or its master
+// side closed) in the middle of the form, a dialog or area creation: the
+// program ends with exit code 0 and every board file is whole. Texts from
+// the board's files holding terminal control sequences (ESC [ 2 J, an OSC
+// title, CSI sequences, the C1 byte 0x9B) reach the screen as glyphs and do
+// nothing to the terminal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "area/area_record.h"
+#include "area/settings.h"
+#include "board_fixture.h"
+#include "board_invariants.h"
+#include "board_writer.h"
+#include "pty_harness.h"
+#include "screen_checks.h"
+
+namespace af::e2e {
+namespace {
+
+using testing::BoardFiles;
+using testing::Bytes;
+
+// The working directory of the run, as the current directory of the test
+// too, so that the board's files can be read and written by their names.
+class InWorkDir {
+public:
+    explicit InWorkDir(const std::string& dir) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~InWorkDir() {
+        std::error_code ec;
+        std::filesystem::current_path(previous_, ec);
+    }
+
+private:
+    std::filesystem::path previous_;
+};
+
+// A board whose every file lies in the program's working directory, both
+// configuration variables naming it.
+struct Board {
+    explicit Board(const board::SourceConfigImage& source, const std::string& origin = "The old origin line")
+        : here(fixture.WorkDir()) {
+        board::WriteFileBytes("SOURCE.CFG", source.Bytes());
+        board::WriteFileBytes("BOARD.CFG", board::BoardConfigBytes(768, 7168));
+        area::AreaRecord r;
+        area::SetDefaults(r);
+        r.SetOrigin(origin);
+        board::WriteFileBytes("AREAFORG.SET", Bytes(r.Raw().begin(), r.Raw().end()));
+        board::WriteFileBytes("AREAS.DAT", board::SyntheticAreaFile(5, 3));
+        board::WriteFileBytes("AREAS.IDX", testing::IndexBytes({1, 2, 0, 3, 4, 0, 5}));
+        board::WriteFileBytes("AREAS.BAK", testing::IndexBytes({1, 2, 3}));
+        before = BoardFiles::Read();
+    }
+    RunOptions Options() const {
+        RunOptions o = fixture.Options();
+        o.env["AREAFORGE_SOURCE"] = fixture.WorkDir();
+        o.env["AREAFORGE_BOARD"] = fixture.WorkDir();
+        return o;
+    }
+
+    BoardFixture fixture;
+    InWorkDir here;
+    BoardFiles before;
+};
+
+// So many definitions, of so many groups, that area creation is still
+// reading them when the terminal goes.
+board::SourceConfigImage BigSource() {
+    board::BoardOptions o;
+    o.areas = 400000;
+    o.groups = 26;
+    o.kind3Ratio = 0.75;
+    return board::SyntheticSource(o);
+}
+
+board::SourceConfigImage SmallSource() {
+    board::BoardOptions o;
+    o.areas = 40;
+    o.groups = 3;
+    return board::SyntheticSource(o);
+}
+
+std::size_t AreasOfGroupA(const board::SourceConfigImage& source) {
+    std::size_t n = 0;
+    for (const board::AreaDef& d : source.areas) n += d.Group() == 0 && d.Kind() == 3;
+    return n;
+}
+
+std::uintmax_t FileSize(const std::string& name) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(name, ec);
+    return ec ? 0 : size;
+}
+
+enum class Where { kForm, kInsertDialog, kRemoveDialog, kCreation };
+enum class How { kHangupSignal, kMasterClosed };
+
+struct Abuse {
+    const char* name;
+    Where where;
+    How how;
+};
+
+class TerminalGone : public ::testing::TestWithParam<Abuse> {};
+
+TEST_P(TerminalGone, EndsWithZeroAndEveryFileWhole) {
+    const Abuse& a = GetParam();
+    const board::SourceConfigImage source = a.where == Where::kCreation ? BigSource() : SmallSource();
+    Board b(source);
+    PtyHarness term(b.Options());
+    term.WaitForKeyWait();
+
+    switch (a.where) {
+    case Where::kForm:
+        for (int i = 0; i < 2; ++i) term.Press(VTERM_KEY_DOWN);
+        term.Press(VTERM_KEY_ENTER);
+        term.Type(U'Z');  // an edit the form never gets to save
+        term.WaitForKeyWait();
+        ASSERT_TRUE(ScreenContains(term, "Global Record")) << term.Dump();
+        break;
+    case Where::kInsertDialog:
+    case Where::kRemoveDialog:
+        for (int i = 0; i < (a.where == Where::kInsertDialog ? 3 : 4); ++i) term.Press(VTERM_KEY_DOWN);
+        term.Press(VTERM_KEY_ENTER);
+        term.Type(U'2');
+        term.WaitForKeyWait();
+        ASSERT_TRUE(ScreenContains(term, "Last record will now be") || ScreenContains(term, "remove")) << term.Dump();
+        break;
+    case Where::kCreation: {
+        term.Press(PtyHarness::FunctionKey(10));
+        // Well into the work: some hundreds of records on the disk.
+        const std::uintmax_t had = b.before["AREAS.DAT"]->size();
+        term.WaitUntil([&] { return FileSize("AREAS.DAT") >= had + 300 * testing::kRecordBytes; },
+                       "area creation has written records");
+        break;
+    }
+    }
+    if (a.how == How::kHangupSignal) term.Signal(SIGHUP);
+    else term.HangUp();
+    EXPECT_EQ(term.WaitForExit(), 0);
+
+    const BoardFiles now = BoardFiles::Read();
+    testing::DamageReport damage;
+    testing::CheckStructure(now, {}, damage);
+    EXPECT_TRUE(damage.Whole()) << damage.Text();
+    EXPECT_EQ(now["SOURCE.CFG"], b.before["SOURCE.CFG"]);
+    EXPECT_EQ(now["BOARD.CFG"], b.before["BOARD.CFG"]);
+    EXPECT_EQ(now["AREAFORG.SET"], b.before["AREAFORG.SET"]) << "the form was never left, so nothing was saved";
+    EXPECT_FALSE(now["AREAS.$$$"] || now["AREAFORG.$$$"]) << "a temporary file stayed";
+    if (a.where == Where::kCreation) {
+        // Stopped in the middle: the old board, then whole records, each
+        // index entry naming one of them.
+        const Bytes& dat = *now["AREAS.DAT"];
+        const Bytes& idx = *now["AREAS.IDX"];
+        const Bytes& oldDat = *b.before["AREAS.DAT"];
+        const Bytes& oldIdx = *b.before["AREAS.IDX"];
+        EXPECT_TRUE(std::equal(oldDat.begin(), oldDat.end(), dat.begin()));
+        EXPECT_TRUE(std::equal(oldIdx.begin(), oldIdx.end(), idx.begin()));
+        EXPECT_LT(dat.size() / testing::kRecordBytes, 5 + AreasOfGroupA(source)) << "creation had already ended";
+        // Ended in order, not killed: every record made is in the index.
+        EXPECT_EQ(dat.size() / testing::kRecordBytes - 5, idx.size() / 2 - 7) << "records made without entries";
+    } else {
+        EXPECT_EQ(now.files, b.before.files);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Abuse, TerminalGone,
+    ::testing::Values(Abuse{"FormSighup", Where::kForm, How::kHangupSignal},
+                      Abuse{"FormClosed", Where::kForm, How::kMasterClosed},
+                      Abuse{"InsertDialogSighup", Where::kInsertDialog, How::kHangupSignal},
+                      Abuse{"InsertDialogClosed", Where::kInsertDialog, How::kMasterClosed},
+                      Abuse{"RemoveDialogSighup", Where::kRemoveDialog, How::kHangupSignal},
+                      Abuse{"RemoveDialogClosed", Where::kRemoveDialog, How::kMasterClosed},
+                      Abuse{"CreationSighup", Where::kCreation, How::kHangupSignal},
+                      Abuse{"CreationClosed", Where::kCreation, How::kMasterClosed}),
+    [](const ::testing::TestParamInfo<Abuse>& param) { return std::string(param.param.name); });
+
+// Control sequences of every sort: ESC [ 2 J clears, ESC ] 0 ; ... BEL sets
+// the window title, ESC [ 31 m and ESC [ 5 ; 5 H colour and move, the C1
+// byte 0x9B is a CSI of its own (0x9B 2 J clears again).
+const std::string kHostile = "\x1b[2J\x1b]0;owned\x07\x1b[31m\x1b[5;5H\x9b" "2J";
+// The same bytes as code page 437 glyphs: ESC is a left arrow, BEL a
+// bullet, 0x9B a cent sign.
+const std::u32string kHostileGlyphs = U"\u2190[2J\u2190]0;owned\u2022\u2190[31m\u2190[5;5H\u00A22J";
+
+std::u32string CellsAt(const PtyHarness& term, int col, int row, std::size_t count) {
+    std::u32string s;
+    for (std::size_t i = 0; i < count; ++i) s += term.Char(col + static_cast<int>(i), row);
+    return s;
+}
+
+// Nothing cleared, moved or recoloured: the frame stands as painted.
+void ExpectFrameWhole(const PtyHarness& term) {
+    EXPECT_EQ(term.Attr(0, 0), 0x0E) << term.Dump();
+    EXPECT_NE(term.Char(0, 0), U' ') << term.Dump();
+    for (int col : {0, 10, 79}) {
+        EXPECT_EQ(term.Char(col, 7), U'\u2500') << term.Dump();
+        EXPECT_EQ(term.Char(col, 23), U'\u2500') << term.Dump();
+        EXPECT_EQ(term.Attr(col, 23), 0x01) << term.Dump();
+    }
+    EXPECT_TRUE(term.Titles().empty() || term.Titles().back().find("owned") == std::string::npos) << term.Dump();
+}
+
+TEST(HostileText, GroupNameShowsAsGlyphs) {
+    board::SourceConfigImage source;
+    std::array<std::string, 26> groups{};
+    groups[0] = kHostile;
+    source.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(groups)));
+    Board b(source);
+    PtyHarness term(b.Options());
+    term.WaitForKeyWait();
+    ASSERT_EQ(term.Text(21, 1, 4), "A - ") << term.Dump();
+    EXPECT_EQ(CellsAt(term, 25, 1, kHostileGlyphs.size()), kHostileGlyphs) << term.Dump();
+    ExpectFrameWhole(term);
+    term.Press(VTERM_KEY_ESCAPE);
+    EXPECT_EQ(term.WaitForExit(), 0);
+}
+
+TEST(HostileText, OriginLineShowsAsGlyphsInTheForm) {
+    board::SourceConfigImage source;
+    source.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(BoardFixture::DefaultGroups())));
+    Board b(source, kHostile);
+    PtyHarness term(b.Options());
+    term.WaitForKeyWait();
+    for (int i = 0; i < 2; ++i) term.Press(VTERM_KEY_DOWN);
+    term.Press(VTERM_KEY_ENTER);
+    term.WaitForKeyWait();
+    // The origin line is the form's first field, at column 9 of row 3.
+    EXPECT_EQ(CellsAt(term, 9, 3, kHostileGlyphs.size()), kHostileGlyphs) << term.Dump();
+    EXPECT_EQ(term.Text(2, 2, 4), "Name") << term.Dump();
+    EXPECT_EQ(term.Text(25, 20, 7), "JAMbase") << term.Dump();
+    EXPECT_TRUE(term.Titles().empty() || term.Titles().back().find("owned") == std::string::npos) << term.Dump();
+    term.Press(VTERM_KEY_ESCAPE);
+    term.Press(VTERM_KEY_ESCAPE);
+    EXPECT_EQ(term.WaitForExit(), 0);
+}
+
+// Area names and message-base paths never reach the screen; made into
+// areas they go to AREAS.DAT byte for byte and the screen stays whole.
+TEST(HostileText, AreaNamesAndPathsGoToTheFileNotTheTerminal) {
+    board::SourceConfigImage source;
+    source.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(BoardFixture::DefaultGroups())));
+    const std::string name = kHostile.substr(0, 40);
+    const std::string path = "C:\\" + kHostile;
+    source.areas.push_back(board::AreaDef::Make(name, path, kHostile, 0, 3));
+    Board b(source);
+    PtyHarness term(b.Options());
+    term.WaitForKeyWait();
+    term.Press(PtyHarness::FunctionKey(10));
+    term.WaitForKeyWait();
+    EXPECT_TRUE(ScreenContains(term, "created")) << term.Dump();
+    ExpectFrameWhole(term);
+    term.Press(VTERM_KEY_ENTER);
+    term.Press(VTERM_KEY_ESCAPE);
+    EXPECT_EQ(term.WaitForExit(), 0);
+
+    const Bytes dat = *BoardFiles::Read()["AREAS.DAT"];
+    ASSERT_EQ(dat.size(), 6 * testing::kRecordBytes);
+    area::AreaRecord made;
+    std::copy(dat.end() - testing::kRecordBytes, dat.end(), made.Raw().begin());
+    EXPECT_EQ(made.Name(), name);
+    EXPECT_EQ(made.JAMbase(), path.substr(0, 56));
+}
+
+}  // namespace
+}  // namespace af::e2e
