@@ -139,6 +139,20 @@ double ScreenWorkMs(std::uint32_t definitions) {
 
 }  // namespace
 
+void ProfileCreation(int rounds) {
+    ScratchDir dir;
+    const Source source = WriteSource(65535);
+    for (int i = 0; i < rounds; ++i) {
+        RemoveIfThere(kDat);
+        RemoveIfThere(kIdx);
+        Settle();
+        const auto start = Clock::now();
+        ProgramRig rig;
+        rig.Create(source);
+        std::printf("create 65535: %.1f ms\n", MillisecondsSince(start));
+    }
+}
+
 void CreationFigures(Report& report, int rounds) {
     {
         ScratchDir dir;

@@ -8,5 +8,7 @@ namespace af::bench {
 
 void CreationFigures(Report& report, int rounds);
 void RebuildFigures(Report& report, int rounds);
+// The program's side of the large creation alone, for a profiler.
+void ProfileCreation(int rounds);
 
 }  // namespace af::bench
