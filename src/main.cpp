@@ -1,1 +1,72 @@
-int main() { return 0; }
+// AreaForge: picks the terminal backend, builds the toolkit and the program,
+// runs it, returns 0 (the exit code is always 0).
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "command_line_texts.h"
+#include "frame/program.h"
+#include "frame/run_program.h"
+#include "platform/environment.h"
+#include "platform/record_files.h"
+#include "platform/terminal/ncurses_terminal.h"
+#include "platform/terminal/terminal_shell.h"
+#include "screen/toolkit.h"
+
+namespace {
+
+namespace texts = af::command_line;
+namespace terminal = af::platform::terminal;
+
+void Print(std::FILE* stream, const std::string& text) {
+    std::fputs(text.c_str(), stream);
+    std::fflush(stream);
+}
+
+// The program takes no arguments but these two.
+void CommandLine(std::string_view argument) {
+    if (argument == "--help") {
+        Print(stdout, texts::Usage());
+    } else if (argument == "--version") {
+        Print(stdout, texts::VersionPrefix() + AREAFORGE_VERSION + "\n");
+    } else {
+        Print(stderr, texts::Usage());
+    }
+}
+
+void Run() {
+    terminal::NcursesTerminal term;
+    try {
+        af::screen::Toolkit tk(term, term);
+        af::platform::FileSystem fs;
+        af::platform::ProcessEnvironment env;
+        terminal::TerminalShell shell(term);
+        af::frame::Program program(tk, fs, env, shell);
+        af::frame::RunProgram(program);
+    } catch (const terminal::Hangup&) {
+        // Hung up or told to end: the terminal goes back as it stands.
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        CommandLine(argc == 2 ? argv[1] : "");
+        return 0;
+    }
+    if (!terminal::StdIoIsTerminal()) {
+        Print(stderr, texts::NoTerminal());
+        return 0;
+    }
+    try {
+        Run();
+    } catch (const terminal::TerminalUnavailable&) {
+        Print(stderr, texts::UnknownTerminal());
+    } catch (const std::exception& e) {
+        // The terminal has been handed back by now.
+        Print(stderr, texts::InternalError() + e.what() + "\n");
+    }
+    return 0;
+}

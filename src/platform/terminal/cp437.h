@@ -1,0 +1,22 @@
+// Code page 437, the PC's character set, as the terminal shows it: every
+// byte of the grid has one Unicode glyph and one ASCII stand-in for
+// terminals whose locale cannot show Unicode. Control bytes are glyphs too,
+// so no byte of the grid ever reaches the terminal as a control.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace af::platform::terminal {
+
+// The glyph of a code page 437 byte.
+char32_t Cp437ToUnicode(std::uint8_t code);
+// A printable ASCII character standing in for the byte (box lines become
+// + - |, blocks and shades #, accented letters their base letter).
+char Cp437ToAscii(std::uint8_t code);
+// The byte 128..255 whose glyph this is, for typed characters. Glyphs of the
+// control range and of ASCII are not looked up here: a typed ASCII character
+// is its own code, and a typed smiley must not become Ctrl-A.
+std::optional<std::uint8_t> UnicodeToCp437High(char32_t c);
+
+}  // namespace af::platform::terminal

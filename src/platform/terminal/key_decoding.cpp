@@ -1,0 +1,111 @@
+// Key decoding tables: curses key codes and characters to BIOS keys.
+#define NCURSES_NOMACROS
+#include "platform/terminal/key_decoding.h"
+
+#include <curses.h>
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "platform/terminal/cp437.h"
+
+namespace af::platform::terminal {
+namespace {
+
+BiosKey Extended(int scanCode) { return {0, static_cast<std::uint8_t>(scanCode)}; }
+
+struct KeyScan {
+    int key;
+    int scan;
+};
+
+constexpr std::array<KeyScan, 20> kKeys = {{
+    {KEY_BTAB, scan::kShiftTab},
+    {KEY_HOME, scan::kHome},
+    {KEY_UP, scan::kUp},
+    {KEY_PPAGE, scan::kPgUp},
+    {KEY_LEFT, scan::kLeft},
+    {KEY_RIGHT, scan::kRight},
+    {KEY_END, scan::kEnd},
+    {KEY_DOWN, scan::kDown},
+    {KEY_NPAGE, scan::kPgDn},
+    {KEY_IC, scan::kIns},
+    {KEY_DC, scan::kDel},
+    // The keypad's own codes, where the terminal sends them.
+    {KEY_A1, scan::kHome},
+    {KEY_A3, scan::kPgUp},
+    {KEY_B2, 76},
+    {KEY_C1, scan::kEnd},
+    {KEY_C3, scan::kPgDn},
+    {KEY_SLEFT, scan::kLeft},
+    {KEY_SRIGHT, scan::kRight},
+    {KEY_SHOME, scan::kHome},
+    {KEY_SEND, scan::kEnd},
+}};
+
+// Function keys: F1-F10 are 59-68 and F11, F12 133, 134 on the PC; shifted,
+// with Ctrl and with Alt they are 84, 94 and 104 onward (F11, F12: 135-140).
+// Terminfo numbers them F13-F24 (shift), F25-F36 (ctrl), F49-F60 (alt).
+std::optional<int> FunctionKeyScan(int n) {
+    const auto inGroup = [](int key, int first, int low, int high) -> std::optional<int> {
+        const int k = key - first;  // 0..11 within the group
+        if (k < 0 || k > 11) return std::nullopt;
+        return k < 10 ? low + k : high + (k - 10);
+    };
+    if (auto s = inGroup(n, 1, 59, 133)) return s;
+    if (auto s = inGroup(n, 13, 84, 135)) return s;
+    if (auto s = inGroup(n, 25, 94, 137)) return s;
+    if (auto s = inGroup(n, 49, 104, 139)) return s;
+    return std::nullopt;
+}
+
+// Alt with a letter: the scan code of the letter's key.
+constexpr std::string_view kLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+constexpr int kLetterRowScan[] = {16, 30, 44};
+
+}  // namespace
+
+std::optional<BiosKey> DecodeCharacter(char32_t c) {
+    if (c == 127 || c == 8) return BiosKey{8, 0};
+    if (c == 0) return Extended(3);
+    if (c < 128) return BiosKey{static_cast<std::uint8_t>(c), 0};
+    if (auto code = UnicodeToCp437High(c)) return BiosKey{*code, 0};
+    return std::nullopt;
+}
+
+std::optional<BiosKey> DecodeKeyCode(int keyCode, const ModifiedKeyCodes& modified) {
+    if (keyCode == KEY_ENTER) return BiosKey{13, 0};
+    if (keyCode == KEY_BACKSPACE) return BiosKey{8, 0};
+    if (keyCode > KEY_F0 && keyCode <= KEY_F(63)) {
+        if (auto s = FunctionKeyScan(keyCode - KEY_F0)) return Extended(*s);
+        return std::nullopt;
+    }
+    for (const KeyScan& k : kKeys) {
+        if (k.key == keyCode) return Extended(k.scan);
+    }
+    const std::pair<int, int> modifiedKeys[] = {
+        {modified.ctrlLeft, scan::kCtrlLeft}, {modified.ctrlRight, scan::kCtrlRight},
+        {modified.ctrlHome, 119},             {modified.ctrlEnd, 117},
+        {modified.ctrlPgUp, scan::kCtrlPgUp}, {modified.ctrlPgDn, 118},
+    };
+    for (const auto& [code, scanCode] : modifiedKeys) {
+        if (code > 0 && code == keyCode) return Extended(scanCode);
+    }
+    return std::nullopt;
+}
+
+std::optional<BiosKey> DecodeAlt(char32_t c) {
+    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+    if (c >= 'a' && c <= 'z') {
+        for (std::size_t row = 0; row < 3; ++row) {
+            const auto at = kLetterRows[row].find(static_cast<char>(c));
+            if (at != std::string_view::npos) return Extended(kLetterRowScan[row] + static_cast<int>(at));
+        }
+    }
+    if (c >= '1' && c <= '9') return Extended(120 + static_cast<int>(c - '1'));
+    if (c == '0') return Extended(129);
+    return std::nullopt;
+}
+
+}  // namespace af::platform::terminal

@@ -1,0 +1,347 @@
+// The grid, cursor, keys and tone on an ncursesw terminal.
+#define NCURSES_NOMACROS
+#include "platform/terminal/ncurses_terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/terminal/cp437.h"
+
+namespace af::platform::terminal {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A lone Esc is told from the start of a key's sequence by this pause.
+constexpr int kEscapeDelayMs = 25;
+// PresentThrottled updates the terminal at most this often (25 per second).
+constexpr auto kThrottle = std::chrono::milliseconds(40);
+// A tone asked for while the previous one would still sound is merged into it.
+constexpr auto kShortestTone = std::chrono::milliseconds(100);
+
+constexpr std::string_view kNoticeLines[] = {
+    "The terminal is too small.",
+    "Please enlarge it to 80 x 25.",
+};
+
+std::string TerminfoString(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return value;
+}
+
+int KeyCodeOf(const char* capability) {
+    const std::string sequence = TerminfoString(capability);
+    if (sequence.empty()) return -1;
+    const int code = key_defined(sequence.c_str());
+    return code > 0 ? code : -1;
+}
+
+bool NoColourRequested() {
+    const char* v = std::getenv("NO_COLOR");
+    return v != nullptr && *v != '\0';
+}
+
+}  // namespace
+
+NcursesTerminal::NcursesTerminal() {
+    // The locale decides whether glyphs go out as Unicode or as ASCII.
+    std::setlocale(LC_CTYPE, "");
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+    // Before curses starts, so that it installs no handlers of its own for
+    // these: SIGHUP, SIGTERM and SIGINT end the program in order, and a
+    // suspension by SIGTSTP (Ctrl-Z arrives as a character anyway) would
+    // switch the terminal to its alternate screen on the way back.
+    InstallHangupHandlers();
+    std::signal(SIGTSTP, SIG_IGN);
+
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) throw TerminalUnavailable();
+
+    // Curses has just queued the switch to the alternate screen. It goes out
+    // with an empty update, the switch back follows at once (putp writes
+    // through stdio, hence the flush), before anything
+    // is drawn, and the first real update clears the normal screen: the
+    // terminal stays on its normal screen. Curses is never ended or suspended
+    // through endwin(), which would send the pair again (see HandBack).
+    const std::string leaveAlternate = TerminfoString("rmcup");
+    if (!leaveAlternate.empty()) {
+        refresh();
+        putp(leaveAlternate.c_str());
+        std::fflush(stdout);
+        clearok(curscr, TRUE);
+    }
+
+    raw();  // Ctrl-C, Ctrl-Z and Ctrl-\ arrive as characters 3, 26 and 28
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);  // the blocking wait is WaitForInput's poll
+    scrollok(stdscr, FALSE);
+    set_escdelay(kEscapeDelayMs);
+
+    if (has_colors() && !NoColourRequested()) {
+        start_color();
+        use_default_colors();  // pair 0 and the cells beyond the grid: the terminal's own colours
+        const int pairs = std::min(COLOR_PAIRS, 32767);
+        colours_ = ColourScheme(DepthFor(COLORS, pairs, false), pairs);
+        for (int i = 0; i < colours_.PairCount(); ++i) {
+            const auto pair = static_cast<short>(colours_.FirstPair() + i);
+            if (pair == 0) continue;
+            short fg = 0, bg = 0;
+            colours_.PairColours(pair, fg, bg);
+            init_pair(pair, fg, bg);
+        }
+    }
+
+    modifiedKeys_.ctrlLeft = KeyCodeOf("kLFT5");
+    modifiedKeys_.ctrlRight = KeyCodeOf("kRIT5");
+    modifiedKeys_.ctrlHome = KeyCodeOf("kHOM5");
+    modifiedKeys_.ctrlEnd = KeyCodeOf("kEND5");
+    modifiedKeys_.ctrlPgUp = KeyCodeOf("kPRV5");
+    modifiedKeys_.ctrlPgDn = KeyCodeOf("kNXT5");
+}
+
+NcursesTerminal::~NcursesTerminal() {
+    if (!suspended_) HandBack();
+    delscreen(screen_);
+}
+
+// --- Screen ---------------------------------------------------------------
+
+void NcursesTerminal::Present() {
+    ThrowIfHangup();
+    if (suspended_) return;
+    Draw(false);
+    lastPresent_ = Clock::now();
+}
+
+void NcursesTerminal::PresentThrottled() {
+    ThrowIfHangup();
+    if (Clock::now() - lastPresent_ >= kThrottle) Present();
+}
+
+void NcursesTerminal::Draw(bool handingBack) {
+    // Curses learns of a new terminal size while it updates; a size that
+    // changed meanwhile gets a second, whole drawing at once.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int height = LINES, width = COLS;
+        if ((height >= kScreenRows && width >= kScreenCols) || handingBack) {
+            DrawGrid(std::min(height, kScreenRows), std::min(width, kScreenCols));
+            const bool cursorOn = CursorVisible() && CursorRow() < height && CursorCol() < width;
+            if (cursorOn || !handingBack) {
+                ShowCursor(cursorOn, CursorRow(), CursorCol());
+            } else {
+                // Handed back with the cursor hidden: it shows below the grid's last row.
+                ShowCursor(true, std::min(height, kScreenRows) - 1, 0);
+            }
+        } else {
+            DrawNotice(height, width);
+        }
+        if (height == LINES && width == COLS) return;
+        ForgetShown();
+    }
+}
+
+void NcursesTerminal::DrawGrid(int rows, int cols) {
+    if (showingNotice_ || !shownValid_) {
+        erase();
+        showingNotice_ = false;
+    }
+    const CellGrid& cells = Cells();
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            const std::size_t at = static_cast<std::size_t>(row * kScreenCols + col);
+            const std::uint8_t ch = cells[at * 2];
+            const std::uint8_t attr = cells[at * 2 + 1];
+            const auto both = static_cast<std::uint16_t>(ch | attr << 8);
+            if (shownValid_ && shown_[at] == both) continue;
+            shown_[at] = both;
+
+            const CellLook look = colours_.Look(attr);
+            attr_t attrs = A_NORMAL;
+            if (look.bold) attrs |= A_BOLD;
+            if (look.reverse) attrs |= A_REVERSE;
+            if (utf8_) {
+                const wchar_t glyph[2] = {look.blank ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(ch)), L'\0'};
+                cchar_t cell;
+                setcchar(&cell, glyph, attrs, look.pair, nullptr);
+                mvadd_wch(row, col, &cell);
+            } else {
+                const auto glyph = static_cast<chtype>(static_cast<unsigned char>(look.blank ? ' ' : Cp437ToAscii(ch)));
+                mvaddch(row, col, glyph | attrs | static_cast<chtype>(COLOR_PAIR(look.pair)));
+            }
+        }
+    }
+    shownValid_ = rows == kScreenRows && cols == kScreenCols;
+}
+
+void NcursesTerminal::DrawNotice(int height, int width) {
+    erase();
+    showingNotice_ = true;
+    shownValid_ = false;
+    const int count = static_cast<int>(std::size(kNoticeLines));
+    const int top = std::max(0, (height - count) / 2);
+    for (int i = 0; i < count && top + i < height; ++i) {
+        const std::string_view text = kNoticeLines[i];
+        const int shown = std::min(static_cast<int>(text.size()), width);
+        mvaddnstr(top + i, std::max(0, (width - shown) / 2), text.data(), shown);
+    }
+    ShowCursor(false, 0, 0);
+}
+
+void NcursesTerminal::ShowCursor(bool visible, int row, int col) {
+    // Hidden before the update, shown after it, so it never flashes about.
+    if (!visible && cursorState_ != 0) cursorState_ = curs_set(0) == ERR ? cursorState_ : 0;
+    leaveok(stdscr, visible ? FALSE : TRUE);
+    if (visible) move(row, col);
+    refresh();
+    if (visible && cursorState_ != 1) cursorState_ = curs_set(1) == ERR ? cursorState_ : 1;
+}
+
+void NcursesTerminal::ForgetShown() {
+    shownValid_ = false;
+    clearok(curscr, TRUE);
+}
+
+void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
+    // The terminal has one sound, its bell, of its own length.
+    const auto now = Clock::now();
+    if (now < toneUntil_) return;
+    beep();
+    toneUntil_ = now + std::max<Clock::duration>(std::chrono::milliseconds(milliseconds), kShortestTone);
+}
+
+// --- Handing the terminal over --------------------------------------------
+
+// The terminal in its normal state, without endwin(): that would switch to
+// the alternate screen and back again around every suspension. What endwin
+// would do is done here: the screen as it stands with the cursor where the
+// program placed it (curses leaves normal colours behind after every
+// update), the keypad in its normal mode and the tty modes of the shell.
+void NcursesTerminal::HandBack() {
+    Draw(true);
+    reset_shell_mode();  // also the keypad's normal mode
+}
+
+void NcursesTerminal::Suspend() {
+    if (suspended_) return;
+    HandBack();
+    suspended_ = true;
+}
+
+void NcursesTerminal::Resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    reset_prog_mode();  // also the keypad's application mode
+    ForgetShown();
+    cursorState_ = -1;
+    Present();
+}
+
+// --- Keys -----------------------------------------------------------------
+
+NcursesTerminal::Input NcursesTerminal::TakeInput() {
+    wint_t c = 0;
+    const int status = wget_wch(stdscr, &c);
+    if (status == ERR) return {};
+    if (status == KEY_CODE_YES) {
+        if (c == KEY_RESIZE) return {InputKind::kResize, {}};
+        if (auto key = DecodeKeyCode(static_cast<int>(c), modifiedKeys_)) return {InputKind::kKey, *key};
+        return {InputKind::kIgnored, {}};
+    }
+    if (c == 27) {
+        // Curses gives Esc alone once the escape delay has passed; a
+        // character already behind it came with it: Alt and a key, or a key
+        // whose sequence terminfo does not name, which must not act as Esc.
+        wint_t next = 0;
+        const int nextStatus = wget_wch(stdscr, &next);
+        if (nextStatus == ERR) return {InputKind::kKey, {27, 0}};
+        if (nextStatus == KEY_CODE_YES) {
+            ungetch(static_cast<int>(next));
+            return {InputKind::kKey, {27, 0}};
+        }
+        if (next == '[' || next == 'O') {
+            SkipEscapeSequence(next);
+            return {InputKind::kIgnored, {}};
+        }
+        if (auto alt = DecodeAlt(static_cast<char32_t>(next))) return {InputKind::kKey, *alt};
+        unget_wch(static_cast<wchar_t>(next));
+        return {InputKind::kKey, {27, 0}};
+    }
+    if (auto key = DecodeCharacter(static_cast<char32_t>(c))) return {InputKind::kKey, *key};
+    return {InputKind::kIgnored, {}};
+}
+
+void NcursesTerminal::SkipEscapeSequence(std::uint32_t introducer) {
+    // SS3 is followed by one character; CSI by parameters and intermediates
+    // up to a final character 0x40-0x7E.
+    for (int i = 0; i < 32; ++i) {
+        wint_t c = 0;
+        if (wget_wch(stdscr, &c) != OK) return;
+        if (introducer == 'O' || (c >= 0x40 && c <= 0x7E)) return;
+    }
+}
+
+void NcursesTerminal::WaitForInput() {
+    pollfd input{};
+    input.fd = STDIN_FILENO;
+    input.events = POLLIN;
+    if (poll(&input, 1, -1) < 0) {
+        if (errno == EINTR) return;  // a signal: the caller looks at what it meant
+        throw Hangup();
+    }
+    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw Hangup();
+}
+
+void NcursesTerminal::NoteInsert(const BiosKey& key) {
+    if (key.ch == 0 && key.scan == scan::kIns) FlipInsert();
+}
+
+BiosKey NcursesTerminal::ReadKey() {
+    for (;;) {
+        ThrowIfHangup();
+        const Input input = TakeInput();
+        switch (input.kind) {
+            case InputKind::kKey:
+                NoteInsert(input.key);
+                return input.key;
+            case InputKind::kResize:
+                ForgetShown();
+                continue;
+            case InputKind::kIgnored:
+                continue;
+            case InputKind::kNone:
+                break;
+        }
+        Present();
+        WaitForInput();
+    }
+}
+
+void NcursesTerminal::FlushKeys() {
+    for (;;) {
+        const Input input = TakeInput();
+        if (input.kind == InputKind::kNone) return;
+        if (input.kind == InputKind::kKey) NoteInsert(input.key);
+        if (input.kind == InputKind::kResize) ForgetShown();
+    }
+}
+
+bool StdIoIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+}  // namespace af::platform::terminal

@@ -1,0 +1,91 @@
+// The real console: the 80x25 grid and the keyboard on the terminal, through
+// ncursesw (terminfo, key decoding, output optimisation).
+//
+// The program keeps the normal screen, not the terminal's alternate one, so
+// that its closing screen stays readable above the shell prompt once it ends.
+// The grid is always 80x25; a smaller terminal shows a notice to enlarge it
+// instead of a torn screen, and the screen comes back whole when it fits again.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+
+#include "platform/console.h"
+#include "platform/terminal/colour_scheme.h"
+#include "platform/terminal/hangup.h"
+#include "platform/terminal/key_decoding.h"
+
+struct screen;  // curses' SCREEN
+
+namespace af::platform::terminal {
+
+// The terminal type is unknown to terminfo: no screen can be drawn.
+struct TerminalUnavailable : std::runtime_error {
+    TerminalUnavailable() : std::runtime_error("terminal type unknown to terminfo") {}
+};
+
+class NcursesTerminal final : public Console, public KeyInput {
+public:
+    // Takes over the terminal on standard input and output. Throws
+    // TerminalUnavailable when the terminal type is unknown to terminfo.
+    NcursesTerminal();
+    // Hands the terminal back: the screen as it stands, the cursor visible
+    // where the program placed it, normal colours and modes.
+    ~NcursesTerminal() override;
+    NcursesTerminal(const NcursesTerminal&) = delete;
+    NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+
+    bool IsColour() const override { return colours_.Depth() != ColourDepth::kNone; }
+    void Tone(int hertz, int milliseconds) override;
+    void Present() override;
+    void PresentThrottled() override;
+    BiosKey ReadKey() override;
+    void FlushKeys() override;
+
+    // Hands the terminal to another program in its normal state (the screen
+    // stays, the cursor visible where it was placed) and takes it back with a
+    // full repaint.
+    void Suspend();
+    void Resume();
+
+private:
+    enum class InputKind { kNone, kIgnored, kKey, kResize };
+    struct Input {
+        InputKind kind = InputKind::kNone;
+        BiosKey key;
+    };
+
+    Input TakeInput();
+    void SkipEscapeSequence(std::uint32_t introducer);
+    void WaitForInput();
+    void Draw(bool handingBack);
+    void DrawGrid(int rows, int cols);
+    void DrawNotice(int height, int width);
+    void ShowCursor(bool visible, int row, int col);
+    void ForgetShown();
+    void HandBack();
+    void NoteInsert(const BiosKey& key);
+
+    ::screen* screen_ = nullptr;
+    bool utf8_ = false;
+    ColourScheme colours_{ColourDepth::kNone, 0};
+    ModifiedKeyCodes modifiedKeys_;
+
+    // What the terminal shows of the grid (character, attribute), to send
+    // only changed cells to curses.
+    std::array<std::uint16_t, kScreenCols * kScreenRows> shown_{};
+    bool shownValid_ = false;
+    bool showingNotice_ = false;
+    int cursorState_ = -1;  // curses' cursor visibility as last set
+    bool suspended_ = false;
+
+    std::chrono::steady_clock::time_point lastPresent_{};
+    std::chrono::steady_clock::time_point toneUntil_{};
+};
+
+// Standard input and output are both terminals.
+bool StdIoIsTerminal();
+
+}  // namespace af::platform::terminal

@@ -1,0 +1,60 @@
+// The command line and runs without a terminal: plain text, exit code 0,
+// and never a byte meant for a screen.
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+#include "pty_harness.h"
+
+namespace af::e2e {
+namespace {
+
+struct CommandLineCase {
+    std::vector<std::string> args;
+    bool toStdout;  // the text goes to standard output, else to standard error
+    const char* contains;
+};
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, PrintsWithoutTouchingTheScreen) {
+    BoardFixture board;
+    const CommandLineCase& c = GetParam();
+    const PlainRun run = RunWithoutTerminal(c.args, board.Env());
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string& text = c.toStdout ? run.out : run.err;
+    const std::string& other = c.toStdout ? run.err : run.out;
+    EXPECT_NE(text.find(c.contains), std::string::npos) << text;
+    EXPECT_TRUE(other.empty()) << other;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
+                         ::testing::Values(CommandLineCase{{"--help"}, true, "--version"},
+                                           CommandLineCase{{"--version"}, true, "AreaForge "},
+                                           CommandLineCase{{"--frobnicate"}, false, "Usage"},
+                                           CommandLineCase{{"--help", "--version"}, false, "Usage"},
+                                           CommandLineCase{{}, false, "terminal"}));
+
+TEST(CommandLine, VersionInAPseudoTerminalDrawsNothing) {
+    BoardFixture board;
+    RunOptions options = board.Options();
+    options.args = {"--version"};
+    PtyHarness term(options);
+    EXPECT_EQ(term.WaitForExit(), 0);
+    EXPECT_EQ(term.RowText(0).substr(0, 10), "AreaForge ");
+    EXPECT_FALSE(term.OnAlternateScreen());
+    EXPECT_EQ(term.CursorRow(), 1);
+}
+
+TEST(CommandLine, UnknownTerminalTypeIsReportedNotDrawn) {
+    BoardFixture board;
+    RunOptions options = board.Options();
+    options.env["TERM"] = "no-such-terminal-type";
+    PtyHarness term(options);
+    EXPECT_EQ(term.WaitForExit(), 0);
+    EXPECT_NE(term.RowText(0).find("TERM"), std::string::npos) << term.Dump();
+}
+
+}  // namespace
+}  // namespace af::e2e
