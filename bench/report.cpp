@@ -3,7 +3,10 @@
 namespace af::bench {
 
 void Report::Add(Figure f) {
-    if (f.limit > 0) {
+    if (f.limit > 0 && f.goal <= 0) {
+        std::printf("%-44s %10.1f %-5s | limit %10.1f %-5s %-40s | ratio %5.2f (no goal)\n", f.name.c_str(), f.value,
+                    f.unit.c_str(), f.limit, f.unit.c_str(), f.limitName.c_str(), f.value / f.limit);
+    } else if (f.limit > 0) {
         const double ratio = f.value / f.limit;
         std::printf("%-44s %10.1f %-5s | limit %10.1f %-5s %-40s | ratio %5.2f (goal <= %.1f) %s\n",
                     f.name.c_str(), f.value, f.unit.c_str(), f.limit, f.unit.c_str(), f.limitName.c_str(), ratio,
@@ -23,7 +26,7 @@ void Report::Note(const std::string& text) {
 int Report::Finish() const {
     int goals = 0, missed = 0;
     for (const Figure& f : figures_) {
-        if (f.limit <= 0) continue;
+        if (f.limit <= 0 || f.goal <= 0) continue;
         ++goals;
         if (f.value / f.limit > f.goal) ++missed;
     }

@@ -18,7 +18,7 @@ struct Figure {
     std::string unit;  // "ms", "bytes", "KiB"
     std::string limitName;
     double limit = 0;  // 0: a figure reported without a limit
-    double goal = 0;   // the ratio value / limit must stay at or below this
+    double goal = 0;   // the ratio value / limit must stay at or below this; 0: no goal
 };
 
 class Report {
