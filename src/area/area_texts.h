@@ -53,9 +53,9 @@ static_assert(YesWord.Length() <= 3 && NoWord.Length() <= 3);
 // Help texts of the fields, shown on the help line (at most 79 characters).
 inline constexpr StoredText HelpOrigin{"Origin line: names the board below each echomail message written in the area"};
 inline constexpr StoredText HelpReadSecurity{"Global read security level: users below it cannot read the area (0 to 65535)"};
-inline constexpr StoredText HelpReadFlags{"Global read flags:"};
-inline constexpr StoredText HelpWriteFlags{"Global write flags:"};
-inline constexpr StoredText HelpSysopFlags{"Global sysop flags:"};
+inline constexpr StoredText HelpReadFlags{"Read flags:"};
+inline constexpr StoredText HelpWriteFlags{"Write flags:"};
+inline constexpr StoredText HelpSysopFlags{"Sysop flags:"};
 // Joined after one of the three above with one space between them.
 inline constexpr StoredText HelpFlagChars{"'X' flag needed, 'O' flag must be off, '-' does not matter"};
 static_assert(HelpWriteFlags.Length() + 1 + HelpFlagChars.Length() <= 79);

@@ -18,8 +18,8 @@ void PaintEmblem(screen::Toolkit& tk, std::uint8_t left, std::uint8_t top) {
         tk.PutCell(static_cast<std::uint8_t>(badge + c), static_cast<std::uint8_t>(top + 3), 0xDF, attr);
     }
     // The letters A and F in block characters.
-    static constexpr std::uint8_t kRow1[12] = {' ', 0xDC, 0xDF, 0xDC, ' ', 0xDB, 0xDF, 0xDF, ' ', 0xDC, 0xDC, ' '};
-    static constexpr std::uint8_t kRow2[12] = {' ', 0xDB, 0xDF, 0xDB, ' ', 0xDB, 0xDF, ' ', ' ', 0xDF, 0xDF, ' '};
+    static constexpr std::uint8_t kRow1[12] = {' ', ' ', 0xDC, 0xDF, 0xDC, ' ', 0xDB, 0xDF, 0xDF, ' ', ' ', ' '};
+    static constexpr std::uint8_t kRow2[12] = {' ', ' ', 0xDB, 0xDF, 0xDB, ' ', 0xDB, 0xDF, ' ', ' ', ' ', ' '};
     for (int c = 0; c < 12; ++c) {
         tk.PutCell(static_cast<std::uint8_t>(badge + c), static_cast<std::uint8_t>(top + 1), kRow1[c], 0x1F);
         tk.PutCell(static_cast<std::uint8_t>(badge + c), static_cast<std::uint8_t>(top + 2), kRow2[c], 0x1F);

@@ -22,7 +22,7 @@ bool IsPosixShell(const std::string& name) {
     return false;
 }
 
-const char* kHeader = "# Start-up file of the command shell that AreaForge runs; removed when it ends.\n";
+const char* kHeader = "# Start-up file of this command shell, removed when the shell ends.\n";
 
 std::string BashRc() {
     return std::string(kHeader) +
