@@ -267,7 +267,7 @@ void RebuildFigures(Report& report, int rounds) {
         const std::uint64_t expected = (c.insert ? c.entries + 100u : c.entries - 100u) * 2u;
         long syncs = 0;
         const Pair t = TimeAlternately(
-            rounds * 4, fresh,
+            rounds * 8, fresh,
             [&] {
                 RebuildRig rig;
                 std::uint16_t e = c.entries;
