@@ -130,6 +130,8 @@ public:
     std::uint64_t BytesOnDisk() const { return onDiskEnd_; }
 
 private:
+    // Makes a newly opened descriptor this handle's file, at position 0.
+    void Adopt(int fd, std::size_t recordSize);
     bool FlushWrites();
     // What an injected failure of a flushing operation leaves, by its kind.
     void FlushFailed(bool closing);
