@@ -153,6 +153,7 @@ struct Tally {
     long points = 0, runs = 0;
     std::map<std::string, long> byOp;
     std::set<std::string> kinds;
+    std::set<std::string> failedOps;  // every operation made to fail, followers included
 };
 
 class FaultInjection : public ::testing::TestWithParam<BoardPath> {
@@ -193,6 +194,7 @@ TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
                 before.Restore();
                 const Outcome o = RunWith(path.script, {at, forGood, kind});
                 const RunResult& r = o.run;
+                for (FileOp failed : o.failed) tally.failedOps.insert(OpName(failed));
 
                 // The run ends on the closing screen, through RunProgram's return.
                 ASSERT_TRUE(r.returned) << r.escaped;
@@ -249,8 +251,11 @@ TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
     for (const auto& [name, n] : tally.byOp) byOp += ' ' + name + '=' + std::to_string(n);
     std::string kinds;
     for (const auto& k : tally.kinds) kinds += (kinds.empty() ? "" : ", ") + k;
-    std::printf("[ faults   ] %s: %ld failure points (%s), %ld runs; kinds: %s; once and for good\n",
-                path.name.c_str(), tally.points, byOp.substr(1).c_str(), tally.runs, kinds.c_str());
+    std::string failedOps;
+    for (const auto& op : tally.failedOps) failedOps += (failedOps.empty() ? "" : " ") + op;
+    std::printf("[ faults   ] %s: %ld failure points (%s), %ld runs; kinds: %s; once and for good; "
+                "operations failed: %s\n",
+                path.name.c_str(), tally.points, byOp.substr(1).c_str(), tally.runs, kinds.c_str(), failedOps.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FaultInjection, ::testing::ValuesIn(FileTouchingPaths()),
