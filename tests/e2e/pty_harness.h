@@ -75,6 +75,8 @@ public:
     int CursorRow() const;
     bool CursorVisible() const { return cursorVisible_; }
     bool OnAlternateScreen() const { return altScreen_; }
+    // How many times the terminal's bell has rung (the program's beeps).
+    int Bells() const { return bells_; }
     // The colours of the terminal's pen: true when they are the defaults.
     bool PenIsDefault() const;
     std::string Dump() const;
@@ -83,6 +85,7 @@ private:
     static void OnOutput(const char* bytes, size_t len, void* user);
     static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
     static int OnMoveCursor(VTermPos pos, VTermPos old, int visible, void* user);
+    static int OnBell(void* user);
 
     bool DrainAvailable();
     bool PollOutput(int timeoutMs);
@@ -99,6 +102,7 @@ private:
     VTermScreen* screen_ = nullptr;
     bool cursorVisible_ = true;
     bool altScreen_ = false;
+    int bells_ = 0;
     bool exited_ = false;
     int exitCode_ = 0;
     std::string toProgram_;
