@@ -43,9 +43,11 @@ BoardFixture::BoardFixture(const board::SourceConfigImage& source) {
     board::WriteFileBytes(config_ + "/BOARD.CFG", board::BoardConfigBytes(512));
 }
 
-BoardFixture::BoardFixture(const Makeboard& makeboard) {
-    MakeDirectories();
-    std::vector<std::string> argv = {MAKEBOARD_BINARY, config_, "--quiet"};
+namespace {
+
+// makeboard into `dir`; its area files, if any, then move to `work`.
+void RunMakeboard(const std::string& dir, const Makeboard& makeboard, const std::string& work) {
+    std::vector<std::string> argv = {MAKEBOARD_BINARY, dir, "--quiet"};
     argv.insert(argv.end(), makeboard.args.begin(), makeboard.args.end());
     std::vector<char*> pointers;
     for (auto& a : argv) pointers.push_back(a.data());
@@ -60,9 +62,21 @@ BoardFixture::BoardFixture(const Makeboard& makeboard) {
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("makeboard failed");
     for (const char* name : {"AREAS.DAT", "AREAS.IDX"}) {
-        if (std::filesystem::exists(config_ + "/" + name))
-            std::filesystem::rename(config_ + "/" + name, work_ + "/" + name);
+        if (std::filesystem::exists(dir + "/" + name)) std::filesystem::rename(dir + "/" + name, work + "/" + name);
     }
+}
+
+}  // namespace
+
+BoardFixture::BoardFixture(const Makeboard& makeboard) {
+    MakeDirectories();
+    RunMakeboard(config_, makeboard, work_);
+}
+
+void BoardFixture::TakeAreaFilesFrom(const Makeboard& makeboard) const {
+    const std::string dir = root_ + "/makeboard";
+    std::filesystem::create_directory(dir);
+    RunMakeboard(dir, makeboard, work_);
 }
 
 BoardFixture::~BoardFixture() {

@@ -42,6 +42,10 @@ public:
     // Options for a run in the working directory with the board's environment.
     RunOptions Options() const;
 
+    // AREAS.DAT and AREAS.IDX as makeboard writes them, into the working
+    // directory (its configuration files are not used).
+    void TakeAreaFilesFrom(const Makeboard& makeboard) const;
+
     // Files of the working directory.
     void WriteWorkFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
     std::vector<std::uint8_t> ReadWorkFile(const std::string& name) const;
