@@ -35,14 +35,14 @@ board::AreaDef Def(std::string name, std::string path, std::string second, std::
 // Definitions of groups A and B, of kind 3 and others, with names and paths
 // that fill their fields or begin with a NUL.
 const std::vector<board::AreaDef> kDefs = {
-    Def("Alpha local", "C:\\JAM\\ALPHA", "Alpha second name", 0x0000, 0x0003),          // 0: A
-    Def("Beta, kind word 0013", "C:\\JAM\\BETA", "Beta second", 0x0003, 0x0013),        // 1: A
-    Def("Gamma, kind word 0004", "C:\\JAM\\GAMMA", "Gamma second", 0x0000, 0x0004),     // 2: none
-    Def("Delta, group word 0105", "C:\\JAM\\DELTA", std::string(kSecond52), 0x0105, 0x0003),         // 3: B
-    Def(std::string(kName52), std::string(kPath56), "Long ones", 0x0000, 0x0003),                                  // 4: A
+    Def("Alpha local", "C:\\JAM\\ALPHA", "Alpha second name", 0x0000, 0x0003),              // 0: A
+    Def("Beta, kind word 0013", "C:\\JAM\\BETA", "Beta second", 0x0003, 0x0013),            // 1: A
+    Def("Gamma, kind word 0004", "C:\\JAM\\GAMMA", "Gamma second", 0x0000, 0x0004),         // 2: none
+    Def("Delta, group word 0105", "C:\\JAM\\DELTA", std::string(kSecond52), 0x0105, 0x0003),  // 3: B
+    Def(std::string(kName52), std::string(kPath56), "Long ones", 0x0000, 0x0003),             // 4: A
     Def(std::string("\0Hidden", 7), "C:\\JAM\\NONAME", "First name empty", 0x0000, 0x0003),  // 5: A
-    Def("Echo", "C:\\JAM\\ECHO", std::string("Echo\0second", 11), 0x0100, 0x00F3),      // 6: B
-    Def("Foxtrot, kind 2", "C:\\JAM\\FOXTROT", "Foxtrot second", 0x0000, 0x0002),       // 7: none
+    Def("Echo", "C:\\JAM\\ECHO", std::string("Echo\0second", 11), 0x0100, 0x00F3),          // 6: B
+    Def("Foxtrot, kind 2", "C:\\JAM\\FOXTROT", "Foxtrot second", 0x0000, 0x0002),           // 7: none
 };
 
 board::SourceConfigImage Source() {

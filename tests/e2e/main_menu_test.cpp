@@ -99,7 +99,8 @@ TEST(MainMenu, AtTheStartItemOneIsSelectedAndItemTwoShowsItsValue) {
     EXPECT_EQ(SelectedWidth(term, 1), static_cast<int>(GroupText(0).size())) << term.Dump();
     EXPECT_NE(term.Char(kValueCol, 2), U' ') << term.Dump();
     ExpectNormalForm(term, 2, "");
-    for (int row = 3; row <= 6; ++row) EXPECT_LT(LastNonBlank(term, row), kValueCol) << "row " << row << "\n" << term.Dump();
+    for (int row = 3; row <= 6; ++row)
+        EXPECT_LT(LastNonBlank(term, row), kValueCol) << "row " << row << "\n" << term.Dump();
 }
 
 // Enter on item 1 walks the letters A to Z with the board's group names (the
