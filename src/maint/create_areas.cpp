@@ -149,16 +149,19 @@ bool TakesDefinition(const std::uint8_t* def, std::uint8_t selectedGroup) {
     return kind == kAreaKind && group == selectedGroup - 1;
 }
 
+// CutAtNul without a copy: this runs once per definition.
+std::string_view BeforeNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::AreaRecord& record) {
     const auto* text = reinterpret_cast<const char*>(def);
     const std::size_t nameAt = nameSource == 1 ? def_offset::SecondName : def_offset::FirstName;
-    record.SetName(CutAtNul(std::string_view(text + nameAt, area::kNameCapacity)));
-    record.SetJAMbase(CutAtNul(std::string_view(text + def_offset::Path, kDefPathSize)));
+    record.SetName(BeforeNul(std::string_view(text + nameAt, area::kNameCapacity)));
+    record.SetJAMbase(BeforeNul(std::string_view(text + def_offset::Path, kDefPathSize)));
 }
 
 }  // namespace
 
-std::string CutAtNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+std::string CutAtNul(std::string_view text) { return std::string(BeforeNul(text)); }
 
 void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const CreationRequest& request,
                  area::AreaRecord& globalRecord, screen::Spinner& spinner) {

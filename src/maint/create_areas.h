@@ -37,8 +37,9 @@ inline constexpr std::size_t kDefPathSize = 56;
 
 // Records go to the AreaFile in batches of this many; a batch's index
 // entries follow once its records are on disk, so no entry names a record
-// that is not there.
-inline constexpr std::size_t kCreationBatchRecords = 4096;
+// that is not there. Each batch costs two flushes to disk, so a batch is
+// large: a full AreaFile takes two.
+inline constexpr std::size_t kCreationBatchRecords = 32768;
 
 // The part of the text before its first NUL; the whole text when it has none.
 std::string CutAtNul(std::string_view text);

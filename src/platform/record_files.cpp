@@ -131,6 +131,16 @@ RecordFile::~RecordFile() {
 
 void RecordFile::Bind(std::string name) { name_ = std::move(name); }
 
+void RecordFile::Adopt(int fd, std::size_t recordSize) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+    recordSize_ = recordSize;
+    position_ = 0;
+    writeBuffer_.clear();
+    readBuffer_.clear();
+    onDiskEnd_ = 0;
+}
+
 void RecordFile::OpenExisting(std::size_t recordSize) {
     if (!fs_.Begin(FileOp::kOpen)) return;
     int fd = name_.empty() ? -1 : ::open(name_.c_str(), O_RDWR | O_CLOEXEC);
@@ -141,30 +151,14 @@ void RecordFile::OpenExisting(std::size_t recordSize) {
             fd = -1;
         }
     }
-    if (fd >= 0) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-        recordSize_ = recordSize;
-        position_ = 0;
-        writeBuffer_.clear();
-        readBuffer_.clear();
-        onDiskEnd_ = 0;
-    }
+    if (fd >= 0) Adopt(fd, recordSize);
     Done(FileOp::kOpen, fd >= 0);
 }
 
 void RecordFile::Create(std::size_t recordSize) {
     if (!fs_.Begin(FileOp::kCreate)) return;
     int fd = name_.empty() ? -1 : ::open(name_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-        recordSize_ = recordSize;
-        position_ = 0;
-        writeBuffer_.clear();
-        readBuffer_.clear();
-        onDiskEnd_ = 0;
-    }
+    if (fd >= 0) Adopt(fd, recordSize);
     Done(FileOp::kCreate, fd >= 0);
 }
 

@@ -110,6 +110,8 @@ public:
     std::uint64_t BytesOnDisk() const { return onDiskEnd_; }
 
 private:
+    // Makes a newly opened descriptor this handle's file, at position 0.
+    void Adopt(int fd, std::size_t recordSize);
     bool FlushWrites();
     void DropReadAhead();
     std::uint8_t LockRange(std::uint16_t first, std::uint16_t count, bool lock);
