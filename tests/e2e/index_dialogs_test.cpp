@@ -319,6 +319,33 @@ TEST(RemoveDialog, PositionAboveTheLimitAndBackToOneAfterTheEnd) {
     EXPECT_EQ(b.Index(), (Entries{1, 2, 3}));
 }
 
+// A count that exceeds what a removal leaves (5 entries, 3 from position
+// 3): the hint that follows names a limit within the 2 entries left, never
+// one worked out from a count above them, and the count shown fits too.
+TEST(RemoveDialog, CountAboveWhatTheRemovalLeaves) {
+    IndexBoard b({1, 2, 3, 4, 5});
+    PtyHarness term(b.board.Options());
+    SelectItem(term, kRemoveItem);
+    term.Press(VTERM_KEY_ENTER);
+    ReplaceFieldText(term, 1, "3");
+    term.Press(VTERM_KEY_TAB);
+    ReplaceFieldText(term, 1, "3");
+    term.Press(PtyHarness::FunctionKey(10));
+    ExpectMessage(term, "");
+    EXPECT_EQ(b.Index(), (Entries{1, 2}));
+    const std::string hint = Prompt(term);
+    const long limit = std::stol(hint.substr(hint.rfind(' ') + 1));
+    EXPECT_GE(limit, 1) << hint;
+    EXPECT_LE(limit, 2) << hint;
+    const long count = std::stol(term.Text(kValueCol, 6, 3));
+    EXPECT_GE(count, 1) << term.Dump();
+    EXPECT_LE(count, 2) << term.Dump();
+    ExpectCells(term, kValueCol, 7, "1    ", 0x21);
+    term.Press(VTERM_KEY_ESCAPE);
+    term.WaitForKeyWait();
+    EXPECT_EQ(b.Index(), (Entries{1, 2}));
+}
+
 // An empty index: a beep and the message over the menu, no window; after
 // the key the menu as before and nothing written.
 TEST(RemoveDialog, EmptyIndexShowsItsMessageAndNoWindow) {
