@@ -2,11 +2,13 @@
 #include "board_fixture.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
-
-#include "board_writer.h"
 
 namespace af::e2e {
 
@@ -17,7 +19,7 @@ std::array<std::string, 26> BoardFixture::DefaultGroups() {
     return names;
 }
 
-BoardFixture::BoardFixture(const std::array<std::string, 26>& groupNames) {
+void BoardFixture::MakeDirectories() {
     char pattern[] = "/tmp/af-e2e-XXXXXX";
     if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
@@ -25,11 +27,56 @@ BoardFixture::BoardFixture(const std::array<std::string, 26>& groupNames) {
     work_ = root_ + "/work";
     std::filesystem::create_directory(config_);
     std::filesystem::create_directory(work_);
+}
 
+BoardFixture::BoardFixture(const std::array<std::string, 26>& groupNames) {
     board::SourceConfigImage source;
     source.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(groupNames)));
+    MakeDirectories();
     board::WriteFileBytes(config_ + "/SOURCE.CFG", source.Bytes());
     board::WriteFileBytes(config_ + "/BOARD.CFG", board::BoardConfigBytes(512));
+}
+
+BoardFixture::BoardFixture(const board::SourceConfigImage& source) {
+    MakeDirectories();
+    board::WriteFileBytes(config_ + "/SOURCE.CFG", source.Bytes());
+    board::WriteFileBytes(config_ + "/BOARD.CFG", board::BoardConfigBytes(512));
+}
+
+namespace {
+
+// makeboard into `dir`; its area files, if any, then move to `work`.
+void RunMakeboard(const std::string& dir, const Makeboard& makeboard, const std::string& work) {
+    std::vector<std::string> argv = {MAKEBOARD_BINARY, dir, "--quiet"};
+    argv.insert(argv.end(), makeboard.args.begin(), makeboard.args.end());
+    std::vector<char*> pointers;
+    for (auto& a : argv) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("makeboard failed");
+    for (const char* name : {"AREAS.DAT", "AREAS.IDX"}) {
+        if (std::filesystem::exists(dir + "/" + name)) std::filesystem::rename(dir + "/" + name, work + "/" + name);
+    }
+}
+
+}  // namespace
+
+BoardFixture::BoardFixture(const Makeboard& makeboard) {
+    MakeDirectories();
+    RunMakeboard(config_, makeboard, work_);
+}
+
+void BoardFixture::TakeAreaFilesFrom(const Makeboard& makeboard) const {
+    const std::string dir = root_ + "/makeboard";
+    std::filesystem::create_directory(dir);
+    RunMakeboard(dir, makeboard, work_);
 }
 
 BoardFixture::~BoardFixture() {
@@ -46,6 +93,33 @@ RunOptions BoardFixture::Options() const {
     options.env = Env();
     options.cwd = work_;
     return options;
+}
+
+void BoardFixture::WriteWorkFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    board::WriteFileBytes(work_ + "/" + name, bytes);
+}
+
+std::vector<std::uint8_t> BoardFixture::ReadWorkFile(const std::string& name) const {
+    std::ifstream in(work_ + "/" + name, std::ios::binary);
+    if (!in) throw std::runtime_error("no file " + name + " in the working directory");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool BoardFixture::WorkFileExists(const std::string& name) const {
+    return std::filesystem::exists(work_ + "/" + name);
+}
+
+std::vector<std::uint8_t> IndexBytes(const std::vector<std::uint16_t>& entries) {
+    std::vector<std::uint8_t> bytes(entries.size() * 2);
+    for (std::size_t k = 0; k < entries.size(); ++k) board::PutWord(bytes, 2 * k, entries[k]);
+    return bytes;
+}
+
+std::vector<std::uint16_t> IndexEntries(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint16_t> entries;
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
+        entries.push_back(static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8));
+    return entries;
 }
 
 }  // namespace af::e2e

@@ -128,6 +128,7 @@ PtyHarness::PtyHarness(const RunOptions& options) : cols_(options.cols), rows_(o
         VTermScreenCallbacks cb{};
         cb.settermprop = &PtyHarness::OnTermProp;
         cb.movecursor = &PtyHarness::OnMoveCursor;
+        cb.bell = &PtyHarness::OnBell;
         return cb;
     }();
     vterm_screen_set_callbacks(screen_, &callbacks, this);
@@ -177,6 +178,11 @@ int PtyHarness::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
 
 int PtyHarness::OnMoveCursor(VTermPos, VTermPos, int visible, void* user) {
     static_cast<PtyHarness*>(user)->cursorVisible_ = visible != 0;
+    return 1;
+}
+
+int PtyHarness::OnBell(void* user) {
+    ++static_cast<PtyHarness*>(user)->bells_;
     return 1;
 }
 

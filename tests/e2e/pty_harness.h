@@ -81,6 +81,8 @@ public:
     bool OnAlternateScreen() const { return altScreen_; }
     // Every window title the program has set, in order.
     const std::vector<std::string>& Titles() const { return titles_; }
+    // How many times the terminal's bell has rung (the program's beeps).
+    int Bells() const { return bells_; }
     // The colours of the terminal's pen: true when they are the defaults.
     bool PenIsDefault() const;
     std::string Dump() const;
@@ -89,6 +91,7 @@ private:
     static void OnOutput(const char* bytes, size_t len, void* user);
     static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
     static int OnMoveCursor(VTermPos pos, VTermPos old, int visible, void* user);
+    static int OnBell(void* user);
 
     bool DrainAvailable();
     bool PollOutput(int timeoutMs);
@@ -106,6 +109,7 @@ private:
     bool cursorVisible_ = true;
     bool altScreen_ = false;
     std::vector<std::string> titles_;
+    int bells_ = 0;
     bool exited_ = false;
     int exitCode_ = 0;
     std::string toProgram_;
