@@ -96,7 +96,14 @@ void FileSystem::Rename(const std::string& from, const std::string& to) {
 void FileSystem::LinkOrCopy(const std::string& from, const std::string& to) {
     if (!Begin(FileOp::kLink)) return;
     bool ok = ::link(from.c_str(), to.c_str()) == 0;
-    if (!ok && errno != EEXIST) ok = CopyFile(from, to);
+    if (!ok && errno != EEXIST && !Exists(to)) {
+        // Where links are not possible: a flushed copy under a name of its
+        // own first, so `to` only ever names a whole file.
+        const std::string copy = to + ".$$$";
+        ::unlink(copy.c_str());
+        ok = CopyFile(from, copy) && ::rename(copy.c_str(), to.c_str()) == 0;
+        if (!ok) ::unlink(copy.c_str());
+    }
     End(FileOp::kLink, ok);
 }
 
