@@ -5,6 +5,7 @@
 
 #include "area/field_editors.h"
 #include "area/settings.h"
+#include "screen/text_helpers.h"
 
 namespace af::area {
 namespace {
@@ -86,9 +87,7 @@ constexpr platform::CellGrid BuildImage() {
 constexpr platform::CellGrid kImage = BuildImage();
 
 void DrawNormal(screen::Toolkit& tk, const FormField& field, const AreaRecord& record) {
-    std::string text = ShownValue(field, record);
-    if (text.size() < field.displayWidth) text.append(field.displayWidth - text.size(), ' ');
-    tk.WriteAt(field.col, field.row, kNormalAttr, text);
+    tk.WriteAt(field.col, field.row, kNormalAttr, screen::PadRight(ShownValue(field, record), field.displayWidth));
 }
 
 void DrawHighlighted(screen::Toolkit& tk, std::uint8_t number, const FormField& field, const AreaRecord& record) {

@@ -4,6 +4,7 @@
 #include "frame/frame_texts.h"
 #include "frame/info_pages.h"
 #include "frame/menu_actions.h"
+#include "screen/text_helpers.h"
 
 namespace af::frame {
 namespace {
@@ -23,11 +24,6 @@ std::string NameSourceText(const Program& p) {
     return p.NameSource == 0 ? texts::NameSourceFirst() : texts::NameSourceSecond();
 }
 
-std::string PaddedTo(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
-}
-
 std::string ItemHelp(int item) {
     switch (item) {
     case 1: return texts::MenuHelp1();
@@ -43,8 +39,8 @@ void PaintNormal(Program& p, int item) {
     auto& tk = p.tk;
     const auto row = static_cast<std::uint8_t>(item);
     switch (item) {
-    case 1: tk.WriteAt(kValueColumn, row, kNormal, PaddedTo(GroupText(p), 40)); break;
-    case 2: tk.WriteAt(kValueColumn, row, kNormal, PaddedTo(NameSourceText(p), 7)); break;
+    case 1: tk.WriteAt(kValueColumn, row, kNormal, screen::PadRight(GroupText(p), 40)); break;
+    case 2: tk.WriteAt(kValueColumn, row, kNormal, screen::PadRight(NameSourceText(p), 7)); break;
     default:
         // After Enter an action item stays selected, so its marker stays.
         if (p.LastKey != ExitEnter) tk.WriteAt(kValueColumn, row, kNormal, std::string(7, ' '));
@@ -105,7 +101,7 @@ void HandleItem(Program& p, int item) {
 
 void MainMenu(Program& p) {
     p.MenuItem = 1;
-    p.tk.WriteAt(kValueColumn, 2, kNormal, PaddedTo(NameSourceText(p), 7));
+    p.tk.WriteAt(kValueColumn, 2, kNormal, screen::PadRight(NameSourceText(p), 7));
     InfoPage1(p.tk);
     do {
         switch (p.MenuItem) {

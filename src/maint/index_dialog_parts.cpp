@@ -21,10 +21,9 @@ void DrawIndexDialog(screen::Toolkit& tk, std::string_view title, std::string_vi
 
 void ShowValue(screen::Toolkit& tk, std::uint8_t x, std::uint8_t y, std::uint8_t width, std::uint32_t value,
                bool active) {
-    std::string text = std::to_string(value);
+    const std::string text = std::to_string(value);
     if (active) return tk.WriteAt(x, y, kValueActiveAttr, text);
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    tk.WriteAt(x, y, kValueNormalAttr, text);
+    tk.WriteAt(x, y, kValueNormalAttr, screen::PadRight(text, width));
 }
 
 std::int32_t FieldNumber(std::string& text) {

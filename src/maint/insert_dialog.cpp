@@ -54,8 +54,7 @@ private:
 
     // "Last record will now be" the count the AreaIndex will have.
     void ShowTotal() {
-        std::string total = std::to_string(static_cast<std::uint32_t>(e_) + n_);
-        if (total.size() < 5) total.append(5 - total.size(), ' ');
+        const std::string total = screen::PadRight(std::to_string(static_cast<std::uint32_t>(e_) + n_), 5);
         tk_.WriteAt(tk_.WinLeft(2), tk_.WinTop(3), 0x01, "Last record will now be   : " + total);
     }
 

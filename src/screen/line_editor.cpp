@@ -1,5 +1,6 @@
 // The line editor: the one input primitive through which every value and
 // every menu choice passes.
+#include "screen/text_helpers.h"
 #include "screen/toolkit.h"
 
 namespace af::screen {
@@ -10,9 +11,7 @@ void Toolkit::EditField(std::uint8_t x, std::uint8_t y, std::uint16_t width, con
     std::size_t p = 1;  // cursor, 1-based; length + 1 is after the last character
     while (exitCode == ExitNone) {
         const std::uint8_t a = ReadAttr(x, y);
-        std::string shown = text;
-        if (shown.size() < width) shown.append(width - shown.size(), ' ');
-        WriteAt(x, y, a, shown);
+        WriteAt(x, y, a, PadRight(text, width));
         SetCursor(static_cast<std::uint8_t>(x + p - 1), y);
 
         const KeyCode k = ReadKeyCode();

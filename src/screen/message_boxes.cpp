@@ -1,6 +1,7 @@
 // The prompt line, the status message, centred message boxes and the beep.
 #include <algorithm>
 
+#include "screen/text_helpers.h"
 #include "screen/toolkit.h"
 
 namespace af::screen {
@@ -9,9 +10,7 @@ constexpr std::string_view kPressAnyKey = " Press any key ";
 }
 
 void Toolkit::ShowPrompt(std::string_view text) {
-    std::string line(text.substr(0, 79));
-    line.append(79 - line.size(), ' ');
-    WriteAt(0, 24, 0x07, line);
+    WriteAt(0, 24, 0x07, PadRight(std::string(text.substr(0, 79)), 79));
 }
 
 void Toolkit::ShowStatus(std::string_view text) {

@@ -55,6 +55,11 @@ void TrimSpaces(std::string& text) {
     text = text.substr(first, last - first + 1);
 }
 
+std::string PadRight(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
 std::string UpperCase(std::string_view text) {
     std::string out(text);
     for (char& c : out)

@@ -1,6 +1,7 @@
 // Small pure helpers that move values between records and input fields.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@ std::string WordToStr(std::uint16_t n);
 // The text as a signed 32-bit number (decimal, or hexadecimal after '$'), or -1.
 std::int32_t StrToLong(std::string_view text);
 void TrimSpaces(std::string& text);
+// The text with blanks added up to `width`; a longer text stays as it is.
+std::string PadRight(std::string text, std::size_t width);
 std::string UpperCase(std::string_view text);
 
 constexpr bool FlagIsSet(std::uint8_t flags, int n) { return (flags >> (n - 1)) & 1; }
