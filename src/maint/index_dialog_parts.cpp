@@ -1,5 +1,7 @@
 #include "maint/index_dialog_parts.h"
 
+#include <algorithm>
+
 #include "screen/text_helpers.h"
 
 namespace af::maint {
@@ -26,9 +28,17 @@ void ShowValue(screen::Toolkit& tk, std::uint8_t x, std::uint8_t y, std::uint8_t
     tk.WriteAt(x, y, kValueNormalAttr, screen::PadRight(text, width));
 }
 
-std::int32_t FieldNumber(std::string& text) {
-    if (screen::StrToLong(text) < 1) text.assign(1, '1');
-    return screen::StrToLong(text);
+std::uint16_t EditValue(screen::Toolkit& tk, std::uint8_t x, std::uint8_t y, std::uint8_t width,
+                        std::uint16_t value, std::uint16_t limit, std::string_view limitMessage,
+                        screen::ExitCode& lastKey, std::uint8_t& field) {
+    ShowValue(tk, x, y, width, value, true);
+    std::string text = screen::WordToStr(value);
+    tk.EditField(x, y, width, screen::CharSet::Digits(), text, lastKey, field);
+    const std::int32_t typed = std::max<std::int32_t>(screen::StrToLong(text), 1);
+    if (typed <= limit) return static_cast<std::uint16_t>(typed);
+    tk.Beep();
+    tk.MessageBox(limitMessage);
+    return limit;
 }
 
 }  // namespace af::maint

@@ -1,6 +1,6 @@
 // What the insert and the remove dialog share: their boxed window with its
-// two labelled number fields, the two styles of a shown value, and the rule
-// that turns a field's text into a number of at least 1.
+// two labelled number fields, the two styles of a shown value, and the edit
+// of one field, whose number is at least 1 and at most a limit.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,11 @@ void DrawIndexDialog(screen::Toolkit& tk, std::string_view title, std::string_vi
 void ShowValue(screen::Toolkit& tk, std::uint8_t x, std::uint8_t y, std::uint8_t width, std::uint32_t value,
                bool active);
 
-// The field's number; a text below 1, empty or not a number becomes "1".
-std::int32_t FieldNumber(std::string& text);
+// Shows the value active and runs the line editor on it. Returns the number
+// typed (a text below 1, empty or not a number counts as 1), or `limit`
+// after a beep and a box with `limitMessage` when the number is above it.
+std::uint16_t EditValue(screen::Toolkit& tk, std::uint8_t x, std::uint8_t y, std::uint8_t width,
+                        std::uint16_t value, std::uint16_t limit, std::string_view limitMessage,
+                        screen::ExitCode& lastKey, std::uint8_t& field);
 
 }  // namespace af::maint

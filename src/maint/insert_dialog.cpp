@@ -60,17 +60,8 @@ private:
 
     void EditCount() {
         tk_.ShowPrompt(texts::InsertCountHint());
-        ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, true);
-        std::string text = screen::WordToStr(n_);
-        tk_.EditField(kValueCol, kCountRow, kCountWidth, screen::CharSet::Digits(), text, lastKey_, field_);
-        const std::int32_t v = FieldNumber(text);
-        if (v > kMaxCount) {
-            tk_.Beep();
-            tk_.MessageBox(texts::InsertCountLimit());
-            n_ = kMaxCount;
-        } else {
-            n_ = static_cast<std::uint16_t>(v);
-        }
+        n_ = EditValue(tk_, kValueCol, kCountRow, kCountWidth, n_, kMaxCount, texts::InsertCountLimit(), lastKey_,
+                       field_);
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
         ShowTotal();
         ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, false);
@@ -78,19 +69,10 @@ private:
 
     void EditPosition() {
         tk_.ShowPrompt(texts::InsertPositionHint1() + ' ' + screen::WordToStr(p_) + ' ' + texts::InsertPositionHint2());
-        ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, true);
         ShowTotal();
-        std::string text = screen::WordToStr(p_);
-        tk_.EditField(kValueCol, kPositionRow, kPositionWidth, screen::CharSet::Digits(), text, lastKey_, field_);
-        const std::int32_t v = FieldNumber(text);
-        const std::uint16_t limit = static_cast<std::uint16_t>(e_ + 1);
-        if (v > limit) {
-            tk_.Beep();
-            tk_.MessageBox(texts::InsertPositionLimit() + ' ' + screen::WordToStr(limit));
-            p_ = limit;
-        } else {
-            p_ = static_cast<std::uint16_t>(v);
-        }
+        const auto limit = static_cast<std::uint16_t>(e_ + 1);
+        p_ = EditValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, limit,
+                       texts::InsertPositionLimit() + ' ' + screen::WordToStr(limit), lastKey_, field_);
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
         ShowTotal();
     }

@@ -59,17 +59,8 @@ private:
     void EditCount() {
         const auto limit = static_cast<std::uint16_t>(e_ - p_ + 1);
         tk_.ShowPrompt(texts::RemoveCountHint() + ' ' + screen::WordToStr(limit));
-        ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, true);
-        std::string text = screen::WordToStr(n_);
-        tk_.EditField(kValueCol, kCountRow, kCountWidth, screen::CharSet::Digits(), text, lastKey_, field_);
-        const std::int32_t v = FieldNumber(text);
-        if (v > limit) {
-            tk_.Beep();
-            tk_.MessageBox(texts::RemoveCountLimit() + ' ' + screen::WordToStr(limit));
-            n_ = limit;
-        } else {
-            n_ = static_cast<std::uint16_t>(v);
-        }
+        n_ = EditValue(tk_, kValueCol, kCountRow, kCountWidth, n_, limit,
+                       texts::RemoveCountLimit() + ' ' + screen::WordToStr(limit), lastKey_, field_);
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
         ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, false);
     }
@@ -77,17 +68,8 @@ private:
     void EditPosition() {
         const auto limit = static_cast<std::uint16_t>(e_ - n_ + 1);
         tk_.ShowPrompt(texts::RemovePositionHint() + ' ' + screen::WordToStr(limit));
-        ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, true);
-        std::string text = screen::WordToStr(p_);
-        tk_.EditField(kValueCol, kPositionRow, kPositionWidth, screen::CharSet::Digits(), text, lastKey_, field_);
-        const std::int32_t v = FieldNumber(text);
-        if (v > limit) {
-            tk_.Beep();
-            tk_.MessageBox(texts::RemovePositionLimit() + ' ' + screen::WordToStr(limit));
-            p_ = limit;
-        } else {
-            p_ = static_cast<std::uint16_t>(v);
-        }
+        p_ = EditValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, limit,
+                       texts::RemovePositionLimit() + ' ' + screen::WordToStr(limit), lastKey_, field_);
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
     }
 
