@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/little_endian.h"
+
 namespace af::area {
 
 inline constexpr std::size_t kAreaRecordSize = 224;
@@ -60,13 +62,8 @@ public:
     std::uint8_t Byte(std::size_t at) const { return bytes_[at]; }
     void SetByte(std::size_t at, std::uint8_t v) { bytes_[at] = v; }
     // Little-endian 16-bit words.
-    std::uint16_t Word(std::size_t at) const {
-        return static_cast<std::uint16_t>(bytes_[at] | (bytes_[at + 1] << 8));
-    }
-    void SetWord(std::size_t at, std::uint16_t v) {
-        bytes_[at] = static_cast<std::uint8_t>(v & 0xFF);
-        bytes_[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    }
+    std::uint16_t Word(std::size_t at) const { return platform::LittleWord(bytes_.data() + at); }
+    void SetWord(std::size_t at, std::uint16_t v) { platform::PutLittleWord(bytes_.data() + at, v); }
     // Length-prefixed strings; a longer text keeps its first `capacity`
     // characters, and the bytes past the new length are left as they are.
     std::string String(std::size_t at, std::size_t capacity) const;

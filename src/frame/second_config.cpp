@@ -6,6 +6,7 @@
 
 #include "frame/config_path.h"
 #include "frame/frame_texts.h"
+#include "platform/little_endian.h"
 
 namespace af::frame {
 
@@ -27,7 +28,7 @@ void ReadSecondConfig(Program& program) {
     program.files.Check(files::CloseFailureText(), fileName);
 
     // The version is judged only once the file is closed again.
-    const auto version = static_cast<std::uint16_t>(block[0] | (block[1] << 8));
+    const std::uint16_t version = platform::LittleWord(block.data());
     if (version < kSecondConfigMinimumVersion)
         program.files.FatalError(texts::ProgramName() + ' ' + texts::BoardWrongVersion());
     program.SecondConfigBlock = std::move(block);

@@ -6,19 +6,19 @@
 
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
+#include "platform/little_endian.h"
 #include "platform/record_files.h"
 #include "screen/text_helpers.h"
 
 namespace af::maint {
 namespace {
 
+using platform::LittleWord;
 using platform::RecordFile;
 
 constexpr std::uint32_t kSourceHeaderSize = 4644;
 constexpr std::uint16_t kSourceVersion = 6;
 constexpr std::uint8_t kAreaKind = 3;
-
-std::uint16_t LittleWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 // Reads `count` bytes at `offset` of the header; a failure is fatal.
 void ReadAt(files::FileConventions& files, RecordFile& file, const std::string& fileName, std::uint64_t offset,
@@ -44,8 +44,7 @@ bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const st
     ReadAt(files, source, fileName, 4638, size.data(), 2);
     ReadAt(files, source, fileName, 4640, length.data(), 4);
     if (LittleWord(version.data()) != kSourceVersion) return false;
-    const std::uint32_t blockLength =
-        LittleWord(length.data()) | (std::uint32_t{LittleWord(length.data() + 2)} << 16);
+    const std::uint32_t blockLength = platform::LittleLong(length.data());
     const std::uint64_t relative = std::uint64_t{LittleWord(count.data())} * LittleWord(size.data()) + blockLength;
     return kSourceHeaderSize + relative == areaOffset;
 }
@@ -105,12 +104,9 @@ public:
 
 private:
     void WriteEntries() {
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve(pending_.size() * kIndexEntrySize);
-        for (std::uint16_t v : pending_) {
-            bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
-            bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-        }
+        std::vector<std::uint8_t> bytes(pending_.size() * kIndexEntrySize);
+        for (std::size_t i = 0; i < pending_.size(); ++i)
+            platform::PutLittleWord(bytes.data() + i * kIndexEntrySize, pending_[i]);
         idx_.Write(bytes.data(), pending_.size());
         if (!files_.IOSucceeded()) return AreaIndexFailed();
         idx_.Sync();
