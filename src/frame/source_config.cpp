@@ -9,7 +9,7 @@
 namespace af::frame {
 namespace {
 
-using namespace source_layout;
+using namespace maint::source_layout;
 
 // The reader keeps its positions in 16 bits, so the header, every block it
 // walks and the start of the area definitions must lie within this bound.

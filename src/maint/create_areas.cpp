@@ -6,6 +6,7 @@
 
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
+#include "maint/source_layout.h"
 #include "platform/little_endian.h"
 #include "platform/record_files.h"
 #include "screen/text_helpers.h"
@@ -16,8 +17,6 @@ namespace {
 using platform::LittleWord;
 using platform::RecordFile;
 
-constexpr std::uint32_t kSourceHeaderSize = 4644;
-constexpr std::uint16_t kSourceVersion = 6;
 constexpr std::uint8_t kAreaKind = 3;
 
 // Reads `count` bytes at `offset` of the header; a failure is fatal.
@@ -34,19 +33,20 @@ void ReadAt(files::FileConventions& files, RecordFile& file, const std::string& 
 // for its header has changed; a header that cannot be read is a failure.
 bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const std::string& fileName,
                      std::uint32_t areaOffset) {
-    source.Seek(kSourceHeaderSize - 1);
+    using namespace source_layout;
+    source.Seek(kBlockArea - 1);
     files.Check(files::SeekFailureText(), fileName);
     if (source.AtEnd()) return false;
     std::array<std::uint8_t, 2> version{}, count{}, size{};
     std::array<std::uint8_t, 4> length{};
-    ReadAt(files, source, fileName, 0, version.data(), 2);
-    ReadAt(files, source, fileName, 6, count.data(), 2);
-    ReadAt(files, source, fileName, 4638, size.data(), 2);
-    ReadAt(files, source, fileName, 4640, length.data(), 4);
-    if (LittleWord(version.data()) != kSourceVersion) return false;
+    ReadAt(files, source, fileName, kVersion, version.data(), 2);
+    ReadAt(files, source, fileName, kTableCount, count.data(), 2);
+    ReadAt(files, source, fileName, kTableRecordSize, size.data(), 2);
+    ReadAt(files, source, fileName, kBlockAreaLength, length.data(), 4);
+    if (LittleWord(version.data()) != kFormatVersion) return false;
     const std::uint32_t blockLength = platform::LittleLong(length.data());
     const std::uint64_t relative = std::uint64_t{LittleWord(count.data())} * LittleWord(size.data()) + blockLength;
-    return kSourceHeaderSize + relative == areaOffset;
+    return kBlockArea + relative == areaOffset;
 }
 
 // Appends areas to both files, keeping every entry it writes pointing at a
