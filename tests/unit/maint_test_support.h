@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/file_conventions.h"
+#include "forwarding_keys.h"
 #include "platform/memory_console.h"
 #include "platform/record_files.h"
 #include "screen/toolkit.h"
@@ -44,28 +45,19 @@ struct Shot {
 };
 
 // Scripted keys that take a Shot before each key is handed over.
-class RecordingKeys final : public platform::KeyInput {
+class RecordingKeys final : public af::testing::ForwardingKeys {
 public:
     RecordingKeys(platform::ScriptedKeys& script, platform::MemoryConsole& console)
-        : script_(script), console_(console) {}
+        : ForwardingKeys(script), console_(console) {}
 
     platform::BiosKey ReadKey() override {
         shots.push_back({console_.Cells(), console_.CursorCol(), console_.CursorRow()});
-        script_.SetInsertToggle(InsertToggle());
-        const platform::BiosKey k = script_.ReadKey();
-        SetInsertToggle(script_.InsertToggle());
-        return k;
-    }
-    void FlushKeys() override {
-        script_.SetInsertToggle(InsertToggle());
-        script_.FlushKeys();
-        SetInsertToggle(script_.InsertToggle());
+        return NextScriptedKey();
     }
 
     std::vector<Shot> shots;
 
 private:
-    platform::ScriptedKeys& script_;
     platform::MemoryConsole& console_;
 };
 

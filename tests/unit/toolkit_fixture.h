@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "forwarding_keys.h"
 #include "platform/memory_console.h"
 #include "screen/toolkit.h"
 
@@ -21,23 +22,16 @@ inline constexpr std::uint8_t kScanF2 = 60, kScanF3 = 61, kScanF5 = 63, kScanF6 
 
 // The scripted keyboard, seen through a probe: every blocking read records
 // the cursor, the grid and how often it had been presented at that moment.
-class ProbedKeys final : public platform::KeyInput {
+class ProbedKeys final : public af::testing::ForwardingKeys {
 public:
-    ProbedKeys(platform::ScriptedKeys& script, platform::MemoryConsole& console) : script_(script), console_(console) {}
+    ProbedKeys(platform::ScriptedKeys& script, platform::MemoryConsole& console)
+        : ForwardingKeys(script), console_(console) {}
 
     platform::BiosKey ReadKey() override {
         cursors.push_back({console_.CursorCol(), console_.CursorRow()});
         grids.push_back(console_.Cells());
         presentsAtRead.push_back(console_.presents);
-        script_.SetInsertToggle(InsertToggle());
-        const platform::BiosKey k = script_.ReadKey();
-        SetInsertToggle(script_.InsertToggle());
-        return k;
-    }
-    void FlushKeys() override {
-        script_.SetInsertToggle(InsertToggle());
-        script_.FlushKeys();
-        SetInsertToggle(script_.InsertToggle());
+        return NextScriptedKey();
     }
 
     struct Cursor {
@@ -48,7 +42,6 @@ public:
     std::vector<int> presentsAtRead;
 
 private:
-    platform::ScriptedKeys& script_;
     platform::MemoryConsole& console_;
 };
 

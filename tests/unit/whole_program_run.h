@@ -15,6 +15,7 @@
 #include "frame/run_program.h"
 #include "maint/maint_texts.h"
 #include "platform/environment.h"
+#include "forwarding_keys.h"
 #include "platform/memory_console.h"
 #include "platform/record_files.h"
 #include "platform/shell.h"
@@ -41,12 +42,12 @@ struct KeyWait {
 
 // A blank for each box, else the script's keys, then Esc; records what the
 // screen showed each time a key was asked for.
-class DrivingKeys final : public platform::KeyInput {
+class DrivingKeys final : public af::testing::ForwardingKeys {
 public:
     static constexpr int kMostEscapes = 64;
 
     DrivingKeys(platform::ScriptedKeys& script, const platform::MemoryConsole& console)
-        : script_(script), console_(console) {}
+        : ForwardingKeys(script), console_(console) {}
 
     platform::BiosKey ReadKey() override {
         waits.push_back(Look());
@@ -63,15 +64,7 @@ public:
             if (++escapes_ > kMostEscapes) throw platform::ScriptExhausted();
             return {27, 1};
         }
-        script_.SetInsertToggle(InsertToggle());
-        const platform::BiosKey k = script_.ReadKey();
-        SetInsertToggle(script_.InsertToggle());
-        return k;
-    }
-    void FlushKeys() override {
-        script_.SetInsertToggle(InsertToggle());
-        script_.FlushKeys();
-        SetInsertToggle(script_.InsertToggle());
+        return NextScriptedKey();
     }
 
     std::vector<KeyWait> waits;
@@ -99,7 +92,6 @@ private:
         return w;
     }
 
-    platform::ScriptedKeys& script_;
     const platform::MemoryConsole& console_;
     int escapes_ = 0;
 };
