@@ -12,6 +12,7 @@
 #include <map>
 
 #include "board_invariants.h"
+#include "next_run_check.h"
 #include "board_paths.h"
 #include "maint/maint_texts.h"
 #include "program_rig.h"
@@ -107,17 +108,7 @@ TEST_P(CrashPoints, EveryStopLeavesAWholeBoardTheNextRunCopesWith) {
             EXPECT_TRUE(damage.Whole()) << damage.Text();
             if (now["AREAS.$$$"] || now["AREAFORG.$$$"]) ++leftovers;
 
-            const RunResult next = WholeProgram().Run(path.script);
-            ASSERT_TRUE(next.returned) << next.escaped;
-            for (const std::string& box : next.Boxes()) EXPECT_FALSE(IsTroubleBox(box)) << "next run: " << box;
-            const BoardFiles afterNext = BoardFiles::Read();
-            if (WithoutTemporaries(now) == WithoutTemporaries(before)) {
-                EXPECT_EQ(next.Boxes(), baseline.Boxes());
-                EXPECT_EQ(afterNext.files, after.files) << "the next run did not do what an undisturbed one does";
-            }
-            DamageReport nextDamage;
-            CheckStructure(afterNext, {}, nextDamage);
-            EXPECT_TRUE(nextDamage.Whole()) << "after the next run:\n" << nextDamage.Text();
+            ExpectNextRunUndisturbed(path.script, before, now, after, baseline);
             if (::testing::Test::HasFailure()) return;
         }
     }

@@ -15,6 +15,7 @@
 #include "files/file_conventions.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
+#include "next_run_check.h"
 #include "area/settings.h"
 #include "program_rig.h"
 #include "whole_program_run.h"
@@ -229,21 +230,7 @@ TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
                     EXPECT_EQ(r.savedDepth, 0u) << "a saved screen was left open";
                 }
 
-                // Whatever was left, the next run works undisturbed; from the
-                // old board (temporary files left over or not) it does just
-                // what an undisturbed run does.
-                const RunResult next = WholeProgram().Run(path.script);
-                ASSERT_TRUE(next.returned) << next.escaped;
-                EXPECT_EQ(next.savedDepth, 0u);
-                for (const std::string& box : next.Boxes()) EXPECT_FALSE(IsTroubleBox(box)) << "next run: " << box;
-                const BoardFiles afterNext = BoardFiles::Read();
-                if (WithoutTemporaries(now) == WithoutTemporaries(before)) {
-                    EXPECT_EQ(next.Boxes(), baseline.Boxes());
-                    EXPECT_EQ(afterNext.files, after.files) << "the next run did not do what an undisturbed one does";
-                }
-                DamageReport nextDamage;
-                CheckStructure(afterNext, {}, nextDamage);
-                EXPECT_TRUE(nextDamage.Whole()) << "after the next run:\n" << nextDamage.Text();
+                ExpectNextRunUndisturbed(path.script, before, now, after, baseline);
                 if (::testing::Test::HasFailure()) return;
             }
     }
