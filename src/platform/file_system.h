@@ -1,0 +1,89 @@
+// The operating system's file services, as the program needs them: a small
+// interface so the record files above it run unchanged on the real disk, on
+// a file system that fails chosen operations, and on a simulated one that
+// knows what a power cut would leave.
+//
+// Every operation returns 0 on success or the system's error number (errno
+// values, e.g. ENOENT, ENOSPC, EIO), so callers can name the cause.
+// Paths are used as given (relative to the current directory or absolute).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace af::platform {
+
+// An open file, as the file system numbers it; -1 is no file.
+using FileHandle = int;
+inline constexpr FileHandle kNoFile = -1;
+
+enum class OpenAccess { kReadWrite, kReadOnly };
+
+// What one name in a directory is.
+enum class FileKind { kMissing, kRegular, kDirectory, kSymlink, kOther };
+
+// Identity and mode of a file (or of what a name points at).
+struct FileStatus {
+    FileKind kind = FileKind::kMissing;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t mode = 0;  // permission bits only (07777)
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::uint64_t size = 0;
+    std::uint32_t links = 0;
+};
+
+enum class LockKind { kShared, kExclusive, kUnlock };
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Opens an existing regular file. `followLinks` false refuses a symbolic
+    // link as the last component (ELOOP).
+    virtual int Open(const std::string& path, OpenAccess access, bool followLinks, FileHandle& out) = 0;
+    // Creates a regular file with permission bits `mode` and opens it for
+    // reading and writing. `exclusive`: fails with EEXIST when the name exists
+    // in any form, a symbolic link included (never followed). Otherwise an
+    // existing file is truncated to 0.
+    virtual int Create(const std::string& path, std::uint32_t mode, bool exclusive, FileHandle& out) = 0;
+    // Reads up to `size` bytes at `offset`; `done` gets the bytes read (fewer
+    // at the end of the file, 0 past it).
+    virtual int ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_t offset, std::size_t& done) = 0;
+    // Writes `size` bytes at `offset`; on failure `done` says how many reached the file.
+    virtual int WriteAt(FileHandle file, const void* data, std::size_t size, std::uint64_t offset,
+                        std::size_t& done) = 0;
+    // Makes the file's data and size durable (fsync).
+    virtual int Flush(FileHandle file) = 0;
+    virtual int Truncate(FileHandle file, std::uint64_t size) = 0;
+    virtual int Status(FileHandle file, FileStatus& out) = 0;
+    // Sets permission bits, and owner and group (either -1 to leave it).
+    virtual int SetMode(FileHandle file, std::uint32_t mode) = 0;
+    virtual int SetOwner(FileHandle file, std::int64_t owner, std::int64_t group) = 0;
+    // Byte-range lock that never waits: EAGAIN/EACCES when another open file
+    // holds a conflicting lock. Locks belong to the open file, not the process.
+    virtual int Lock(FileHandle file, std::uint64_t start, std::uint64_t length, LockKind kind) = 0;
+    virtual int Close(FileHandle file) = 0;
+
+    // Status of the name itself (`followLinks` false: a link is kSymlink).
+    virtual int StatusOf(const std::string& path, bool followLinks, FileStatus& out) = 0;
+    // Target text of a symbolic link.
+    virtual int ReadLink(const std::string& path, std::string& out) = 0;
+    // The names in a directory, "." and ".." left out.
+    virtual int List(const std::string& directory, std::vector<std::string>& out) = 0;
+    // A second name for a file; fails with EEXIST when `to` exists.
+    virtual int Link(const std::string& from, const std::string& to) = 0;
+    // Renames `from` to `to`, replacing `to` in one step when it exists.
+    virtual int Rename(const std::string& from, const std::string& to) = 0;
+    virtual int Erase(const std::string& path) = 0;
+    // Makes the names in `directory` durable (fsync of the directory).
+    virtual int FlushDirectory(const std::string& directory) = 0;
+};
+
+// The directory part of a path ("." for a bare name).
+std::string DirectoryOf(const std::string& path);
+
+}  // namespace af::platform
