@@ -34,7 +34,10 @@ std::string ReadGroupName(files::SourceReader& reader) {
 }
 
 // Walks the tagged blocks from the start of the block area up to `length`
-// bytes and reads the group names of the first block with their tag.
+// bytes and reads the group names of the first block with their tag. The
+// position is 16 bits: a block length that wraps it to `length` or beyond
+// ends the walk like any block reaching past the area, but one that wraps
+// it back below `length` would walk blocks again or without end.
 void ReadGroupNames(Program& program, files::SourceReader& reader, std::uint32_t length) {
     std::uint32_t position = 0;
     reader.Seek(kBlockArea);
@@ -47,8 +50,8 @@ void ReadGroupNames(Program& program, files::SourceReader& reader, std::uint32_t
             return;
         }
         const std::uint64_t next = std::uint64_t{position} + dataLength + kBlockHeaderSize;
-        if (next > kReaderLimit) BeyondLimits(program);
-        position = static_cast<std::uint32_t>(next);
+        position = static_cast<std::uint32_t>(next & kReaderLimit);
+        if (next > kReaderLimit && position < length) BeyondLimits(program);
         reader.Seek(kBlockArea + position);
     }
 }
