@@ -20,6 +20,16 @@ using platform::RecordFile;
 
 constexpr std::uint8_t kAreaKind = 3;
 
+// The fields of an area definition that creation reads.
+namespace def_offset {
+constexpr std::size_t FirstName = 0;  // 52 bytes
+constexpr std::size_t GroupWord = 60;
+constexpr std::size_t KindWord = 62;
+constexpr std::size_t Path = 82;  // 56 bytes
+constexpr std::size_t SecondName = 138;  // 52 bytes
+}  // namespace def_offset
+constexpr std::size_t kDefPathSize = 56;
+
 // True when the file still has the version and the layout that put its
 // definitions at `areaOffset` when the program started. A file now too short
 // for its header has changed; a header that cannot be read is a failure.
@@ -144,7 +154,7 @@ bool TakesDefinition(const std::uint8_t* def, std::uint8_t selectedGroup) {
     return kind == kAreaKind && group == selectedGroup - 1;
 }
 
-// CutAtNul without a copy: this runs once per definition.
+// The part of the text before its first NUL; the whole text when it has none.
 std::string_view BeforeNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::AreaRecord& record) {
@@ -155,8 +165,6 @@ void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::
 }
 
 }  // namespace
-
-std::string CutAtNul(std::string_view text) { return std::string(BeforeNul(text)); }
 
 void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const CreationRequest& request,
                  area::AreaRecord& globalRecord, screen::Spinner& spinner) {
