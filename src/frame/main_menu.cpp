@@ -76,8 +76,7 @@ void PerformItem(Program& p, int item) {
     case 4: OpenInsertDialog(p); break;
     case 5: OpenRemoveDialog(p); break;
     case 6: {
-        const bool saved = p.tk.SaveRect(0, 0, static_cast<std::uint8_t>(p.tk.ScreenCols() - 1),
-                                         static_cast<std::uint8_t>(p.tk.ScreenRows() - 1)) >= 0;
+        const bool saved = p.tk.SaveRect(0, 0, p.tk.LastCol(), p.tk.LastRow()) >= 0;
         DosShell(p);
         if (saved) p.tk.CloseSaved(true);
         break;

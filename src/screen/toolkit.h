@@ -23,6 +23,16 @@ inline constexpr std::uint8_t kDoubleFrame = 2;
 inline constexpr std::uint8_t kShadeFrame = 3;
 inline constexpr std::uint8_t kBlockFrame = 4;
 
+// The bottom row's fixed places, laid out for 80 x 25 (they do not follow
+// the geometry): the prompt line in columns 0 to 78, the status message
+// ending before kStatusEnd, and the activity cell in the last column.
+inline constexpr std::uint8_t kPromptRow = 24;
+inline constexpr std::uint8_t kPromptWidth = 79;
+inline constexpr std::uint8_t kStatusEnd = 78;
+inline constexpr std::uint8_t kActivityCol = 79;
+inline constexpr std::uint8_t kActivityRow = kPromptRow;
+inline constexpr std::uint8_t kActivityAttr = 0x0E;
+
 inline constexpr int ShadowWidth = 2;
 inline constexpr int ShadowHeight = 1;
 inline constexpr int kSaveHandles = 512;
@@ -51,6 +61,9 @@ public:
     void ScreenInit();
     std::uint8_t ScreenCols() const { return cols_; }
     std::uint8_t ScreenRows() const { return rows_; }
+    // The right column and the bottom row of the screen.
+    std::uint8_t LastCol() const { return static_cast<std::uint8_t>(cols_ - 1); }
+    std::uint8_t LastRow() const { return static_cast<std::uint8_t>(rows_ - 1); }
     std::uint16_t RowBytes() const { return static_cast<std::uint16_t>(cols_ * 2); }
     bool ColourDisplay() const { return colourDisplay_; }
     std::uint8_t TextAttr() const { return textAttr_; }
@@ -102,7 +115,9 @@ public:
     void MessageBox(std::string_view text);
     void ErrorBox(std::string_view text);
     void Beep() { console_.Tone(1500, 30); }
-    void ClearActivityCell() { WriteAt(79, 24, 0x0E, " "); }
+    // The activity cell shows that long work is going on.
+    void ShowActivity(std::uint8_t ch) { PutCell(kActivityCol, kActivityRow, ch, kActivityAttr); }
+    void ClearActivityCell() { ShowActivity(' '); }
 
     // --- Saved screens and shadows -------------------------------------
     int SaveRect(std::uint8_t l, std::uint8_t t, std::uint8_t r, std::uint8_t b);
