@@ -145,12 +145,17 @@ TEST_F(SourceConfigTest, MalformedFiles) {
              i.writeTable = false;
          },
          {}, kBeyondLimits},
+        // A length that wraps the 16-bit walk position below L would walk
+        // blocks again or for ever; one that wraps it to L or past ends the walk.
         {"a block length that would wrap the walk to its start",
          [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0x10000 - 6; }, {}, kBeyondLimits},
         {"a block length in the high word",
          [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0x10000 + 100; }, {}, kBeyondLimits},
-        {"a block length near 4 GB",
-         [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0xFFFFFFF0u; }, {}, kBeyondLimits},
+        {"a block length that wraps the walk to just below L",
+         [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0x10000 + i.BlockAreaSize() - 1 - 6; }, {},
+         kBeyondLimits},
+        {"a block length near 4 GB wraps the walk past L",
+         [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0xFFFFFFF0u; }, {}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,6 +205,9 @@ TEST_F(SourceConfigTest, BlockWalk) {
     decoy[0] = 12;
     decoy[2] = 0;
     std::copy(named.begin(), named.begin() + 40, decoy.begin() + 6);
+    // The length field of a block at `from` that wraps the walk position to `to`.
+    auto wrappingTo = [](std::uint32_t to, std::uint32_t from) { return 0x10000 + to - from - 6; };
+    const std::uint32_t smallThenNames = (6 + 10) + (6 + 26 * 36);  // L of a 10-byte block and the names
     struct Case {
         const char* what;
         std::vector<TaggedBlock> blocks;
@@ -213,6 +221,14 @@ TEST_F(SourceConfigTest, BlockWalk) {
         {"L ends inside the tag-12 block's header", {Block(1, 10), board::GroupNameBlock(named)}, 17, true},
         {"a block reaching past L ends the walk", {TaggedBlock{1, std::vector<std::uint8_t>(10), 500}, board::GroupNameBlock(named)}, 100, false},
         {"a block of length 0 is skipped", {Block(7, 0), board::GroupNameBlock(named)}, {}, true},
+        {"a length wrapping the position to L ends the walk",
+         {TaggedBlock{1, std::vector<std::uint8_t>(10), wrappingTo(smallThenNames, 0)}, board::GroupNameBlock(named)},
+         {}, false},
+        {"a later block's length wrapping the position past L ends the walk",
+         {Block(1, 10), TaggedBlock{2, {}, wrappingTo(smallThenNames + 100, 16)}, board::GroupNameBlock(named)},
+         {}, false},
+        {"a length near 4 GB wraps the position past L and ends the walk",
+         {TaggedBlock{1, std::vector<std::uint8_t>(10), 0xFFFFFFF0u}, board::GroupNameBlock(named)}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
