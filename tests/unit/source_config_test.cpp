@@ -75,21 +75,37 @@ TEST_F(SourceConfigTest, ReadsPathOffsetAndFirstGroupBlock) {
     EXPECT_EQ(program.GroupNames, expected);
 }
 
+// DIR\ is DIR/ written for DOS. Here a backslash is no separator, so taken
+// as it stands it would name "DIR\SOURCE.CFG" beside DIR: a decoy lies there.
 TEST_F(SourceConfigTest, DirectoryWithOrWithoutSeparatorGivesTheSamePath) {
-    WriteSource(TypicalImage());
-    std::string paths[2];
-    const std::string values[2] = {dir, dir + "/"};
-    for (int i = 0; i < 2; ++i) {
-        env.values["AREAFORGE_SOURCE"] = values[i];
-        ASSERT_EQ(Read(), std::nullopt) << values[i];
-        paths[i] = program.SourceConfigPath;
+    SourceConfigImage real = TypicalImage();
+    SourceConfigImage decoy = TypicalImage();
+    decoy.blocks[1] = board::GroupNameBlock(board::GroupNameFields(Names({"Decoy"})));
+    std::filesystem::create_directory(PathOf("board"));
+    Write("board/SOURCE.CFG", real.Bytes());
+    Write("board\\SOURCE.CFG", decoy.Bytes());
+    for (const std::string& value : {dir + "/board", dir + "/board/", dir + "/board\\"}) {
+        SCOPED_TRACE(value);
+        env.values["AREAFORGE_SOURCE"] = value;
+        ASSERT_EQ(Read(), std::nullopt);
+        EXPECT_EQ(program.SourceConfigPath, dir + "/board/SOURCE.CFG");
+        EXPECT_EQ(program.GroupNames[0], "FidoNet Echomail");
     }
-    EXPECT_EQ(paths[0], dir + "/SOURCE.CFG");
-    EXPECT_EQ(paths[1], paths[0]);
-    // A DOS-style directory already ends in its separator.
-    EXPECT_EQ(JoinConfigPath("C:\\BOARD\\", "SOURCE.CFG"), "C:\\BOARD\\SOURCE.CFG");
-    EXPECT_EQ(JoinConfigPath("C:\\BOARD", "SOURCE.CFG"), "C:\\BOARD/SOURCE.CFG");
-    EXPECT_EQ(JoinConfigPath("/", "SOURCE.CFG"), "/SOURCE.CFG");
+}
+
+TEST(JoinConfigPath, OnlyTrailingBackslashesAreSeparators) {
+    const struct {
+        const char* directory;
+        const char* path;
+    } cases[] = {
+        {"C:\\BOARD\\", "C:\\BOARD/SOURCE.CFG"},  // the DOS form: a directory named C:\BOARD
+        {"C:\\BOARD", "C:\\BOARD/SOURCE.CFG"},
+        {"C:\\BOARD/", "C:\\BOARD/SOURCE.CFG"},
+        {"board\\\\", "board//SOURCE.CFG"},
+        {"/", "/SOURCE.CFG"},
+        {"\\", "/SOURCE.CFG"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JoinConfigPath(c.directory, "SOURCE.CFG"), c.path) << c.directory;
 }
 
 TEST_F(SourceConfigTest, MissingOrEmptyVariable) {
