@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.keys.Char(27);
     for (int i = 0; i < 8; ++i) p.keys.Char(' ');  // for range boxes on the way out
     try {
-        area::GlobalRecordForm(p.tk, p.program.files, p.program.GlobalRecord);
+        area::GlobalRecordForm(p.program.files, p.program.GlobalRecord);
     } catch (const platform::ScriptExhausted&) {
         fuzz::Broken("the form did not end on Esc");
     }

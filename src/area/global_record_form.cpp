@@ -100,7 +100,8 @@ void DrawHighlighted(screen::Toolkit& tk, std::uint8_t number, const FormField& 
 
 }  // namespace
 
-void GlobalRecordForm(screen::Toolkit& tk, files::FileConventions& files, AreaRecord& globalRecord) {
+void GlobalRecordForm(files::FileConventions& files, AreaRecord& globalRecord) {
+    screen::Toolkit& tk = files.Tk();
     // Without memory for the save the form still works; it then has no
     // screen to give back and must not close a save made by someone else.
     const bool saved = tk.SaveRect(0, 0, tk.LastCol(), tk.LastRow()) != -1;

@@ -48,9 +48,9 @@ bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const st
 // whole record, and stops the run at the first write failure or full file.
 class AreaAppender {
 public:
-    AreaAppender(screen::Toolkit& tk, files::FileConventions& files, RecordFile& areaFile, RecordFile& areaIndex,
-                 std::uint64_t records, std::uint64_t entries)
-        : tk_(tk), files_(files), dat_(areaFile), idx_(areaIndex), records_(records), recordsOnDisk_(records),
+    AreaAppender(files::FileConventions& files, RecordFile& areaFile, RecordFile& areaIndex, std::uint64_t records,
+                 std::uint64_t entries)
+        : tk_(files.Tk()), files_(files), dat_(areaFile), idx_(areaIndex), records_(records), recordsOnDisk_(records),
           entries_(entries) {}
 
     bool Stopped() const { return stopped_; }
@@ -166,8 +166,9 @@ void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::
 
 }  // namespace
 
-void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const CreationRequest& request,
-                 area::AreaRecord& globalRecord, screen::Spinner& spinner) {
+void CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,
+                 screen::Spinner& spinner) {
+    screen::Toolkit& tk = files.Tk();
     if (!EnsureAreaFiles(files)) return;
     const std::string& sourceName = request.sourceFileName;
 
@@ -208,7 +209,7 @@ void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const Creat
     if (RefuseBeyondLimit(tk, records, AreaFileName()) || RefuseBeyondLimit(tk, entries, AreaIndexName()))
         return closeAll();
 
-    AreaAppender appender(tk, files, areaFile, areaIndex, records, entries);
+    AreaAppender appender(files, areaFile, areaIndex, records, entries);
     tk.ShowPrompt({});
     tk.ShowStatus(texts::CreationInProgress());
     source.Seek(request.sourceAreaOffset);

@@ -21,8 +21,8 @@ constexpr std::uint8_t kPositionRow = 6;
 
 class InsertRun {
 public:
-    InsertRun(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
-        : tk_(tk), files_(files), lastKey_(lastKey), e_(entries), p_(std::uint32_t{entries} + 1) {}
+    InsertRun(files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
+        : tk_(files.Tk()), files_(files), lastKey_(lastKey), e_(entries), p_(std::uint32_t{entries} + 1) {}
 
     void Run() {
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
@@ -90,8 +90,8 @@ private:
 
 }  // namespace
 
-void InsertDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey,
-                  std::string_view workAreaTitle) {
+void InsertDialog(files::FileConventions& files, ExitCode& lastKey, std::string_view workAreaTitle) {
+    screen::Toolkit& tk = files.Tk();
     if (!EnsureAreaFiles(files)) return;
     const std::uint64_t entries = CountIndexEntries(files);
     if (RefuseBeyondLimit(tk, entries, AreaIndexName())) return;
@@ -103,7 +103,7 @@ void InsertDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& 
     // Without a saved screen under it the window could not be taken away again.
     if (tk.OpenShadowWindow(21, 4, 57, 8) < 0) return tk.Beep();
     DrawIndexDialog(tk, workAreaTitle, texts::InsertCountLabel(), texts::InsertPositionLabel());
-    InsertRun(tk, files, lastKey, static_cast<std::uint16_t>(entries)).Run();
+    InsertRun(files, lastKey, static_cast<std::uint16_t>(entries)).Run();
     lastKey = screen::ExitEnter;
     tk.CloseSaved(true);
 }

@@ -23,8 +23,8 @@ constexpr std::uint8_t kPositionRow = 7;
 // limits stay positive and the removed range lies inside the AreaIndex.
 class RemoveRun {
 public:
-    RemoveRun(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
-        : tk_(tk), files_(files), lastKey_(lastKey), e_(entries) {}
+    RemoveRun(files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
+        : tk_(files.Tk()), files_(files), lastKey_(lastKey), e_(entries) {}
 
     void Run() {
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
@@ -86,8 +86,8 @@ private:
 
 }  // namespace
 
-void RemoveDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey,
-                  std::string_view workAreaTitle) {
+void RemoveDialog(files::FileConventions& files, ExitCode& lastKey, std::string_view workAreaTitle) {
+    screen::Toolkit& tk = files.Tk();
     if (!EnsureAreaFiles(files)) return;
     const std::uint64_t entries = CountIndexEntries(files);
     if (RefuseBeyondLimit(tk, entries, AreaIndexName())) return;
@@ -99,7 +99,7 @@ void RemoveDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& 
     // Without a saved screen under it the window could not be taken away again.
     if (tk.OpenShadowWindow(21, 5, 57, 8) < 0) return tk.Beep();
     DrawIndexDialog(tk, workAreaTitle, texts::RemoveCountLabel(), texts::RemovePositionLabel());
-    RemoveRun(tk, files, lastKey, static_cast<std::uint16_t>(entries)).Run();
+    RemoveRun(files, lastKey, static_cast<std::uint16_t>(entries)).Run();
     lastKey = screen::ExitEnter;
     tk.CloseSaved(true);
 }

@@ -120,7 +120,7 @@ protected:
         SetDefaults(record);
     }
     // Runs the form until it waits for a key the script does not have.
-    void RunUntilKeysRunOut() { EXPECT_THROW(GlobalRecordForm(tk, files, record), platform::ScriptExhausted); }
+    void RunUntilKeysRunOut() { EXPECT_THROW(GlobalRecordForm(files, record), platform::ScriptExhausted); }
     std::string Prompt() const { return console.TextAt(0, 24, 79); }
     static std::string PromptOf(std::uint8_t field) {
         std::string help = FieldHelp(Field(field));
@@ -208,7 +208,7 @@ TEST_F(GlobalRecordFormTest, EscStoresWhatWasTypedSavesAndGivesTheScreenBack) {
     for (int row = 0; row < 25; ++row) tk.WriteAt(0, static_cast<std::uint8_t>(row), 0x4E, std::string(80, 'm'));
     const platform::CellGrid before = console.Cells();
     keys.Char(kTab).Text("123").Char(kEsc);
-    GlobalRecordForm(tk, files, record);
+    GlobalRecordForm(files, record);
     EXPECT_TRUE(keys.Empty());
     EXPECT_EQ(record.Word(offset::ReadSecurity), 123);
     EXPECT_EQ(ReadBytes("AREAFORG.SET"), testing::Bytes(record.Raw().begin(), record.Raw().end()));
@@ -223,7 +223,7 @@ TEST_F(GlobalRecordFormTest, EscAtOnceRewritesTheFileUnchanged) {
     record.SetOrigin("plain origin");  // an origin without outer spaces survives the field unchanged
     const AreaRecord loaded = record;
     keys.Char(kEsc);
-    GlobalRecordForm(tk, files, record);
+    GlobalRecordForm(files, record);
     EXPECT_EQ(record, loaded);
     EXPECT_EQ(ReadBytes("AREAFORG.SET"), testing::Bytes(loaded.Raw().begin(), loaded.Raw().end()));
 }
@@ -262,7 +262,7 @@ TEST_F(GlobalRecordFormTest, ShorterValueLeavesNoTrace) {
 
 TEST_F(GlobalRecordFormTest, EveryOpeningStartsAtTheFirstField) {
     keys.Char(kTab).Char(kTab).Char(kEsc);
-    GlobalRecordForm(tk, files, record);
+    GlobalRecordForm(files, record);
     RunUntilKeysRunOut();
     EXPECT_EQ(Prompt(), PromptOf(1));
 }
@@ -271,7 +271,7 @@ TEST_F(GlobalRecordFormTest, WithoutMemoryForTheSaveTheFormClosesNoOtherSave) {
     ASSERT_GE(tk.SaveRect(0, 0, 0, 0), 0);  // someone else's save, which must stay
     tk.SetSaveMemoryLimit(64);
     keys.Char(kEsc);
-    GlobalRecordForm(tk, files, record);
+    GlobalRecordForm(files, record);
     EXPECT_EQ(tk.SavedDepth(), 1u);
     EXPECT_TRUE(fs.Exists("AREAFORG.SET"));
 }

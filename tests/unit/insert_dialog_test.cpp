@@ -20,7 +20,7 @@ std::string PositionHint(int p) {
 
 class InsertDialogTest : public maint_test::DialogTest {
 protected:
-    void Open() { InsertDialog(tk, files, lastKey, kTitle); }
+    void Open() { InsertDialog(files, lastKey, kTitle); }
     std::string Total(const maint_test::Shot& s) const { return s.Text(23, 7, 33); }
     static std::string TotalOf(int n) { return Padded("Last record will now be   : " + std::to_string(n), 33); }
 };

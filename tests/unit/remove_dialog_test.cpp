@@ -25,7 +25,7 @@ protected:
         DialogTest::SetUp();
         WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
     }
-    void Open() { RemoveDialog(tk, files, lastKey, kTitle); }
+    void Open() { RemoveDialog(files, lastKey, kTitle); }
 };
 
 TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
