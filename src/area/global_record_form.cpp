@@ -64,7 +64,7 @@ public:
 
 constexpr platform::CellGrid BuildImage() {
     constexpr int kRight = platform::kScreenCols - 1;
-    constexpr int kBottom = 23;  // the frame's; the prompt line lies below it
+    constexpr int kBottom = screen::kPromptRow - 1;  // the frame's; the prompt line lies below it
     ImageBuilder b;
     for (int row = 0; row < platform::kScreenRows; ++row)
         for (int col = 0; col < platform::kScreenCols; ++col) b.Put(col, row, ' ', kBlankAttr);

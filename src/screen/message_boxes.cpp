@@ -37,7 +37,7 @@ void Toolkit::CenterInWindow(std::uint8_t row, std::string_view text) {
 
 void Toolkit::MessageBox(std::string_view text) {
     ShowStatus({});
-    text = text.substr(0, 69);
+    text = text.substr(0, kMessageTextMax);
     // Texts shorter than the hint get the box of a 10-character text, so the
     // hint stays between the box's bottom corners.
     const int half = (static_cast<int>(std::max<std::size_t>(text.size(), 10)) + 6) / 2;

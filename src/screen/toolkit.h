@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "screen/char_set.h"
 #include "screen/key_codes.h"
+#include "screen/screen_layout.h"
 
 namespace af::screen {
 
@@ -23,14 +24,6 @@ inline constexpr std::uint8_t kDoubleFrame = 2;
 inline constexpr std::uint8_t kShadeFrame = 3;
 inline constexpr std::uint8_t kBlockFrame = 4;
 
-// The bottom row's fixed places, laid out for 80 x 25 (they do not follow
-// the geometry): the prompt line in columns 0 to 78, the status message
-// ending before kStatusEnd, and the activity cell in the last column.
-inline constexpr std::uint8_t kPromptRow = 24;
-inline constexpr std::uint8_t kPromptWidth = 79;
-inline constexpr std::uint8_t kStatusEnd = 78;
-inline constexpr std::uint8_t kActivityCol = 79;
-inline constexpr std::uint8_t kActivityRow = kPromptRow;
 inline constexpr std::uint8_t kActivityAttr = 0x0E;
 
 inline constexpr int ShadowWidth = 2;
