@@ -112,8 +112,8 @@ void GlobalRecordForm(files::FileConventions& files, AreaRecord& globalRecord) {
     tk.InsertModeOff();
 
     std::uint8_t fieldNo = 1;
-    screen::ExitCode exitCode = screen::ExitNone;
-    while (exitCode != screen::ExitEsc) {
+    screen::ExitCode exitCode = screen::kExitNone;
+    while (exitCode != screen::kExitEsc) {
         if (fieldNo == 0) {
             fieldNo = kFieldCount;
             continue;

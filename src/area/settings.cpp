@@ -28,7 +28,7 @@ std::string SettingsFileName() { return texts::SettingsFileName(); }
 
 void SetDefaults(AreaRecord& globalRecord) {
     globalRecord = AreaRecord{};
-    globalRecord.SetByte(offset::Attribute, 0x80);
+    globalRecord.SetByte(offset::kAttribute, 0x80);
     globalRecord.SetOrigin(texts::DefaultOrigin());
 }
 

@@ -14,9 +14,9 @@ void RunProgram(Program& p) {
         tk.HideCursor();
         tk.SetTextColor(7);
         tk.ClearScreen();
-        p.NameSource = 0;
+        p.nameSource = 0;
         PaintFrame(tk);
-        p.SelectedGroup = 1;
+        p.selectedGroup = 1;
         p.spinner.count = 1;
         ReadStartupFiles(p);
         MainMenu(p);

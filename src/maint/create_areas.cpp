@@ -22,11 +22,11 @@ constexpr std::uint8_t kAreaKind = 3;
 
 // The fields of an area definition that creation reads.
 namespace def_offset {
-constexpr std::size_t FirstName = 0;  // 52 bytes
-constexpr std::size_t GroupWord = 60;
-constexpr std::size_t KindWord = 62;
-constexpr std::size_t Path = 82;  // 56 bytes
-constexpr std::size_t SecondName = 138;  // 52 bytes
+constexpr std::size_t kFirstName = 0;  // 52 bytes
+constexpr std::size_t kGroupWord = 60;
+constexpr std::size_t kKindWord = 62;
+constexpr std::size_t kPath = 82;  // 56 bytes
+constexpr std::size_t kSecondName = 138;  // 52 bytes
 }  // namespace def_offset
 constexpr std::size_t kDefPathSize = 56;
 
@@ -149,8 +149,8 @@ private:
 };
 
 bool TakesDefinition(const std::uint8_t* def, std::uint8_t selectedGroup) {
-    const std::uint16_t kind = screen::BitField(1, 4, LittleWord(def + def_offset::KindWord));
-    const std::uint16_t group = screen::BitField(9, 8, LittleWord(def + def_offset::GroupWord));
+    const std::uint16_t kind = screen::BitField(1, 4, LittleWord(def + def_offset::kKindWord));
+    const std::uint16_t group = screen::BitField(9, 8, LittleWord(def + def_offset::kGroupWord));
     return kind == kAreaKind && group == selectedGroup - 1;
 }
 
@@ -159,9 +159,9 @@ std::string_view BeforeNul(std::string_view text) { return text.substr(0, text.f
 
 void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::AreaRecord& record) {
     const auto* text = reinterpret_cast<const char*>(def);
-    const std::size_t nameAt = nameSource == 1 ? def_offset::SecondName : def_offset::FirstName;
+    const std::size_t nameAt = nameSource == 1 ? def_offset::kSecondName : def_offset::kFirstName;
     record.SetName(BeforeNul(std::string_view(text + nameAt, area::kNameCapacity)));
-    record.SetJAMbase(BeforeNul(std::string_view(text + def_offset::Path, kDefPathSize)));
+    record.SetJAMbase(BeforeNul(std::string_view(text + def_offset::kPath, kDefPathSize)));
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ public:
             case 0: field_ = 2; break;
             default: field_ = 1; break;
             }
-            if (lastKey_ == screen::ExitF10) Insert();
-        } while (lastKey_ != screen::ExitEsc);
+            if (lastKey_ == screen::kExitF10) Insert();
+        } while (lastKey_ != screen::kExitEsc);
     }
 
 private:
@@ -104,7 +104,7 @@ void InsertDialog(files::FileConventions& files, ExitCode& lastKey, std::string_
     if (tk.OpenShadowWindow(21, 4, 57, 8) < 0) return tk.Beep();
     DrawIndexDialog(tk, workAreaTitle, texts::InsertCountLabel(), texts::InsertPositionLabel());
     InsertRun(files, lastKey, static_cast<std::uint16_t>(entries)).Run();
-    lastKey = screen::ExitEnter;
+    lastKey = screen::kExitEnter;
     tk.CloseSaved(true);
 }
 

@@ -35,8 +35,8 @@ public:
             case 0: field_ = 2; break;
             default: field_ = 1; break;
             }
-            if (lastKey_ == screen::ExitF10) Remove();
-        } while (lastKey_ != screen::ExitEsc && e_ != 0);
+            if (lastKey_ == screen::kExitF10) Remove();
+        } while (lastKey_ != screen::kExitEsc && e_ != 0);
     }
 
 private:
@@ -100,7 +100,7 @@ void RemoveDialog(files::FileConventions& files, ExitCode& lastKey, std::string_
     if (tk.OpenShadowWindow(21, 5, 57, 8) < 0) return tk.Beep();
     DrawIndexDialog(tk, workAreaTitle, texts::RemoveCountLabel(), texts::RemovePositionLabel());
     RemoveRun(files, lastKey, static_cast<std::uint16_t>(entries)).Run();
-    lastKey = screen::ExitEnter;
+    lastKey = screen::kExitEnter;
     tk.CloseSaved(true);
 }
 

@@ -26,8 +26,8 @@ inline constexpr std::uint8_t kBlockFrame = 4;
 
 inline constexpr std::uint8_t kActivityAttr = 0x0E;
 
-inline constexpr int ShadowWidth = 2;
-inline constexpr int ShadowHeight = 1;
+inline constexpr int kShadowWidth = 2;
+inline constexpr int kShadowHeight = 1;
 inline constexpr int kSaveHandles = 512;
 
 struct Window {

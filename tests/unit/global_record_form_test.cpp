@@ -189,7 +189,7 @@ TEST_F(GlobalRecordFormTest, EnterOnTypeChangesItInPlaceAndTabMovesOn) {
     for (int i = 1; i < 17; ++i) keys.Char(kTab);
     keys.Char(kEnter);
     RunUntilKeysRunOut();
-    EXPECT_EQ(record.Byte(offset::Type), 1);
+    EXPECT_EQ(record.Byte(offset::kType), 1);
     EXPECT_EQ(Prompt(), PromptOf(17));
     // The edit letter 'N' over the first cell of the highlighted name.
     const std::string name = texts::TypeName1();
@@ -200,7 +200,7 @@ TEST_F(GlobalRecordFormTest, EnterOnTypeChangesItInPlaceAndTabMovesOn) {
     for (int i = 1; i < 17; ++i) keys.Char(kTab);
     keys.Char(kTab);
     RunUntilKeysRunOut();
-    EXPECT_EQ(record.Byte(offset::Type), 1);
+    EXPECT_EQ(record.Byte(offset::kType), 1);
     EXPECT_EQ(Prompt(), PromptOf(18));
 }
 
@@ -210,7 +210,7 @@ TEST_F(GlobalRecordFormTest, EscStoresWhatWasTypedSavesAndGivesTheScreenBack) {
     keys.Char(kTab).Text("123").Char(kEsc);
     GlobalRecordForm(files, record);
     EXPECT_TRUE(keys.Empty());
-    EXPECT_EQ(record.Word(offset::ReadSecurity), 123);
+    EXPECT_EQ(record.Word(offset::kReadSecurity), 123);
     EXPECT_EQ(ReadBytes("AREAFORG.SET"), testing::Bytes(record.Raw().begin(), record.Raw().end()));
     EXPECT_EQ(console.Cells(), before);
     EXPECT_EQ(tk.SavedDepth(), 0u);
@@ -231,7 +231,7 @@ TEST_F(GlobalRecordFormTest, EscAtOnceRewritesTheFileUnchanged) {
 TEST_F(GlobalRecordFormTest, FunctionKeyStoresAndRestartsTheSameField) {
     keys.Char(kTab).Text("5").Extended(scan::kF1);
     RunUntilKeysRunOut();
-    EXPECT_EQ(record.Word(offset::ReadSecurity), 5);
+    EXPECT_EQ(record.Word(offset::kReadSecurity), 5);
     EXPECT_TRUE(Highlighted(2));
     EXPECT_EQ(console.TextAt(16, 5, 5), "5    ");
     EXPECT_EQ(Prompt(), PromptOf(2));
@@ -241,7 +241,7 @@ TEST_F(GlobalRecordFormTest, TooLargeNumberIsAnsweredAndTheFormGoesOn) {
     keys.Char(kTab).Text("70000").Char(kTab).Char(' ');
     RunUntilKeysRunOut();
     ASSERT_EQ(console.tones.size(), 1u);
-    EXPECT_EQ(record.Word(offset::ReadSecurity), 65535);
+    EXPECT_EQ(record.Word(offset::kReadSecurity), 65535);
     EXPECT_EQ(console.TextAt(16, 5, 5), "65535");
     EXPECT_EQ(console.AttrAt(16, 5), 0x03);
     EXPECT_TRUE(Highlighted(3));

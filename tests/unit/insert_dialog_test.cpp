@@ -28,7 +28,7 @@ protected:
 TEST_F(InsertDialogTest, LayoutAttributesAndRestoredScreen) {
     WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
     Esc();
-    lastKey = screen::ExitEsc;
+    lastKey = screen::kExitEsc;
     Open();
     ASSERT_EQ(keys.shots.size(), 1u);
     const auto& s = ShotAt(0);
@@ -67,7 +67,7 @@ TEST_F(InsertDialogTest, LayoutAttributesAndRestoredScreen) {
     EXPECT_EQ(s.Attr(22, 9), 0x1F);
     EXPECT_EQ(s.Attr(58, 4), 0x1F);
 
-    EXPECT_EQ(lastKey, screen::ExitEnter);
+    EXPECT_EQ(lastKey, screen::kExitEnter);
     EXPECT_TRUE(ScreenRestored());
     EXPECT_EQ(tk.SavedDepth(), 0u);
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 3, 4, 5}));

@@ -80,7 +80,7 @@ TEST(MainMenu, EnterChangesGroupAndNameSourceInPlace) {
     rig.SetGroupName(25, "Zone Z");
     for (int i = 0; i < 25; ++i) rig.keys.Char('\r');
     RunUntilIdle(rig);
-    EXPECT_EQ(rig.program.SelectedGroup, 26);
+    EXPECT_EQ(rig.program.selectedGroup, 26);
     EXPECT_EQ(rig.Text(21, 1, 10), "Z - Zone Z");
     EXPECT_EQ(rig.console.CursorRow(), 1);
 
@@ -88,11 +88,11 @@ TEST(MainMenu, EnterChangesGroupAndNameSourceInPlace) {
     for (int i = 0; i < 26; ++i) wrap.keys.Char('\r');
     wrap.keys.Extended(kDown).Char('\r');
     RunUntilIdle(wrap);
-    EXPECT_EQ(wrap.program.SelectedGroup, 1);
+    EXPECT_EQ(wrap.program.selectedGroup, 1);
     // The normal form of item 1 is padded to 40 columns.
     EXPECT_EQ(wrap.Text(21, 1, 40), "A - " + texts::UnnamedGroup() + std::string(25, ' '));
     EXPECT_EQ(wrap.Attr(21, 1), 0x03);
-    EXPECT_EQ(wrap.program.NameSource, 1);
+    EXPECT_EQ(wrap.program.nameSource, 1);
     EXPECT_EQ(wrap.Text(21, 2, 7), "Comment");
     EXPECT_EQ(wrap.console.CursorRow(), 2);
 }
@@ -212,8 +212,8 @@ TEST(MainMenu, F10CreatesTheSelectedGroupsAreasFromAnyItem) {
     EXPECT_EQ(rig.console.CursorRow(), 3);
     EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), 2u * 224);
     EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), 4u);
-    EXPECT_EQ(rig.program.GlobalRecord.Name(), "NET");
-    EXPECT_EQ(rig.program.GlobalRecord.JAMbase(), "C:\\JAM\\NET");
+    EXPECT_EQ(rig.program.globalRecord.Name(), "NET");
+    EXPECT_EQ(rig.program.globalRecord.JAMbase(), "C:\\JAM\\NET");
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ protected:
     }
 
     Shot before;
-    screen::ExitCode lastKey = screen::ExitEnter;
+    screen::ExitCode lastKey = screen::kExitEnter;
     static constexpr std::string_view kTitle = "Message areas and area numbers";
 };
 

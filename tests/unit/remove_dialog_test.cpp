@@ -30,7 +30,7 @@ protected:
 
 TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
     Esc();
-    lastKey = screen::ExitEsc;
+    lastKey = screen::kExitEsc;
     Open();
     ASSERT_EQ(keys.shots.size(), 1u);
     const auto& s = ShotAt(0);
@@ -59,7 +59,7 @@ TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
     EXPECT_EQ(s.Attr(23, 9), 0x07);
     EXPECT_EQ(s.Attr(58, 5), 0x1F);
 
-    EXPECT_EQ(lastKey, screen::ExitEnter);
+    EXPECT_EQ(lastKey, screen::kExitEnter);
     EXPECT_TRUE(ScreenRestored());
     EXPECT_EQ(tk.SavedDepth(), 0u);
     EXPECT_FALSE(Exists("AREAS.BAK"));
@@ -67,7 +67,7 @@ TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
 
 TEST_F(RemoveDialogTest, CountLimitThenRemovingAllClosesTheDialog) {
     Type("9").Tab().AnyKey().F10().AnyKey();
-    lastKey = screen::ExitNone;
+    lastKey = screen::kExitNone;
     Open();
     ASSERT_EQ(keys.shots.size(), 5u);
     EXPECT_NE(BoxText(ShotAt(2)).find("Too many; from this position on there are only 5"), std::string::npos);
@@ -78,7 +78,7 @@ TEST_F(RemoveDialogTest, CountLimitThenRemovingAllClosesTheDialog) {
     EXPECT_TRUE(ReadIndex("AREAS.IDX").empty());
     EXPECT_TRUE(Exists("AREAS.IDX"));
     EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1, 2, 3, 4, 5}));
-    EXPECT_EQ(lastKey, screen::ExitEnter);
+    EXPECT_EQ(lastKey, screen::kExitEnter);
     EXPECT_TRUE(ScreenRestored());
     EXPECT_EQ(tk.SavedDepth(), 0u);
 }

@@ -44,11 +44,11 @@ TEST_F(SecondConfigTest, VersionWordAndSize) {
         SCOPED_TRACE(::testing::Message() << c.size << " bytes, version " << c.version);
         const std::vector<std::uint8_t> bytes = board::BoardConfigBytes(c.version, c.size, c.size);
         Write("BOARD.CFG", bytes);
-        program.SecondConfigBlock.clear();
+        program.secondConfigBlock.clear();
         EXPECT_EQ(Read(), c.message);
         if (!c.message) {
             // Only the first block is kept, and exactly as it stands.
-            EXPECT_EQ(program.SecondConfigBlock,
+            EXPECT_EQ(program.secondConfigBlock,
                       std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + kSecondConfigBlockSize));
         }
     }
@@ -75,7 +75,7 @@ TEST_F(SecondConfigTest, DirectoryWithOrWithoutSeparator) {
         env.values["AREAFORGE_BOARD"] = value;
         EXPECT_EQ(Read(), std::nullopt) << value;
         const std::uint16_t version = value.find("board") == std::string::npos ? 600 : 700;
-        EXPECT_EQ(program.SecondConfigBlock, board::BoardConfigBytes(version)) << value;
+        EXPECT_EQ(program.secondConfigBlock, board::BoardConfigBytes(version)) << value;
     }
     env.values["AREAFORGE_BOARD"] = dir + "/missing";
     EXPECT_EQ(Read(), kCannotOpen);
@@ -138,7 +138,7 @@ TEST_F(SecondConfigTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
     testing::LockHolder other(PathOf("BOARD.CFG"), 100, 1);
     ASSERT_TRUE(other.Held());
     EXPECT_EQ(Read(), std::nullopt);
-    EXPECT_EQ(program.SecondConfigBlock.size(), kSecondConfigBlockSize);
+    EXPECT_EQ(program.secondConfigBlock.size(), kSecondConfigBlockSize);
 }
 
 }  // namespace
