@@ -27,7 +27,8 @@ namespace af::testing {
 inline bool IsTroubleBox(const std::string& box) {
     namespace t = maint::texts;
     if (box.rfind("Error", 0) == 0 || box == t::CreationStopped()) return true;
-    for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(), t::BeyondLimit()})
+    for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(),
+                                       t::AreaFileBeyondLimit(), t::AreaIndexBeyondLimit()})
         if (box.size() > notice.size() && box.compare(box.size() - notice.size(), notice.size(), notice) == 0 &&
             box[box.size() - notice.size() - 1] == ' ')
             return true;
