@@ -19,6 +19,7 @@
 #include "platform/memory_console.h"
 #include "platform/record_files.h"
 #include "platform/shell.h"
+#include "frame/screen_frame.h"
 #include "screen/toolkit.h"
 
 namespace af::testing {
@@ -153,5 +154,15 @@ struct WholeProgram {
     platform::RecordingShell shell;
     frame::Program program{tk, fs, env, shell};
 };
+
+// The closing screen that a run ending in the given way leaves.
+inline platform::CellGrid ClosingScreen(frame::RunEnd end) {
+    platform::MemoryConsole console;
+    platform::ScriptedKeys keys;
+    screen::Toolkit tk{console, keys};
+    tk.ScreenInit();
+    frame::Shutdown(tk, end);
+    return console.Cells();
+}
 
 }  // namespace af::testing
