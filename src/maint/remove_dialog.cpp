@@ -90,7 +90,7 @@ void RemoveDialog(files::FileConventions& files, ExitCode& lastKey, std::string_
     screen::Toolkit& tk = files.Tk();
     if (!EnsureAreaFiles(files)) return;
     const std::uint64_t entries = CountIndexEntries(files);
-    if (RefuseBeyondLimit(tk, entries, AreaIndexName())) return;
+    if (RefuseAreaIndexBeyondLimit(tk, entries)) return;
     if (entries == 0) {
         tk.Beep();
         tk.MessageBox(texts::RemoveEmptyIndex());
