@@ -36,7 +36,10 @@ bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const st
     using namespace source_layout;
     source.Seek(kBlockArea - 1);
     files.Check(files::SeekFailureText(), fileName);
-    if (source.AtEnd()) return false;
+    const bool tooShort = source.AtEnd();
+    // A size that cannot be learnt leaves the header unread: a read failure.
+    files.Check(files::ReadFailureText(), fileName);
+    if (tooShort) return false;
     std::array<std::uint8_t, 2> version{}, count{}, size{};
     std::array<std::uint8_t, 4> length{};
     ReadAt(files, source, fileName, kVersion, version.data(), 2);
@@ -221,14 +224,18 @@ void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const Creat
     source.Seek(request.sourceAreaOffset);
     files.Check(files::SeekFailureText(), sourceName);
     std::array<std::uint8_t, kSourceAreaDefSize> def{};
+    const auto readFailed = [&] {
+        appender.Commit();  // the areas made so far stay in both files
+        files.FatalError(files::FailureMessage(files::ReadFailureText(), sourceName));
+    };
     try {
-        while (!source.AtEnd()) {
+        for (;;) {
+            const bool atEnd = source.AtEnd();
+            if (!files.IOSucceeded()) readFailed();
+            if (atEnd) break;
             spinner.Step(tk);
             source.Read(def.data(), def.size());
-            if (!files.IOSucceeded()) {
-                appender.Commit();  // the areas made so far stay in both files
-                files.FatalError(files::FailureMessage(files::ReadFailureText(), sourceName));
-            }
+            if (!files.IOSucceeded()) readFailed();
             if (!TakesDefinition(def.data(), request.selectedGroup)) continue;
             if (!appender.Room()) break;
             FillFromDefinition(def.data(), request.nameSource, globalRecord);
