@@ -9,13 +9,19 @@ namespace {
 
 constexpr std::size_t kCopyBytes = 64 * 1024;
 
+// The errors by which a file system says it cannot link at all (FAT, some
+// network shares) or not this file any more; any other failure is real.
+bool LinksImpossible(int error) {
+    return error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS;
+}
+
 }  // namespace
 
 void FileServices::Erase(const std::string& name) { Note(fs_.Erase(name)); }
 
 void FileServices::LinkOrCopy(const std::string& from, const std::string& to) {
     int error = fs_.Link(from, to);
-    if (error != 0 && error != EEXIST && !Exists(to)) {
+    if (LinksImpossible(error) && !Exists(to)) {
         // Where links are not possible: a flushed copy under a name of its
         // own first, so `to` only ever names a whole file.
         const std::string copy = to + ".$$$";
@@ -33,7 +39,10 @@ void FileServices::SyncDirectoryOf(const std::string& name) { Note(fs_.FlushDire
 
 bool FileServices::Exists(const std::string& name) {
     FileStatus status;
-    return fs_.StatusOf(name, false, status) == 0;
+    const int error = fs_.StatusOf(name, false, status);
+    // Only a name that is not there is missing; one that cannot be looked
+    // up may well be there, and must not be taken for absent.
+    return error != ENOENT && error != ENOTDIR;
 }
 
 int FileServices::CopyFile(const std::string& from, const std::string& to) {

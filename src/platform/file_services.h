@@ -31,13 +31,14 @@ public:
     // Erases a file by name.
     void Erase(const std::string& name);
     // Makes `to` a second name of `from` (a hard link, or a flushed copy where
-    // links are not possible); fails when `to` exists.
+    // the file system cannot link); fails when `to` exists.
     void LinkOrCopy(const std::string& from, const std::string& to);
     // Renames `from` over `to`, replacing it in one step.
     void Replace(const std::string& from, const std::string& to);
     // Flushes the directory holding `name`, so renames in it survive a crash.
     void SyncDirectoryOf(const std::string& name);
-    // True when the name is there in any form (a symbolic link is not followed).
+    // True when the name is there in any form (a symbolic link is not
+    // followed), or may be: only a name known to be absent is false.
     bool Exists(const std::string& name);
 
 private:

@@ -174,7 +174,9 @@ void RecordFile::Close() {
 
 std::uint8_t RecordFile::LockRange(std::uint16_t first, std::uint16_t count, bool lock) {
     if (file_ == kNoFile) return 6;  // DOS "invalid handle"
-    FlushWrites();
+    // What was written goes out before the range changes hands; a failure
+    // of that is a write failure, kept for IOSucceeded like any other.
+    if (const int error = FlushWrites()) Done(error);
     // Both computed in 32 bits, as DOS takes them.
     const auto start = static_cast<std::uint32_t>(first * static_cast<std::uint32_t>(recordSize_));
     const auto length = static_cast<std::uint32_t>(count * static_cast<std::uint32_t>(recordSize_));
