@@ -8,6 +8,7 @@ namespace af::frame {
 
 void RunProgram(Program& p) {
     auto& tk = p.tk;
+    RunEnd end = RunEnd::kNormal;
     try {
         tk.ScreenInit();
         // Ctrl-Break never interrupts: the terminal is read raw, so it arrives as a key.
@@ -22,8 +23,9 @@ void RunProgram(Program& p) {
         MainMenu(p);
     } catch (const files::FatalExit&) {
         // The message box has been shown and answered; the closing screen follows.
+        end = RunEnd::kFatalError;
     }
-    Shutdown(tk);
+    Shutdown(tk, end);
 }
 
 }  // namespace af::frame

@@ -44,11 +44,11 @@ void ClearWorkArea(screen::Toolkit& tk) {
     for (int r = 8; r <= tk.ScreenRows() - 3; ++r) tk.WriteAt(0, static_cast<std::uint8_t>(r), 0x00, blanks);
 }
 
-void Shutdown(screen::Toolkit& tk) {
+void Shutdown(screen::Toolkit& tk, RunEnd end) {
     tk.ClearScreen();
     tk.WriteAt(0, 0, 0x0E, TitleLine());
     tk.WriteAt(0, 2, 0x03, texts::ClosingText() + " " + texts::ProgramName());
-    tk.WriteAt(0, 4, 0x0C, texts::ClosingLine());
+    tk.WriteAt(0, 4, 0x0C, end == RunEnd::kNormal ? texts::ClosingLine() : texts::ClosingLineAfterError());
     PaintEmblem(tk, 67, 0);
     tk.SetCursor(0, 5);
     tk.Console().Present();

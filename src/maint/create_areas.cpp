@@ -63,14 +63,16 @@ public:
     // 16-bit number can count.
     bool Room() {
         if (stopped_) return false;
-        std::string full;
-        if (records_ >= kMaxRecords) full = AreaFileName();
-        else if (entries_ + pending_.size() >= kMaxRecords) full = AreaIndexName();
-        if (full.empty()) return true;
+        std::string notice;
+        if (records_ >= kMaxRecords)
+            notice = FileNotice(AreaFileName(), texts::AreaFileFull());
+        else if (entries_ + pending_.size() >= kMaxRecords)
+            notice = FileNotice(AreaIndexName(), texts::AreaIndexFull());
+        if (notice.empty()) return true;
         Commit();
         if (!stopped_) {
             tk_.Beep();
-            tk_.MessageBox(FileNotice(full, texts::FullForCreation()));
+            tk_.MessageBox(notice);
         }
         stopped_ = true;
         return false;
@@ -208,7 +210,7 @@ void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const Creat
         CloseAreaFile(files, areaFile);
         CloseAreaIndex(files, areaIndex);
     };
-    if (RefuseBeyondLimit(tk, records, AreaFileName()) || RefuseBeyondLimit(tk, entries, AreaIndexName()))
+    if (RefuseAreaFileBeyondLimit(tk, records) || RefuseAreaIndexBeyondLimit(tk, entries))
         return closeAll();
 
     AreaAppender appender(tk, files, areaFile, areaIndex, records, entries);

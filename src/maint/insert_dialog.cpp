@@ -53,10 +53,10 @@ private:
         ShowTotal();
     }
 
-    // "Last record will now be" the count the AreaIndex will have.
+    // The count the AreaIndex will have, which is its last position.
     void ShowTotal() {
         const std::string total = screen::PadRight(std::to_string(static_cast<std::uint32_t>(e_) + n_), 5);
-        tk_.WriteAt(tk_.WinLeft(2), tk_.WinTop(3), 0x01, "Last record will now be   : " + total);
+        tk_.WriteAt(tk_.WinLeft(2), tk_.WinTop(3), 0x01, texts::InsertTotalLabel() + total);
     }
 
     void EditCount() {
@@ -94,7 +94,7 @@ void InsertDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& 
                   std::string_view workAreaTitle) {
     if (!EnsureAreaFiles(files)) return;
     const std::uint64_t entries = CountIndexEntries(files);
-    if (RefuseBeyondLimit(tk, entries, AreaIndexName())) return;
+    if (RefuseAreaIndexBeyondLimit(tk, entries)) return;
     if (entries == kMaxRecords) {
         tk.Beep();
         tk.MessageBox(texts::InsertIndexFull());

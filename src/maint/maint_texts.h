@@ -23,11 +23,15 @@ inline constexpr StoredText RenameFailure2{"to"};
 // After a file name and a blank, in a message box (name + text <= 69).
 inline constexpr StoredText IndexMissing{"is missing beside AREAS.DAT; nothing was done."};
 inline constexpr StoredText CannotOpenExisting{"exists but cannot be opened; nothing was done."};
-inline constexpr StoredText BeyondLimit{"has more than 65535 records; nothing was done."};
-inline constexpr StoredText FullForCreation{"is full at 65535 records; no more areas made."};
+// AREAS.DAT counts records, AREAS.IDX positions.
+inline constexpr StoredText AreaFileBeyondLimit{"has more than 65535 records; nothing was done."};
+inline constexpr StoredText AreaIndexBeyondLimit{"has more than 65535 positions; nothing was done."};
+inline constexpr StoredText AreaFileFull{"is full at 65535 records; no more areas made."};
+inline constexpr StoredText AreaIndexFull{"is full at 65535 positions; no more areas made."};
 inline constexpr StoredText SourceChanged{"has changed since start-up; restart to use it."};
 static_assert(9 + 1 + IndexMissing.Length() <= 69 && 9 + 1 + CannotOpenExisting.Length() <= 69);
-static_assert(9 + 1 + BeyondLimit.Length() <= 69 && 9 + 1 + FullForCreation.Length() <= 69);
+static_assert(9 + 1 + AreaFileBeyondLimit.Length() <= 69 && 9 + 1 + AreaIndexBeyondLimit.Length() <= 69);
+static_assert(9 + 1 + AreaFileFull.Length() <= 69 && 9 + 1 + AreaIndexFull.Length() <= 69);
 static_assert(12 + 1 + SourceChanged.Length() <= 69);
 
 // Area creation.
@@ -43,6 +47,9 @@ inline constexpr StoredText InsertCountHint{"How many empty positions to insert,
 // The position hint: first text, a blank, the current position, a blank, second text.
 inline constexpr StoredText InsertPositionHint1{"Empty positions go in before position"};
 inline constexpr StoredText InsertPositionHint2{"(last + 1 appends). F10 inserts."};
+// Followed by the count the AreaIndex will have; value column 51.
+inline constexpr StoredText InsertTotalLabel{"Last position will now be : "};
+static_assert(InsertTotalLabel.Length() == 28);
 static_assert(InsertCountHint.Length() <= 79);
 static_assert(InsertPositionHint1.Length() + 7 + InsertPositionHint2.Length() <= 79);
 inline constexpr StoredText InsertCountLimit{"At most 100 empty positions can be inserted at once."};

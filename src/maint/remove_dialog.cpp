@@ -90,7 +90,7 @@ void RemoveDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& 
                   std::string_view workAreaTitle) {
     if (!EnsureAreaFiles(files)) return;
     const std::uint64_t entries = CountIndexEntries(files);
-    if (RefuseBeyondLimit(tk, entries, AreaIndexName())) return;
+    if (RefuseAreaIndexBeyondLimit(tk, entries)) return;
     if (entries == 0) {
         tk.Beep();
         tk.MessageBox(texts::RemoveEmptyIndex());

@@ -3,6 +3,7 @@
 // One instance holds the toolkit's screen state for the whole run.
 #pragma once
 
+#include <algorithm>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -115,6 +116,12 @@ public:
 
 private:
     std::uint8_t* Cell(std::uint8_t x, std::uint8_t y) { return console_.Cells().data() + CellAddress(x, y); }
+    // How many of `bytes` from the cell at (x, y) on lie inside the grid. Row
+    // copies stop there, as WriteAt does: rows below the last are not there.
+    std::size_t BytesInGrid(std::uint8_t x, std::uint8_t y, std::size_t bytes) const {
+        const std::size_t at = CellAddress(x, y);
+        return at >= platform::kGridBytes ? 0 : std::min(bytes, platform::kGridBytes - at);
+    }
     void StreamNewLine();
 
     platform::Console& console_;

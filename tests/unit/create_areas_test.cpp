@@ -397,9 +397,9 @@ TEST_F(CreateAreasTest, SixteenBitLimitsAreNeverPassed) {
     } cases[] = {
         {"AreaFile full", 65535, 0, 1, 65535, 0, "AREAS.DAT is full at 65535 records"},
         {"AreaFile fills up", 65534, 0, 2, 65535, 1, "AREAS.DAT is full at 65535 records"},
-        {"AreaIndex full", 0, 65535, 1, 0, 65535, "AREAS.IDX is full at 65535 records"},
+        {"AreaIndex full", 0, 65535, 1, 0, 65535, "AREAS.IDX is full at 65535 positions; no more areas made."},
         {"AreaFile too large", 65536, 0, 1, 65536, 0, "AREAS.DAT has more than 65535 records"},
-        {"AreaIndex too large", 0, 65536, 1, 0, 65536, "AREAS.IDX has more than 65535 records"},
+        {"AreaIndex too large", 0, 65536, 1, 0, 65536, "AREAS.IDX has more than 65535 positions; nothing was done."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -170,7 +170,6 @@ TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
 
                 // The run ends on the closing screen, through RunProgram's return.
                 ASSERT_TRUE(r.returned) << r.escaped;
-                EXPECT_EQ(r.screen, baseline.screen) << "not the closing screen";
 
                 // The files: the old or the new state, or whole records between.
                 const BoardFiles now = BoardFiles::Read();
@@ -197,6 +196,9 @@ TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
                         EXPECT_EQ(i + 1, r.waits.size()) << "the run went on after " << r.waits[i].boxText;
                     }
                 const bool fatal = !boxes.empty() && IsFatal(boxes.back());
+                // After a fatal error the closing screen makes no claim about the board.
+                EXPECT_EQ(r.screen, fatal ? ClosingScreen(frame::RunEnd::kFatalError) : baseline.screen)
+                    << "not the closing screen";
                 if (!fatal) {
                     EXPECT_EQ(r.savedDepth, 0u) << "a saved screen was left open";
                 }

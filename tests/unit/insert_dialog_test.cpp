@@ -22,7 +22,7 @@ class InsertDialogTest : public maint_test::DialogTest {
 protected:
     void Open() { InsertDialog(tk, files, lastKey, kTitle); }
     std::string Total(const maint_test::Shot& s) const { return s.Text(23, 7, 33); }
-    static std::string TotalOf(int n) { return Padded("Last record will now be   : " + std::to_string(n), 33); }
+    static std::string TotalOf(int n) { return Padded("Last position will now be : " + std::to_string(n), 33); }
 };
 
 TEST_F(InsertDialogTest, LayoutAttributesAndRestoredScreen) {
@@ -176,7 +176,7 @@ TEST_F(InsertDialogTest, RefusedWithoutWindow) {
     } cases[] = {
         {"index missing", 0, true, "AREAS.IDX is missing"},
         {"index full", 65535, false, "AREAS.IDX has 65535 positions, the most; none can be added."},
-        {"index too large", 65536, false, "AREAS.IDX has more than 65535 records"},
+        {"index too large", 65536, false, "AREAS.IDX has more than 65535 positions; nothing was done."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -114,6 +114,7 @@ TEST(MainMenu, EscEndsThroughTheClosingScreen) {
     EXPECT_EQ(rig.Text(0, 2, 30), texts::ClosingText() + " " + texts::ProgramName() + " ");
     EXPECT_EQ(rig.Attr(0, 2), 0x03);
     EXPECT_EQ(rig.Attr(0, 4), 0x0C);
+    EXPECT_EQ(rig.Text(0, 4, static_cast<int>(texts::ClosingLine().size())), texts::ClosingLine());
     EXPECT_EQ(rig.console.CursorCol(), 0);
     EXPECT_EQ(rig.console.CursorRow(), 5);
     // The emblem: a stem and a badge at column 67.
@@ -238,6 +239,9 @@ TEST(StartUp, FatalErrorIsShownOverTheFrameThenTheClosingScreen) {
     answered.keys.Char(' ');
     RunProgram(answered.program);
     EXPECT_EQ(answered.Text(0, 2, 19), texts::ClosingText());
+    // After a fatal error the closing line does not say the board is as it was left.
+    const std::string afterError = texts::ClosingLineAfterError();
+    EXPECT_EQ(answered.Text(0, 4, static_cast<int>(afterError.size()) + 1), afterError + " ");
     EXPECT_EQ(answered.console.CursorRow(), 5);
 }
 

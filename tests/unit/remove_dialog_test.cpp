@@ -135,17 +135,31 @@ TEST_F(RemoveDialogTest, EscStillValidatesAndRemovesNothing) {
     EXPECT_TRUE(ScreenRestored());
 }
 
-TEST_F(RemoveDialogTest, EmptyIndexIsRefusedWithoutWindow) {
-    WriteIndex("AREAS.IDX", {});
-    AnyKey();
-    Open();
-    ASSERT_EQ(keys.shots.size(), 1u);
-    EXPECT_NE(BoxText(ShotAt(0)).find("AREAS.IDX is empty: there is no position to remove."), std::string::npos);
-    EXPECT_EQ(ShotAt(0).Char(21, 5), before.Char(21, 5));
-    EXPECT_EQ(Beeps(), 1);
-    EXPECT_EQ(tk.SavedDepth(), 0u);
-    EXPECT_TRUE(ScreenRestored());
-    EXPECT_FALSE(Exists("AREAS.BAK"));
+TEST_F(RemoveDialogTest, RefusedWithoutWindow) {
+    struct Case {
+        const char* what;
+        std::uint64_t entries;
+        const char* message;
+    } cases[] = {
+        {"index empty", 0, "AREAS.IDX is empty: there is no position to remove."},
+        {"index too large", 65536, "AREAS.IDX has more than 65535 positions; nothing was done."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSparse("AREAS.IDX", c.entries * 2);
+        console.tones.clear();
+        keys.shots.clear();
+        AnyKey();
+        Open();
+        ASSERT_EQ(keys.shots.size(), 1u);
+        EXPECT_NE(BoxText(ShotAt(0)).find(c.message), std::string::npos);
+        EXPECT_EQ(ShotAt(0).Char(21, 5), before.Char(21, 5));
+        EXPECT_EQ(Beeps(), 1);
+        EXPECT_EQ(tk.SavedDepth(), 0u);
+        EXPECT_TRUE(ScreenRestored());
+        EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), c.entries * 2);
+        EXPECT_FALSE(Exists("AREAS.BAK"));
+    }
 }
 
 // At the most entries a count can hold, both limits reach 65535 without

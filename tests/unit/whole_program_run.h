@@ -21,6 +21,7 @@
 #include "platform/record_files.h"
 #include "platform/posix_file_system.h"
 #include "platform/shell.h"
+#include "frame/screen_frame.h"
 #include "screen/toolkit.h"
 
 namespace af::testing {
@@ -29,7 +30,8 @@ namespace af::testing {
 inline bool IsTroubleBox(const std::string& box) {
     namespace t = maint::texts;
     if (box.rfind("Error", 0) == 0 || box == t::CreationStopped()) return true;
-    for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(), t::BeyondLimit()})
+    for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(),
+                                       t::AreaFileBeyondLimit(), t::AreaIndexBeyondLimit()})
         if (box.size() > notice.size() && box.compare(box.size() - notice.size(), notice.size(), notice) == 0 &&
             box[box.size() - notice.size() - 1] == ' ')
             return true;
@@ -156,5 +158,15 @@ struct WholeProgram {
     platform::RecordingShell shell;
     frame::Program program{tk, fs, env, shell};
 };
+
+// The closing screen that a run ending in the given way leaves.
+inline platform::CellGrid ClosingScreen(frame::RunEnd end) {
+    platform::MemoryConsole console;
+    platform::ScriptedKeys keys;
+    screen::Toolkit tk{console, keys};
+    tk.ScreenInit();
+    frame::Shutdown(tk, end);
+    return console.Cells();
+}
 
 }  // namespace af::testing
