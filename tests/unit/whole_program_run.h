@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "faulty_file_system.h"
 #include "files/file_conventions.h"
 #include "frame/program.h"
 #include "frame/run_program.h"
@@ -18,6 +19,7 @@
 #include "forwarding_keys.h"
 #include "platform/memory_console.h"
 #include "platform/record_files.h"
+#include "platform/posix_file_system.h"
 #include "platform/shell.h"
 #include "frame/screen_frame.h"
 #include "screen/toolkit.h"
@@ -141,7 +143,7 @@ struct WholeProgram {
         r.waits = keys.waits;
         r.screen = console.Cells();
         r.savedDepth = tk.SavedDepth();
-        r.operations = fs.Faults().operations;
+        r.operations = faults.operations;
         return r;
     }
 
@@ -149,7 +151,9 @@ struct WholeProgram {
     platform::ScriptedKeys scripted;
     DrivingKeys keys{scripted, console};
     screen::Toolkit tk{console, keys};
-    platform::FileSystem fs;
+    platform::PosixFileSystem disk;
+    af::testing::FaultyFileSystem faults{disk};
+    platform::FileServices fs{faults};
     platform::MapEnvironment env;
     platform::RecordingShell shell;
     frame::Program program{tk, fs, env, shell};
