@@ -7,15 +7,15 @@
 #pragma once
 
 #include <sys/resource.h>
-#include <sys/types.h>
 #include <vterm.h>
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
-#include <string_view>
 
+#include "pty_driver.h"
 #include "terminal_screen.h"
 
 namespace af::bench {
@@ -30,11 +30,10 @@ struct StepOutput {
 class PtySession {
 public:
     PtySession(const std::string& binary, const std::string& cwd, const std::map<std::string, std::string>& env);
-    ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
 
-    std::chrono::steady_clock::time_point Started() const { return started_; }
+    std::chrono::steady_clock::time_point Started() const { return driver_.Started(); }
 
     // Waits for the program's next wait for a key, with all it wrote read;
     // what came since the last call. A step that also wrote files cannot be
@@ -42,8 +41,8 @@ public:
     // the pty has been quiet for a while.
     StepOutput AwaitKeyWait(bool wroteFiles = false);
     // Keys as the terminal sends them in its present modes.
-    void Key(VTermKey key);
-    void Char(char32_t c);
+    void Key(VTermKey key) { driver_.Key(key); }
+    void Char(char32_t c) { driver_.Unichar(c); }
 
     TerminalScreen Screen() const;
     // The program's own peak resident memory so far (VmHWM), in KiB.
@@ -52,28 +51,10 @@ public:
     rusage WaitForExit();
 
 private:
-    static void OnOutput(const char* bytes, size_t len, void* user);
-    static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
-    static int OnBell(void* user);
-
-    bool Drain();
-    void BeforeSend();
-    bool WaitingForKey() const;
-    long Switches() const;
-    long Written() const;
-    [[noreturn]] void Fail(const std::string& what) const;
-
-    pid_t pid_ = -1;
-    int master_ = -1;
-    VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    bool cursorVisible_ = true;
-    std::chrono::steady_clock::time_point started_;
-    StepOutput step_;
-    long switchesAtSend_ = -1;  // -1: nothing sent yet
-    long writtenBefore_ = 0;    // the program's write count at the end of the last step
-    long received_ = 0;         // bytes out of the pty in this step
-    bool exited_ = false;
+    testing::PtyDriver driver_;
+    // The driver's counts when the last step ended.
+    std::uint64_t bytesBefore_ = 0;
+    int bellsBefore_ = 0;
 };
 
 }  // namespace af::bench

@@ -3,7 +3,11 @@
 namespace af::frame {
 
 std::string JoinConfigPath(std::string directory, std::string_view fileName) {
-    if (directory.empty() || (directory.back() != '/' && directory.back() != '\\')) directory += '/';
+    // Only '/' separates here. A value written for DOS ends in the backslash
+    // it meant as the separator (C:\BBS\), so the trailing ones become '/';
+    // one inside the value is an ordinary character of a name and stays.
+    for (auto end = directory.rbegin(); end != directory.rend() && *end == '\\'; ++end) *end = '/';
+    if (directory.empty() || directory.back() != '/') directory += '/';
     directory += fileName;
     return directory;
 }

@@ -10,8 +10,9 @@
 
 namespace af::frame {
 
-// The directory and the file's name joined by one separator. A directory
-// ending in '/' or '\' already has one; otherwise '/' is put in between.
+// The directory and the file's name joined by '/'. A directory ending in '/'
+// already has one; trailing backslashes, the DOS separator, are taken as '/'.
+// So DIR, DIR/ and DIR\ name the same file.
 std::string JoinConfigPath(std::string directory, std::string_view fileName);
 
 // The path of the configuration file in the directory that `variable` names;

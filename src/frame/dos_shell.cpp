@@ -28,12 +28,12 @@ void DosShell(Program& p) {
     tk.WriteAt(0, 2, 0x03, "Type 'EXIT' to return to " + texts::ProgramName());
     tk.SetCursor(0, 3);
 
-    const auto savedDirectory = platform::CurrentDirectory();
+    const platform::HeldDirectory home;
     p.shell.RunCommandProcessor(CommandProcessor(p.env));
     // Every file the program opens by name lies in this directory: going on
-    // anywhere else would touch another board's files, so that ends the run.
-    if (!savedDirectory || !platform::ChangeDirectory(*savedDirectory))
-        p.files.FatalError(texts::ShellGoneDirectory());
+    // anywhere else, or in a directory that its name no longer leads to,
+    // would touch files the sysop is not looking at, so that ends the run.
+    if (!home.Return()) p.files.FatalError(texts::ShellGoneDirectory());
 }
 
 }  // namespace af::frame

@@ -10,6 +10,7 @@
 
 #include "area/area_record.h"
 #include "files/file_conventions.h"
+#include "files/source_header.h"
 #include "platform/environment.h"
 #include "platform/record_files.h"
 #include "platform/shell.h"
@@ -35,7 +36,7 @@ struct Program {
     screen::ExitCode LastKey = screen::ExitNone;
     std::uint8_t SelectedGroup = 1;  // 1..26 for A..Z
     std::uint8_t NameSource = 0;     // 0: first name text, 1: second
-    std::array<std::string, 26> GroupNames;
+    std::array<std::string, files::source_layout::kGroupCount> GroupNames;
 
     // Start-up values of the source configuration.
     std::string SourceConfigPath;

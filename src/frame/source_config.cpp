@@ -3,64 +3,26 @@
 #include <optional>
 #include <string>
 
+#include "files/source_header.h"
 #include "frame/config_path.h"
 #include "frame/frame_texts.h"
 
 namespace af::frame {
 namespace {
 
-using namespace maint::source_layout;
+using namespace files::source_layout;
 
 // The reader keeps its positions in 16 bits, so the header, every block it
 // walks and the start of the area definitions must lie within this bound.
 constexpr std::uint32_t kReaderLimit = 0xFFFF;
 
-// The open source configuration, read one byte at a time; every operation
-// is checked at once and a failure ends the run with the file's name.
-class SourceReader {
-public:
-    SourceReader(Program& program, const std::string& path)
-        : program_(program), file_(program.fs, path), name_(texts::SourceFileName()) {}
-
-    void Open() {
-        file_.OpenExisting(1);
-        program_.files.Check(files::OpenFailureText(), name_);
-    }
-    void Seek(std::uint32_t offset) {
-        file_.Seek(offset);
-        program_.files.Check(files::SeekFailureText(), name_);
-    }
-    std::uint8_t Byte() {
-        std::uint8_t b = 0;
-        file_.Read(&b, 1);
-        program_.files.Check(files::ReadFailureText(), name_);
-        return b;
-    }
-    std::uint16_t Word() {
-        const std::uint16_t low = Byte();
-        return static_cast<std::uint16_t>(low | (Byte() << 8));
-    }
-    std::uint32_t Long() {
-        const std::uint32_t low = Word();
-        return low | (static_cast<std::uint32_t>(Word()) << 16);
-    }
-    void Lock() { file_.LockRecords(0, 1); }
-    void Unlock() { file_.UnlockRecords(0, 1); }
-    void Close() {
-        file_.Close();
-        program_.files.Check(files::CloseFailureText(), name_);
-    }
-    [[noreturn]] void BeyondLimits() { program_.files.FatalError(name_ + ' ' + texts::SourceBeyondLimits()); }
-
-private:
-    Program& program_;
-    platform::RecordFile file_;
-    std::string name_;
-};
+[[noreturn]] void BeyondLimits(Program& program) {
+    program.files.FatalError(texts::SourceFileName() + ' ' + texts::SourceBeyondLimits());
+}
 
 // One group's 36-byte field: NULs dropped wherever they stand, blanks cut
 // from the end, and an empty result named by the placeholder.
-std::string ReadGroupName(SourceReader& reader) {
+std::string ReadGroupName(files::SourceReader& reader) {
     std::string name;
     for (std::size_t i = 0; i < kGroupNameSize; ++i) {
         const std::uint8_t b = reader.Byte();
@@ -72,12 +34,15 @@ std::string ReadGroupName(SourceReader& reader) {
 }
 
 // Walks the tagged blocks from the start of the block area up to `length`
-// bytes and reads the group names of the first block with their tag.
-void ReadGroupNames(Program& program, SourceReader& reader, std::uint32_t length) {
+// bytes and reads the group names of the first block with their tag. The
+// position is 16 bits: a block length that wraps it to `length` or beyond
+// ends the walk like any block reaching past the area, but one that wraps
+// it back below `length` would walk blocks again or without end.
+void ReadGroupNames(Program& program, files::SourceReader& reader, std::uint32_t length) {
     std::uint32_t position = 0;
     reader.Seek(kBlockArea);
     while (position < length) {
-        if (kBlockArea + position > kReaderLimit) reader.BeyondLimits();
+        if (kBlockArea + position > kReaderLimit) BeyondLimits(program);
         const std::uint16_t tag = reader.Word();
         const std::uint32_t dataLength = reader.Long();
         if (tag == kGroupNamesTag) {
@@ -85,8 +50,8 @@ void ReadGroupNames(Program& program, SourceReader& reader, std::uint32_t length
             return;
         }
         const std::uint64_t next = std::uint64_t{position} + dataLength + kBlockHeaderSize;
-        if (next > kReaderLimit) reader.BeyondLimits();
-        position = static_cast<std::uint32_t>(next);
+        position = static_cast<std::uint32_t>(next & kReaderLimit);
+        if (next > kReaderLimit && position < length) BeyondLimits(program);
         reader.Seek(kBlockArea + position);
     }
 }
@@ -100,30 +65,26 @@ void ReadSourceConfig(Program& program) {
     if (!path) program.files.FatalError(fileName + ' ' + texts::SourceVariableNotSet());
     program.SourceConfigPath = *path;
 
-    SourceReader reader(program, *path);
-    reader.Open();
-    reader.Lock();
+    platform::RecordFile file(program.fs, *path);
+    file.OpenExisting(1);
+    program.files.Check(files::OpenFailureText(), fileName);
+    file.LockRecords(0, 1);
 
-    reader.Seek(kVersion);
-    if (reader.Word() != kFormatVersion)
-        program.files.FatalError(texts::ProgramName() + ' ' + texts::SourceWrongVersion());
-    reader.Seek(kTableCount);
-    const std::uint32_t tableCount = reader.Word();
-    reader.Seek(kTableRecordSize);
-    const std::uint32_t tableRecordSize = reader.Word();
-    reader.Seek(kBlockAreaLength);
-    const std::uint32_t blockAreaLength = reader.Long();
+    files::SourceReader reader(program.files, file, fileName);
+    const std::optional<files::SourceHeader> header = files::ReadSourceHeader(reader);
+    if (!header) program.files.FatalError(texts::ProgramName() + ' ' + texts::SourceWrongVersion());
 
     // Past these bounds a 16-bit reader would take wrapped positions for
     // real ones; the run ends rather than read the wrong bytes.
-    const std::uint64_t definitionsAt = std::uint64_t{tableCount} * tableRecordSize + blockAreaLength;
-    if (blockAreaLength > kReaderLimit || definitionsAt > kReaderLimit) reader.BeyondLimits();
+    const std::uint64_t definitionsAt = header->DefinitionsBehindHeader();
+    if (header->blockAreaLength > kReaderLimit || definitionsAt > kReaderLimit) BeyondLimits(program);
     program.SourceAreaOffset = kBlockArea + static_cast<std::uint32_t>(definitionsAt);
 
-    ReadGroupNames(program, reader, blockAreaLength);
+    ReadGroupNames(program, reader, header->blockAreaLength);
 
-    reader.Unlock();
-    reader.Close();
+    file.UnlockRecords(0, 1);
+    file.Close();
+    program.files.Check(files::CloseFailureText(), fileName);
 }
 
 }  // namespace af::frame

@@ -2,10 +2,7 @@
 // reads the 26 group names and works out where the area definitions begin.
 #pragma once
 
-#include <cstdint>
-
 #include "frame/program.h"
-#include "maint/source_layout.h"
 
 namespace af::frame {
 

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
+#include "files/source_header.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
-#include "maint/source_layout.h"
 #include "platform/little_endian.h"
 #include "platform/record_files.h"
 #include "screen/text_helpers.h"
@@ -19,34 +20,28 @@ using platform::RecordFile;
 
 constexpr std::uint8_t kAreaKind = 3;
 
-// Reads `count` bytes at `offset` of the header; a failure is fatal.
-void ReadAt(files::FileConventions& files, RecordFile& file, const std::string& fileName, std::uint64_t offset,
-            std::uint8_t* out, std::size_t count) {
-    file.Seek(offset);
-    files.Check(files::SeekFailureText(), fileName);
-    file.Read(out, count);
-    files.Check(files::ReadFailureText(), fileName);
-}
+// The fields of an area definition that creation reads.
+namespace def_offset {
+constexpr std::size_t FirstName = 0;  // 52 bytes
+constexpr std::size_t GroupWord = 60;
+constexpr std::size_t KindWord = 62;
+constexpr std::size_t Path = 82;  // 56 bytes
+constexpr std::size_t SecondName = 138;  // 52 bytes
+}  // namespace def_offset
+constexpr std::size_t kDefPathSize = 56;
 
 // True when the file still has the version and the layout that put its
 // definitions at `areaOffset` when the program started. A file now too short
 // for its header has changed; a header that cannot be read is a failure.
 bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const std::string& fileName,
                      std::uint32_t areaOffset) {
-    using namespace source_layout;
+    using files::source_layout::kBlockArea;
     source.Seek(kBlockArea - 1);
     files.Check(files::SeekFailureText(), fileName);
     if (source.AtEnd()) return false;
-    std::array<std::uint8_t, 2> version{}, count{}, size{};
-    std::array<std::uint8_t, 4> length{};
-    ReadAt(files, source, fileName, kVersion, version.data(), 2);
-    ReadAt(files, source, fileName, kTableCount, count.data(), 2);
-    ReadAt(files, source, fileName, kTableRecordSize, size.data(), 2);
-    ReadAt(files, source, fileName, kBlockAreaLength, length.data(), 4);
-    if (LittleWord(version.data()) != kFormatVersion) return false;
-    const std::uint32_t blockLength = platform::LittleLong(length.data());
-    const std::uint64_t relative = std::uint64_t{LittleWord(count.data())} * LittleWord(size.data()) + blockLength;
-    return kBlockArea + relative == areaOffset;
+    files::SourceReader reader(files, source, fileName);
+    const std::optional<files::SourceHeader> header = files::ReadSourceHeader(reader);
+    return header && kBlockArea + header->DefinitionsBehindHeader() == areaOffset;
 }
 
 // Appends areas to both files, keeping every entry it writes pointing at a
@@ -159,7 +154,7 @@ bool TakesDefinition(const std::uint8_t* def, std::uint8_t selectedGroup) {
     return kind == kAreaKind && group == selectedGroup - 1;
 }
 
-// CutAtNul without a copy: this runs once per definition.
+// The part of the text before its first NUL; the whole text when it has none.
 std::string_view BeforeNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::AreaRecord& record) {
@@ -170,8 +165,6 @@ void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::
 }
 
 }  // namespace
-
-std::string CutAtNul(std::string_view text) { return std::string(BeforeNul(text)); }
 
 void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const CreationRequest& request,
                  area::AreaRecord& globalRecord, screen::Spinner& spinner) {

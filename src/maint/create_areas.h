@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "area/area_record.h"
 #include "files/file_conventions.h"
@@ -25,24 +24,12 @@ struct CreationRequest {
 
 // One area definition of the source configuration.
 inline constexpr std::size_t kSourceAreaDefSize = 190;
-namespace def_offset {
-inline constexpr std::size_t FirstName = 0;  // 52 bytes
-inline constexpr std::size_t GroupWord = 60;
-inline constexpr std::size_t KindWord = 62;
-inline constexpr std::size_t Path = 82;  // 56 bytes
-inline constexpr std::size_t SecondName = 138;  // 52 bytes
-}  // namespace def_offset
-inline constexpr std::size_t kDefNameSize = 52;
-inline constexpr std::size_t kDefPathSize = 56;
 
 // Records go to the AreaFile in batches of this many; a batch's index
 // entries follow once its records are on disk, so no entry names a record
 // that is not there. Each batch costs two flushes to disk, so a batch is
 // large: a full AreaFile takes two.
 inline constexpr std::size_t kCreationBatchRecords = 32768;
-
-// The part of the text before its first NUL; the whole text when it has none.
-std::string CutAtNul(std::string_view text);
 
 // Leaves the GlobalRecord's Name and JAMbase as the last area made took them.
 void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const CreationRequest& request,

@@ -28,14 +28,14 @@ void ShowValue(screen::Toolkit& tk, std::uint8_t x, std::uint8_t y, std::uint8_t
     tk.WriteAt(x, y, kValueNormalAttr, screen::PadRight(text, width));
 }
 
-std::uint16_t EditValue(screen::Toolkit& tk, std::uint8_t x, std::uint8_t y, std::uint8_t width,
-                        std::uint16_t value, std::uint16_t limit, std::string_view limitMessage,
+std::uint32_t EditValue(screen::Toolkit& tk, std::uint8_t x, std::uint8_t y, std::uint8_t width,
+                        std::uint32_t value, std::uint32_t limit, std::string_view limitMessage,
                         screen::ExitCode& lastKey, std::uint8_t& field) {
     ShowValue(tk, x, y, width, value, true);
-    std::string text = screen::WordToStr(value);
+    std::string text = std::to_string(value);
     tk.EditField(x, y, width, screen::CharSet::Digits(), text, lastKey, field);
-    const std::int32_t typed = std::max<std::int32_t>(screen::StrToLong(text), 1);
-    if (typed <= limit) return static_cast<std::uint16_t>(typed);
+    const auto typed = static_cast<std::uint32_t>(std::max<std::int32_t>(screen::StrToLong(text), 1));
+    if (typed <= limit) return typed;
     tk.Beep();
     tk.MessageBox(limitMessage);
     return limit;

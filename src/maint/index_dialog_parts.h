@@ -32,8 +32,10 @@ void ShowValue(screen::Toolkit& tk, std::uint8_t x, std::uint8_t y, std::uint8_t
 // Shows the value active and runs the line editor on it. Returns the number
 // typed (a text below 1, empty or not a number counts as 1), or `limit`
 // after a beep and a box with `limitMessage` when the number is above it.
-std::uint16_t EditValue(screen::Toolkit& tk, std::uint8_t x, std::uint8_t y, std::uint8_t width,
-                        std::uint16_t value, std::uint16_t limit, std::string_view limitMessage,
+// Value and limit are wider than a count: one past the last of 65535
+// entries is a position too.
+std::uint32_t EditValue(screen::Toolkit& tk, std::uint8_t x, std::uint8_t y, std::uint8_t width,
+                        std::uint32_t value, std::uint32_t limit, std::string_view limitMessage,
                         screen::ExitCode& lastKey, std::uint8_t& field);
 
 }  // namespace af::maint

@@ -22,7 +22,7 @@ constexpr std::uint8_t kPositionRow = 6;
 class InsertRun {
 public:
     InsertRun(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
-        : tk_(tk), files_(files), lastKey_(lastKey), e_(entries), p_(static_cast<std::uint16_t>(entries + 1)) {}
+        : tk_(tk), files_(files), lastKey_(lastKey), e_(entries), p_(std::uint32_t{entries} + 1) {}
 
     void Run() {
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
@@ -40,13 +40,14 @@ public:
 
 private:
     void Insert() {
-        if (static_cast<std::uint32_t>(e_) + n_ > kMaxRecords) {
+        if (std::uint32_t{e_} + n_ > kMaxRecords) {
             // The AreaIndex could not count its own entries any more.
             tk_.Beep();
-            tk_.MessageBox(texts::InsertTooMany());
+            tk_.MessageBox(e_ == kMaxRecords ? texts::InsertIndexFull() : texts::InsertTooMany());
             return;
         }
-        InsertIndexEntries(files_, p_, n_, e_);
+        // P <= E + 1 <= 65535 here, as E + N fits.
+        InsertIndexEntries(files_, static_cast<std::uint16_t>(p_), n_, e_);
         tk_.Beep();
         tk_.MessageBox(texts::InsertDone());
         ShowTotal();
@@ -60,19 +61,19 @@ private:
 
     void EditCount() {
         tk_.ShowPrompt(texts::InsertCountHint());
-        n_ = EditValue(tk_, kValueCol, kCountRow, kCountWidth, n_, kMaxCount, texts::InsertCountLimit(), lastKey_,
-                       field_);
+        n_ = static_cast<std::uint16_t>(EditValue(tk_, kValueCol, kCountRow, kCountWidth, n_, kMaxCount,
+                                                  texts::InsertCountLimit(), lastKey_, field_));
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
         ShowTotal();
         ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, false);
     }
 
     void EditPosition() {
-        tk_.ShowPrompt(texts::InsertPositionHint1() + ' ' + screen::WordToStr(p_) + ' ' + texts::InsertPositionHint2());
+        tk_.ShowPrompt(texts::InsertPositionHint1() + ' ' + std::to_string(p_) + ' ' + texts::InsertPositionHint2());
         ShowTotal();
-        const auto limit = static_cast<std::uint16_t>(e_ + 1);
+        const std::uint32_t limit = std::uint32_t{e_} + 1;
         p_ = EditValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, limit,
-                       texts::InsertPositionLimit() + ' ' + screen::WordToStr(limit), lastKey_, field_);
+                       texts::InsertPositionLimit() + ' ' + std::to_string(limit), lastKey_, field_);
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
         ShowTotal();
     }
@@ -82,7 +83,8 @@ private:
     ExitCode& lastKey_;
     std::uint16_t e_;
     std::uint16_t n_ = 1;
-    std::uint16_t p_;
+    // Up to E + 1, which is 65536 once the AreaIndex is full.
+    std::uint32_t p_;
     std::uint8_t field_ = 1;
 };
 

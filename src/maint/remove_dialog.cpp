@@ -59,8 +59,9 @@ private:
     void EditCount() {
         const auto limit = static_cast<std::uint16_t>(e_ - p_ + 1);
         tk_.ShowPrompt(texts::RemoveCountHint() + ' ' + screen::WordToStr(limit));
-        n_ = EditValue(tk_, kValueCol, kCountRow, kCountWidth, n_, limit,
-                       texts::RemoveCountLimit() + ' ' + screen::WordToStr(limit), lastKey_, field_);
+        n_ = static_cast<std::uint16_t>(EditValue(tk_, kValueCol, kCountRow, kCountWidth, n_, limit,
+                                                  texts::RemoveCountLimit() + ' ' + screen::WordToStr(limit),
+                                                  lastKey_, field_));
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
         ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, false);
     }
@@ -68,8 +69,9 @@ private:
     void EditPosition() {
         const auto limit = static_cast<std::uint16_t>(e_ - n_ + 1);
         tk_.ShowPrompt(texts::RemovePositionHint() + ' ' + screen::WordToStr(limit));
-        p_ = EditValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, limit,
-                       texts::RemovePositionLimit() + ' ' + screen::WordToStr(limit), lastKey_, field_);
+        p_ = static_cast<std::uint16_t>(EditValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, limit,
+                                                  texts::RemovePositionLimit() + ' ' + screen::WordToStr(limit),
+                                                  lastKey_, field_));
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
     }
 

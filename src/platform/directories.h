@@ -1,6 +1,8 @@
-// The process's current directory, kept around the command processor.
+// The process's current directory, held across the command processor.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -15,6 +17,37 @@ inline std::optional<std::string> CurrentDirectory() {
     return std::string(buffer.data());
 }
 
-inline bool ChangeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+// The current directory, held open so the program can return to the very
+// directory it left, and tell when its name now leads somewhere else (the
+// directory renamed, removed, or replaced by another of the same name).
+class HeldDirectory {
+public:
+    HeldDirectory() : path_(CurrentDirectory()), fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        struct stat st {};
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+            device_ = st.st_dev;
+            inode_ = st.st_ino;
+        }
+    }
+    ~HeldDirectory() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HeldDirectory(const HeldDirectory&) = delete;
+    HeldDirectory& operator=(const HeldDirectory&) = delete;
+
+    // Makes the held directory current again. False when it cannot be
+    // entered or when its path no longer names it.
+    bool Return() const {
+        if (fd_ < 0 || !path_ || ::fchdir(fd_) != 0) return false;
+        struct stat st {};
+        return ::stat(path_->c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+    }
+
+private:
+    std::optional<std::string> path_;
+    int fd_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+};
 
 }  // namespace af::platform

@@ -45,11 +45,6 @@ std::uint8_t Toolkit::ReadAttr(std::uint8_t x, std::uint8_t y) const {
     return at < platform::kGridBytes ? console_.Cells()[at] : 0;
 }
 
-std::uint8_t Toolkit::ReadChar(std::uint8_t x, std::uint8_t y) const {
-    std::size_t at = CellAddress(x, y);
-    return at < platform::kGridBytes ? console_.Cells()[at] : 0;
-}
-
 void Toolkit::WriteAt(std::uint8_t x, std::uint8_t y, std::uint8_t attr, std::string_view text) {
     // Consecutive cells: a text running past the last column goes on at the
     // start of the next row. Only the end of the grid itself stops it.

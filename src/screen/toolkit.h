@@ -61,7 +61,6 @@ public:
     }
     void PutCell(std::uint8_t x, std::uint8_t y, std::uint8_t ch, std::uint8_t attr);
     std::uint8_t ReadAttr(std::uint8_t x, std::uint8_t y) const;
-    std::uint8_t ReadChar(std::uint8_t x, std::uint8_t y) const;
     void WriteAt(std::uint8_t x, std::uint8_t y, std::uint8_t attr, std::string_view text);
     static std::string RepeatChar(std::uint8_t ch, std::uint8_t n) { return std::string(n, static_cast<char>(ch)); }
     void FillRect(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t ch,

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pty_driver.h"
+
 namespace af::e2e {
 
 struct RunOptions {
@@ -29,17 +31,18 @@ struct RunOptions {
 class PtyHarness {
 public:
     explicit PtyHarness(const RunOptions& options);
-    ~PtyHarness();
     PtyHarness(const PtyHarness&) = delete;
     PtyHarness& operator=(const PtyHarness&) = delete;
 
     // Waits until the program (or another process of it, e.g. its shell)
     // waits for a key, with all its output on the screen.
-    void WaitForKeyWait() { WaitForKeyWaitOf(pid_); }
-    void WaitForKeyWaitOf(pid_t pid);
+    void WaitForKeyWait() { WaitForKeyWaitOf(Pid()); }
+    void WaitForKeyWaitOf(pid_t pid) { driver_.AwaitKeyWait(pid, testing::OutputEnd::kQuiet); }
     // Waits, the program's output drained meanwhile, until `condition` holds
     // (e.g. a file of the program's has grown); fails when it never does.
-    void WaitUntil(const std::function<bool()>& condition, const std::string& what);
+    void WaitUntil(const std::function<bool()>& condition, const std::string& what) {
+        driver_.WaitUntil(condition, what);
+    }
     // Function key n as a VTermKey.
     static VTermKey FunctionKey(int n) { return static_cast<VTermKey>(VTERM_KEY_FUNCTION_0 + n); }
     // One key as the terminal sends it in its current keypad mode.
@@ -48,25 +51,25 @@ public:
     // Bytes as typed, all at once (for a shell), once `pid` waits for a key.
     void SendRaw(std::string_view bytes, pid_t pid);
     // The terminal changes size, as a window does.
-    void Resize(int cols, int rows);
-    void Signal(int signal);
+    void Resize(int cols, int rows) { driver_.Resize(cols, rows); }
+    void Signal(int signal) { driver_.Signal(signal); }
     // The terminal goes away, as when its window is closed.
-    void HangUp();
+    void HangUp() { driver_.HangUp(); }
     // Waits for the program to end; its exit code, or -signal.
     int WaitForExit();
 
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return driver_.Pid(); }
     // The program's child processes.
     std::vector<pid_t> Children() const;
     // Waits until the program has a child process and gives it.
     pid_t WaitForChild();
 
-    int Cols() const { return cols_; }
-    int Rows() const { return rows_; }
-    char32_t Char(int col, int row) const;
+    int Cols() const { return driver_.Cols(); }
+    int Rows() const { return driver_.Rows(); }
+    char32_t Char(int col, int row) const { return driver_.Char(col, row); }
     // The characters of a row from col, count cells, as UTF-8.
-    std::string Text(int col, int row, int count) const;
-    std::string RowText(int row) const { return Text(0, row, cols_); }
+    std::string Text(int col, int row, int count) const { return driver_.Text(col, row, count); }
+    std::string RowText(int row) const { return Text(0, row, Cols()); }
     // The PC colour 0..15 that a cell's foreground or background shows; -1
     // for the terminal's default colour.
     int Fg(int col, int row) const;
@@ -74,48 +77,23 @@ public:
     // The PC attribute byte the cell's colours show (default colours count
     // as light grey on black, bold dark colours as bright ones).
     int Attr(int col, int row) const;
-    bool Reverse(int col, int row) const { return Cell(col, row).attrs.reverse != 0; }
-    int CursorCol() const;
-    int CursorRow() const;
-    bool CursorVisible() const { return cursorVisible_; }
-    bool OnAlternateScreen() const { return altScreen_; }
+    bool Reverse(int col, int row) const { return driver_.Cell(col, row).attrs.reverse != 0; }
+    int CursorCol() const { return driver_.Cursor().col; }
+    int CursorRow() const { return driver_.Cursor().row; }
+    bool CursorVisible() const { return driver_.CursorVisible(); }
+    bool OnAlternateScreen() const { return driver_.OnAlternateScreen(); }
     // Every window title the program has set, in order.
-    const std::vector<std::string>& Titles() const { return titles_; }
+    const std::vector<std::string>& Titles() const { return driver_.Titles(); }
     // How many times the terminal's bell has rung (the program's beeps).
-    int Bells() const { return bells_; }
+    int Bells() const { return driver_.Bells(); }
     // The colours of the terminal's pen: true when they are the defaults.
     bool PenIsDefault() const;
-    std::string Dump() const;
+    std::string Dump() const { return driver_.Dump(); }
 
 private:
-    static void OnOutput(const char* bytes, size_t len, void* user);
-    static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
-    static int OnMoveCursor(VTermPos pos, VTermPos old, int visible, void* user);
-    static int OnBell(void* user);
+    int PcColour(VTermColor colour, bool foreground) const;
 
-    bool DrainAvailable();
-    bool PollOutput(int timeoutMs);
-    bool Exited();
-    void WriteToProgram(std::string_view bytes);
-    [[noreturn]] void Fail(const std::string& what) const;
-    VTermScreenCell Cell(int col, int row) const;
-    long Switches(pid_t pid) const;
-
-    pid_t pid_ = -1;
-    int master_ = -1;
-    int cols_, rows_;
-    VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    bool cursorVisible_ = true;
-    bool altScreen_ = false;
-    std::vector<std::string> titles_;
-    int bells_ = 0;
-    bool exited_ = false;
-    int exitCode_ = 0;
-    std::string toProgram_;
-    // Context switches of a process when a key or a resize last went to it:
-    // it must have woken and slept again before it counts as waiting.
-    std::map<pid_t, long> switchesAtSend_;
+    testing::PtyDriver driver_;
 };
 
 // A program run without a terminal: standard input from /dev/null, output

@@ -81,27 +81,44 @@ TEST(ShellRoundTrip, ElsewhereAndBackWithScreenAndDirectoryAsBefore) {
     EXPECT_EQ(term.WaitForExit(), 0);
 }
 
-// The program's directory removed from within the shell: the program does
-// not go on elsewhere without a word; it says so and ends as after any
-// fatal error.
-TEST(ShellRoundTrip, DirectoryRemovedInTheShellIsReported) {
+// The program's directory removed, or renamed with a new one made under its
+// name, from within the shell: the program does not go on elsewhere without
+// a word; it says so and ends as after any fatal error, touching nothing.
+struct LostDirectoryCase {
+    const char* name;
+    const char* commands;  // run in the shell; DIR is the program's directory
+};
+
+class ShellLostDirectory : public ::testing::TestWithParam<LostDirectoryCase> {};
+
+TEST_P(ShellLostDirectory, IsReportedAndNothingIsWrittenThere) {
     BoardFixture board;
     RunOptions options = board.Options();
-    options.env["COMSPEC"] = WriteCommandProcessor(board, "cd / && rmdir '" + board.WorkDir() + "'");
+    std::string commands = GetParam().commands;
+    for (std::size_t at; (at = commands.find("DIR")) != std::string::npos;)
+        commands.replace(at, 3, "'" + board.WorkDir() + "'");
+    options.env["COMSPEC"] = WriteCommandProcessor(board, "cd / && " + commands);
     PtyHarness term(options);
     term.Press(VTERM_KEY_UP);
     term.Press(VTERM_KEY_ENTER);
     const pid_t shell = term.WaitForChild();
     term.SendRaw("\r", shell);
     term.WaitForKeyWait();
-    ASSERT_FALSE(std::filesystem::exists(board.WorkDir()));
     const MessageBoxReading box = ReadMessageBox(term);
     ASSERT_TRUE(box.Shown()) << term.Dump();
     EXPECT_EQ(box.text.substr(0, 7), "Error: ") << term.Dump();
     term.Press(VTERM_KEY_ENTER);
     EXPECT_EQ(term.WaitForExit(), 0);
     EXPECT_EQ(term.CursorRow(), 5) << "the closing screen\n" << term.Dump();
+    if (std::filesystem::exists(board.WorkDir())) {
+        EXPECT_TRUE(std::filesystem::is_empty(board.WorkDir())) << "nothing written in the new directory";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShellLostDirectory,
+                         ::testing::Values(LostDirectoryCase{"Removed", "rmdir DIR"},
+                                           LostDirectoryCase{"ReplacedByANewOne", "mv DIR DIR.old && mkdir DIR"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace af::e2e

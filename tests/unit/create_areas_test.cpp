@@ -398,11 +398,5 @@ TEST_F(CreateAreasTest, SixteenBitLimitsAreNeverPassed) {
     }
 }
 
-TEST_F(CreateAreasTest, CutAtNul) {
-    EXPECT_EQ(CutAtNul(std::string("ab\0cd", 5)), "ab");
-    EXPECT_EQ(CutAtNul("abc"), "abc");
-    EXPECT_EQ(CutAtNul(std::string("\0x", 2)), "");
-}
-
 }  // namespace
 }  // namespace af::maint

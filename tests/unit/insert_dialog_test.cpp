@@ -204,6 +204,30 @@ TEST_F(InsertDialogTest, InsertionBeyond65535EntriesIsRefused) {
     EXPECT_FALSE(Exists("AREAS.BAK"));
 }
 
+// The insertion that fills the AreaIndex leaves one position past its end,
+// 65536: the limit must not wrap to 0, and no further insertion fits.
+TEST_F(InsertDialogTest, IndexFilledDuringTheVisitKeepsItsPositionLimit) {
+    WriteSparse("AREAS.IDX", 65534 * 2);
+    Tab().F10().AnyKey();                  // one entry before position 65535
+    Type("65536").F10().AnyKey();          // appending is refused: the index is full
+    Type("70000").Tab().AnyKey().Esc();    // beyond the limit
+    Open();
+    ASSERT_EQ(keys.shots.size(), 18u);
+    EXPECT_NE(BoxText(ShotAt(2)).find("The empty positions are in"), std::string::npos);
+    EXPECT_EQ(Prompt(ShotAt(3)), Padded(PositionHint(65535), 79));
+    EXPECT_EQ(ShotAt(3).Text(51, 6, 5), "65535");
+    EXPECT_NE(BoxText(ShotAt(9)).find("AREAS.IDX has 65535 positions, the most; none can be added."),
+              std::string::npos);
+    EXPECT_EQ(Prompt(ShotAt(10)), Padded(PositionHint(65536), 79));
+    EXPECT_NE(BoxText(ShotAt(16)).find("The position can be at most 65536"), std::string::npos);
+    EXPECT_EQ(ShotAt(17).Text(51, 6, 5), "65536");
+    EXPECT_EQ(Prompt(ShotAt(17)), Padded(kCountHint, 79));
+    EXPECT_EQ(Beeps(), 3);
+    EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), 65535u * 2);
+    EXPECT_EQ(std::filesystem::file_size("AREAS.BAK"), 65534u * 2);
+    EXPECT_TRUE(ScreenRestored());
+}
+
 TEST_F(InsertDialogTest, NoWindowWithoutMemoryForIt) {
     WriteIndex("AREAS.IDX", {1});
     tk.SetSaveMemoryLimit(0);

@@ -9,6 +9,7 @@ namespace {
 using maint_test::Exists;
 using maint_test::ReadIndex;
 using maint_test::WriteIndex;
+using maint_test::WriteSparse;
 using Entries = std::vector<std::uint16_t>;
 
 std::string CountHint(int limit) {
@@ -145,6 +146,26 @@ TEST_F(RemoveDialogTest, EmptyIndexIsRefusedWithoutWindow) {
     EXPECT_EQ(tk.SavedDepth(), 0u);
     EXPECT_TRUE(ScreenRestored());
     EXPECT_FALSE(Exists("AREAS.BAK"));
+}
+
+// At the most entries a count can hold, both limits reach 65535 without
+// wrapping, and one past it is refused.
+TEST_F(RemoveDialogTest, LimitsOfAFullIndex) {
+    WriteSparse("AREAS.IDX", 65535 * 2);
+    Tab().Type("65536").Tab().AnyKey();  // one past the last position
+    Tab().F10().AnyKey().Esc();          // removes the last entry
+    Open();
+    ASSERT_EQ(keys.shots.size(), 12u);
+    EXPECT_EQ(Prompt(ShotAt(0)), Padded(CountHint(65535), 79));
+    EXPECT_EQ(Prompt(ShotAt(1)), Padded(PositionHint(65535), 79));
+    EXPECT_NE(BoxText(ShotAt(7)).find("Too far; with this count the highest position is 65535"), std::string::npos);
+    EXPECT_EQ(Prompt(ShotAt(8)), Padded(CountHint(1), 79));
+    EXPECT_EQ(ShotAt(9).Text(51, 7, 5), "65535");
+    EXPECT_NE(BoxText(ShotAt(10)).find("The positions are removed"), std::string::npos);
+    EXPECT_EQ(Prompt(ShotAt(11)), Padded(PositionHint(65534), 79));
+    EXPECT_EQ(ShotAt(11).Text(51, 7, 1), "1");
+    EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), 65534u * 2);
+    EXPECT_EQ(std::filesystem::file_size("AREAS.BAK"), 65535u * 2);
 }
 
 }  // namespace

@@ -65,11 +65,17 @@ TEST_F(SecondConfigTest, MissingOrEmptyVariable) {
     EXPECT_EQ(Read(), kNotSet);
 }
 
+// DIR\ names the file in DIR, not a too-old decoy "DIR\BOARD.CFG" beside it.
 TEST_F(SecondConfigTest, DirectoryWithOrWithoutSeparator) {
     Write("BOARD.CFG", board::BoardConfigBytes(600));
-    for (const std::string& value : {dir, dir + "/"}) {
+    std::filesystem::create_directory(PathOf("board"));
+    Write("board/BOARD.CFG", board::BoardConfigBytes(700));
+    Write("board\\BOARD.CFG", board::BoardConfigBytes(1));
+    for (const std::string& value : {dir, dir + "/", dir + "\\", dir + "/board", dir + "/board/", dir + "/board\\"}) {
         env.values["AREAFORGE_BOARD"] = value;
         EXPECT_EQ(Read(), std::nullopt) << value;
+        const std::uint16_t version = value.find("board") == std::string::npos ? 600 : 700;
+        EXPECT_EQ(program.SecondConfigBlock, board::BoardConfigBytes(version)) << value;
     }
     env.values["AREAFORGE_BOARD"] = dir + "/missing";
     EXPECT_EQ(Read(), kCannotOpen);

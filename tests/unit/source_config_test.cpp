@@ -75,21 +75,37 @@ TEST_F(SourceConfigTest, ReadsPathOffsetAndFirstGroupBlock) {
     EXPECT_EQ(program.GroupNames, expected);
 }
 
+// DIR\ is DIR/ written for DOS. Here a backslash is no separator, so taken
+// as it stands it would name "DIR\SOURCE.CFG" beside DIR: a decoy lies there.
 TEST_F(SourceConfigTest, DirectoryWithOrWithoutSeparatorGivesTheSamePath) {
-    WriteSource(TypicalImage());
-    std::string paths[2];
-    const std::string values[2] = {dir, dir + "/"};
-    for (int i = 0; i < 2; ++i) {
-        env.values["AREAFORGE_SOURCE"] = values[i];
-        ASSERT_EQ(Read(), std::nullopt) << values[i];
-        paths[i] = program.SourceConfigPath;
+    SourceConfigImage real = TypicalImage();
+    SourceConfigImage decoy = TypicalImage();
+    decoy.blocks[1] = board::GroupNameBlock(board::GroupNameFields(Names({"Decoy"})));
+    std::filesystem::create_directory(PathOf("board"));
+    Write("board/SOURCE.CFG", real.Bytes());
+    Write("board\\SOURCE.CFG", decoy.Bytes());
+    for (const std::string& value : {dir + "/board", dir + "/board/", dir + "/board\\"}) {
+        SCOPED_TRACE(value);
+        env.values["AREAFORGE_SOURCE"] = value;
+        ASSERT_EQ(Read(), std::nullopt);
+        EXPECT_EQ(program.SourceConfigPath, dir + "/board/SOURCE.CFG");
+        EXPECT_EQ(program.GroupNames[0], "FidoNet Echomail");
     }
-    EXPECT_EQ(paths[0], dir + "/SOURCE.CFG");
-    EXPECT_EQ(paths[1], paths[0]);
-    // A DOS-style directory already ends in its separator.
-    EXPECT_EQ(JoinConfigPath("C:\\BOARD\\", "SOURCE.CFG"), "C:\\BOARD\\SOURCE.CFG");
-    EXPECT_EQ(JoinConfigPath("C:\\BOARD", "SOURCE.CFG"), "C:\\BOARD/SOURCE.CFG");
-    EXPECT_EQ(JoinConfigPath("/", "SOURCE.CFG"), "/SOURCE.CFG");
+}
+
+TEST(JoinConfigPath, OnlyTrailingBackslashesAreSeparators) {
+    const struct {
+        const char* directory;
+        const char* path;
+    } cases[] = {
+        {"C:\\BOARD\\", "C:\\BOARD/SOURCE.CFG"},  // the DOS form: a directory named C:\BOARD
+        {"C:\\BOARD", "C:\\BOARD/SOURCE.CFG"},
+        {"C:\\BOARD/", "C:\\BOARD/SOURCE.CFG"},
+        {"board\\\\", "board//SOURCE.CFG"},
+        {"/", "/SOURCE.CFG"},
+        {"\\", "/SOURCE.CFG"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JoinConfigPath(c.directory, "SOURCE.CFG"), c.path) << c.directory;
 }
 
 TEST_F(SourceConfigTest, MissingOrEmptyVariable) {
@@ -145,12 +161,17 @@ TEST_F(SourceConfigTest, MalformedFiles) {
              i.writeTable = false;
          },
          {}, kBeyondLimits},
+        // A length that wraps the 16-bit walk position below L would walk
+        // blocks again or for ever; one that wraps it to L or past ends the walk.
         {"a block length that would wrap the walk to its start",
          [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0x10000 - 6; }, {}, kBeyondLimits},
         {"a block length in the high word",
          [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0x10000 + 100; }, {}, kBeyondLimits},
-        {"a block length near 4 GB",
-         [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0xFFFFFFF0u; }, {}, kBeyondLimits},
+        {"a block length that wraps the walk to just below L",
+         [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0x10000 + i.BlockAreaSize() - 1 - 6; }, {},
+         kBeyondLimits},
+        {"a block length near 4 GB wraps the walk past L",
+         [](SourceConfigImage& i) { i.blocks[0].declaredLength = 0xFFFFFFF0u; }, {}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,6 +221,9 @@ TEST_F(SourceConfigTest, BlockWalk) {
     decoy[0] = 12;
     decoy[2] = 0;
     std::copy(named.begin(), named.begin() + 40, decoy.begin() + 6);
+    // The length field of a block at `from` that wraps the walk position to `to`.
+    auto wrappingTo = [](std::uint32_t to, std::uint32_t from) { return 0x10000 + to - from - 6; };
+    const std::uint32_t smallThenNames = (6 + 10) + (6 + 26 * 36);  // L of a 10-byte block and the names
     struct Case {
         const char* what;
         std::vector<TaggedBlock> blocks;
@@ -213,6 +237,14 @@ TEST_F(SourceConfigTest, BlockWalk) {
         {"L ends inside the tag-12 block's header", {Block(1, 10), board::GroupNameBlock(named)}, 17, true},
         {"a block reaching past L ends the walk", {TaggedBlock{1, std::vector<std::uint8_t>(10), 500}, board::GroupNameBlock(named)}, 100, false},
         {"a block of length 0 is skipped", {Block(7, 0), board::GroupNameBlock(named)}, {}, true},
+        {"a length wrapping the position to L ends the walk",
+         {TaggedBlock{1, std::vector<std::uint8_t>(10), wrappingTo(smallThenNames, 0)}, board::GroupNameBlock(named)},
+         {}, false},
+        {"a later block's length wrapping the position past L ends the walk",
+         {Block(1, 10), TaggedBlock{2, {}, wrappingTo(smallThenNames + 100, 16)}, board::GroupNameBlock(named)},
+         {}, false},
+        {"a length near 4 GB wraps the position past L and ends the walk",
+         {TaggedBlock{1, std::vector<std::uint8_t>(10), 0xFFFFFFF0u}, board::GroupNameBlock(named)}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
