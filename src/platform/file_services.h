@@ -3,13 +3,22 @@
 // the error number of the last failure, and the operations on names.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/file_system.h"
 
 namespace af::platform {
 
 class RecordFile;
+
+// Two names in one directory that differ only by case: either may be the
+// file meant, so neither is used.
+struct NameClash {
+    std::string first;
+    std::string second;
+};
 
 class FileServices {
 public:
@@ -27,6 +36,13 @@ public:
     }
     // The error number (errno value) of the most recent failed operation.
     int LastError() const { return lastError_; }
+
+    // The path under which `name` stands on disk, whatever the case of its
+    // last part; the name as given when none matches. 0, or ENOTUNIQ after
+    // keeping the clash for TakeNameClash when two names match.
+    int Locate(const std::string& name, std::string& onDisk);
+    // The clash that made the last Locate fail, once.
+    std::optional<NameClash> TakeNameClash() { return std::exchange(clash_, std::nullopt); }
 
     // Erases a file by name.
     void Erase(const std::string& name);
@@ -55,6 +71,7 @@ private:
     FileSystem& fs_;
     bool lastOk_ = true;
     int lastError_ = 0;
+    std::optional<NameClash> clash_;
 };
 
 }  // namespace af::platform

@@ -107,7 +107,8 @@ TEST_F(IndexRebuildTest, EveryFailureLeavesAWholeIndexUnderItsName) {
         } catch (const files::FatalExit&) {
             fatal = true;
         }
-        EXPECT_TRUE(fatal || op == testing::FileOp::kStatusOf) << "no fatal error";
+        // A name looked up in a directory that cannot be listed is used as given.
+        EXPECT_TRUE(fatal || op == testing::FileOp::kStatusOf || op == testing::FileOp::kList) << "no fatal error";
         faults.shouldFail = nullptr;
         const Entries now = ReadIndex("AREAS.IDX");
         EXPECT_TRUE(now == before || now == after);
