@@ -247,8 +247,13 @@ private:
     platform::FileStatus StatusOfEntry(const Entry& entry, const std::string& path) const;
     void Reset();
 
-    std::vector<Selection> EveryCombination(CrashModel model, std::size_t limit, bool& complete) const;
-    std::vector<Selection> Cover(CrashModel model) const;
+    // Takes one selection; false: enough.
+    using Visit = std::function<bool(const Selection&)>;
+    // Visits every selection the model allows, unless there are more than
+    // `limit`: then visits none and returns false.
+    bool EveryCombination(CrashModel model, std::size_t limit, const Visit& visit) const;
+    // Visits the fixed cover CrashStates tells of.
+    void Cover(CrashModel model, const Visit& visit) const;
     std::vector<std::vector<std::size_t>> DataChangesByFile() const;
     // For each pending name change, the indices of those it stands on.
     std::vector<std::vector<std::size_t>> StandsOnIndices() const;
