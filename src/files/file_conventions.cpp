@@ -5,20 +5,20 @@
 namespace af::files {
 namespace texts {
 using screen::StoredText;
-inline constexpr StoredText kOpenFailure{"Cannot open"};
-inline constexpr StoredText kCreateFailure{"Cannot create"};
-inline constexpr StoredText kReadFailure{"Cannot read"};
-inline constexpr StoredText kWriteFailure{"Cannot write"};
-inline constexpr StoredText kSeekFailure{"Cannot position in"};
-inline constexpr StoredText kCloseFailure{"Cannot close"};
+inline constexpr StoredText OpenFailure{"Cannot open"};
+inline constexpr StoredText CreateFailure{"Cannot create"};
+inline constexpr StoredText ReadFailure{"Cannot read"};
+inline constexpr StoredText WriteFailure{"Cannot write"};
+inline constexpr StoredText SeekFailure{"Cannot position in"};
+inline constexpr StoredText CloseFailure{"Cannot close"};
 }  // namespace texts
 
-std::string OpenFailureText() { return texts::kOpenFailure(); }
-std::string CreateFailureText() { return texts::kCreateFailure(); }
-std::string ReadFailureText() { return texts::kReadFailure(); }
-std::string WriteFailureText() { return texts::kWriteFailure(); }
-std::string SeekFailureText() { return texts::kSeekFailure(); }
-std::string CloseFailureText() { return texts::kCloseFailure(); }
+std::string OpenFailureText() { return texts::OpenFailure(); }
+std::string CreateFailureText() { return texts::CreateFailure(); }
+std::string ReadFailureText() { return texts::ReadFailure(); }
+std::string WriteFailureText() { return texts::WriteFailure(); }
+std::string SeekFailureText() { return texts::SeekFailure(); }
+std::string CloseFailureText() { return texts::CloseFailure(); }
 
 std::string FailureMessage(std::string_view failureText, std::string_view fileName) {
     std::string message(failureText);

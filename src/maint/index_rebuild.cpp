@@ -113,7 +113,7 @@ private:
     }
 
     files::FileConventions& files_;
-    platform::FileSystem& fs_;
+    platform::FileServices& fs_;
     const std::string index_, backup_, newName_;
     platform::RecordFile old_, new_;
     std::uint64_t oldEntries_ = 0;

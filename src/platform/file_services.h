@@ -1,0 +1,60 @@
+// The file services the program works through, on any FileSystem: the
+// program-wide result of the last file operation, which IOSucceeded reads,
+// the error number of the last failure, and the operations on names.
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace af::platform {
+
+class RecordFile;
+
+class FileServices {
+public:
+    explicit FileServices(FileSystem& fileSystem) : fs_(fileSystem) {}
+    FileServices(const FileServices&) = delete;
+    FileServices& operator=(const FileServices&) = delete;
+
+    FileSystem& System() { return fs_; }
+
+    // True when the most recent file operation succeeded; reading it clears it.
+    bool IOSucceeded() {
+        const bool ok = lastOk_;
+        lastOk_ = true;
+        return ok;
+    }
+    // The error number (errno value) of the most recent failed operation.
+    int LastError() const { return lastError_; }
+
+    // Erases a file by name.
+    void Erase(const std::string& name);
+    // Makes `to` a second name of `from` (a hard link, or a flushed copy where
+    // the file system cannot link); fails when `to` exists.
+    void LinkOrCopy(const std::string& from, const std::string& to);
+    // Renames `from` over `to`, replacing it in one step.
+    void Replace(const std::string& from, const std::string& to);
+    // Flushes the directory holding `name`, so renames in it survive a crash.
+    void SyncDirectoryOf(const std::string& name);
+    // True when the name is there in any form (a symbolic link is not
+    // followed), or may be: only a name known to be absent is false.
+    bool Exists(const std::string& name);
+
+private:
+    friend class RecordFile;
+    // Keeps the result of one operation (0 or an error number).
+    void Note(int error) {
+        if (error == 0) return;
+        lastOk_ = false;
+        lastError_ = error;
+    }
+    // A flushed copy of `from` under the new name `to`; 0 or an error number.
+    int CopyFile(const std::string& from, const std::string& to);
+
+    FileSystem& fs_;
+    bool lastOk_ = true;
+    int lastError_ = 0;
+};
+
+}  // namespace af::platform
