@@ -41,8 +41,10 @@ static_assert(12 + 1 + SourceChanged.Length() <= kMessageTextMax);
 
 // Area creation.
 inline constexpr StoredText CreationInProgress{"Creating message areas..."};
-inline constexpr StoredText CreationDone{"The message areas have been created."};
-inline constexpr StoredText CreationStopped{"Creation stopped; the areas made before it are in place."};
+// Followed by a blank, the number of areas made and a full stop.
+inline constexpr StoredText CreationDone{"The message areas have been created:"};
+inline constexpr StoredText CreationStopped{"Creation stopped; the areas made before it are in place:"};
+static_assert(CreationDone.Length() + 7 <= kMessageTextMax && CreationStopped.Length() + 7 <= kMessageTextMax);
 
 // Insert dialog. Labels fit columns 23..50.
 inline constexpr StoredText InsertCountLabel{"Empty positions to insert"};

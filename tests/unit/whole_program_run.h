@@ -29,7 +29,7 @@ namespace af::testing {
 // A box that tells of trouble: a failure, or a file a path cannot use.
 inline bool IsTroubleBox(const std::string& box) {
     namespace t = maint::texts;
-    if (box.rfind("Error", 0) == 0 || box == t::CreationStopped()) return true;
+    if (box.rfind("Error", 0) == 0 || box.rfind(t::CreationStopped(), 0) == 0) return true;
     for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(),
                                        t::AreaFileBeyondLimit(), t::AreaIndexBeyondLimit()})
         if (box.size() > notice.size() && box.compare(box.size() - notice.size(), notice.size(), notice) == 0 &&
