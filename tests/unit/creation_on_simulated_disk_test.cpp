@@ -187,5 +187,30 @@ TEST_F(CreationOnSimulatedDisk, FullDiskStopsCreationWithEveryRecordThatRemainsI
     }
 }
 
+// On a new board both files, and their names in the directory, are on disk
+// before the first record is written; at no moment could a power cut leave
+// AREAS.DAT without AREAS.IDX, which every later run would refuse.
+TEST_F(CreationOnSimulatedDisk, NewBoardFilesAreOnDiskBeforeTheFirstRecord) {
+    std::string firstRecordWritten;
+    std::string datWithoutIdx;
+    faults.shouldFail = [&](const testing::FileOperation& o) {
+        for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering})
+            for (const DiskState& state : disk.CrashStates(model))
+                if (datWithoutIdx.empty() && FileIn(state, "AREAS.DAT") && !FileIn(state, "AREAS.IDX"))
+                    datWithoutIdx = "before operation " + std::to_string(o.number) + " (" + testing::OpName(o.op) + ")";
+        if (o.op == FileOp::kWrite && o.path == "AREAS.DAT" && firstRecordWritten.empty()) {
+            const DiskState durable = disk.DurableState();
+            firstRecordWritten = std::string(FileIn(durable, "AREAS.DAT") ? "AREAS.DAT" : "-") + " " +
+                                 (FileIn(durable, "AREAS.IDX") ? "AREAS.IDX" : "-");
+        }
+        return false;
+    };
+    Run(3);
+    EXPECT_EQ(firstRecordWritten, "AREAS.DAT AREAS.IDX");
+    EXPECT_EQ(datWithoutIdx, "");
+    EXPECT_EQ(IndexNow(), (Entries{1, 2, 3}));
+    EXPECT_EQ(disk.UnflushedChanges(), 0u);
+}
+
 }  // namespace
 }  // namespace af::maint
