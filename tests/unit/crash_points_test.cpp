@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 
+#include "board_directory.h"
 #include "board_invariants.h"
 #include "next_run_check.h"
 #include "board_paths.h"
@@ -64,7 +65,7 @@ struct CrashPath {
 
 class CrashPoints : public ::testing::TestWithParam<CrashPath> {
 protected:
-    TempDirectory dir;
+    BoardDirectory dir;
 };
 
 TEST_P(CrashPoints, EveryStopLeavesAWholeBoardTheNextRunCopesWith) {

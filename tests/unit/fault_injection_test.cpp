@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "board_directory.h"
 #include "board_invariants.h"
 #include "board_paths.h"
 #include "files/file_conventions.h"
@@ -159,7 +160,7 @@ struct Tally {
 
 class FaultInjection : public ::testing::TestWithParam<BoardPath> {
 protected:
-    TempDirectory dir;
+    BoardDirectory dir;
 };
 
 TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
