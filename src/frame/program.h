@@ -21,12 +21,12 @@
 namespace af::frame {
 
 struct Program {
-    Program(screen::Toolkit& toolkit, platform::FileSystem& fileSystem, const platform::Environment& environment,
+    Program(screen::Toolkit& toolkit, platform::FileServices& fileServices, const platform::Environment& environment,
             platform::Shell& commandShell)
-        : tk(toolkit), fs(fileSystem), files(toolkit, fileSystem), env(environment), shell(commandShell) {}
+        : tk(toolkit), fs(fileServices), files(toolkit, fileServices), env(environment), shell(commandShell) {}
 
     screen::Toolkit& tk;
-    platform::FileSystem& fs;
+    platform::FileServices& fs;
     files::FileConventions files;
     const platform::Environment& env;
     platform::Shell& shell;

@@ -38,7 +38,10 @@ bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const st
     using files::source_layout::kBlockArea;
     source.Seek(kBlockArea - 1);
     files.Check(files::SeekFailureText(), fileName);
-    if (source.AtEnd()) return false;
+    const bool tooShort = source.AtEnd();
+    // A size that cannot be learnt leaves the header unread: a read failure.
+    files.Check(files::ReadFailureText(), fileName);
+    if (tooShort) return false;
     files::SourceReader reader(files, source, fileName);
     const std::optional<files::SourceHeader> header = files::ReadSourceHeader(reader);
     return header && kBlockArea + header->DefinitionsBehindHeader() == areaOffset;
@@ -217,14 +220,18 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
     source.Seek(request.sourceAreaOffset);
     files.Check(files::SeekFailureText(), sourceName);
     std::array<std::uint8_t, kSourceAreaDefSize> def{};
+    const auto readFailed = [&] {
+        appender.Commit();  // the areas made so far stay in both files
+        files.FatalError(files::FailureMessage(files::ReadFailureText(), sourceName));
+    };
     try {
-        while (!source.AtEnd()) {
+        for (;;) {
+            const bool atEnd = source.AtEnd();
+            if (!files.IOSucceeded()) readFailed();
+            if (atEnd) break;
             spinner.Step(tk);
             source.Read(def.data(), def.size());
-            if (!files.IOSucceeded()) {
-                appender.Commit();  // the areas made so far stay in both files
-                files.FatalError(files::FailureMessage(files::ReadFailureText(), sourceName));
-            }
+            if (!files.IOSucceeded()) readFailed();
             if (!TakesDefinition(def.data(), request.selectedGroup)) continue;
             if (!appender.Room()) break;
             FillFromDefinition(def.data(), request.nameSource, globalRecord);

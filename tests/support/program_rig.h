@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "faulty_file_system.h"
 #include "frame/program.h"
 #include "platform/environment.h"
+#include "platform/file_services.h"
 #include "platform/memory_console.h"
-#include "platform/record_files.h"
+#include "platform/posix_file_system.h"
 #include "platform/shell.h"
 #include "screen/toolkit.h"
 
@@ -50,7 +52,11 @@ struct BasicProgramRig : rig::Screen, rig::Keys<Keyboard> {
     }
 
     screen::Toolkit tk{console, this->keys};
-    platform::FileSystem fs;
+    // The real disk, through the fault-injecting wrapper (unarmed it
+    // changes nothing but counts every operation).
+    platform::PosixFileSystem disk;
+    FaultyFileSystem faults{disk};
+    platform::FileServices fs{faults};
     platform::MapEnvironment env;
     platform::RecordingShell shell;
     frame::Program program{tk, fs, env, shell};

@@ -7,8 +7,11 @@
 
 #include "board_directory.h"
 #include "byte_files.h"
+#include "faulty_file_system.h"
 #include "files/file_conventions.h"
+#include "platform/file_services.h"
 #include "platform/memory_console.h"
+#include "platform/posix_file_system.h"
 #include "platform/record_files.h"
 #include "screen/toolkit.h"
 #include "screen_cells.h"
@@ -24,7 +27,9 @@ protected:
     platform::MemoryConsole console;
     platform::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
-    platform::FileSystem fs;
+    platform::PosixFileSystem disk;
+    FaultyFileSystem faults{disk};
+    platform::FileServices fs{faults};
     files::FileConventions files{tk, fs};
 };
 

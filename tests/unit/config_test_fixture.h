@@ -1,4 +1,5 @@
-// The program rig on a board directory of its own, and a probe that asks another process which byte-range locks it sees.
+// The program rig on a board directory of its own, and a probe that asks
+// another process which byte-range locks it sees.
 #pragma once
 
 #include <fcntl.h>
@@ -28,7 +29,7 @@ protected:
     ProgramTest() : BoardDirectory("af-config") {}
     void SetUp() override { tk.ScreenInit(); }
 
-    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const { WriteBytes(PathOf(name), bytes); }
+    void Write(const std::string& name, const Bytes& bytes) const { WriteBytes(PathOf(name), bytes); }
 
     // Runs `step` with one key scripted for a message box. Gives the fatal
     // error's text, or nothing when the step returned normally.

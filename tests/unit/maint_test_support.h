@@ -12,9 +12,12 @@
 
 #include "board_directory.h"
 #include "byte_files.h"
+#include "faulty_file_system.h"
 #include "files/file_conventions.h"
 #include "forwarding_keys.h"
+#include "platform/file_services.h"
 #include "platform/memory_console.h"
+#include "platform/posix_file_system.h"
 #include "platform/record_files.h"
 #include "screen/toolkit.h"
 #include "screen_cells.h"
@@ -66,7 +69,9 @@ protected:
     platform::ScriptedKeys script;
     RecordingKeys keys{script, console};
     screen::Toolkit tk{console, keys};
-    platform::FileSystem fs;
+    platform::PosixFileSystem disk;
+    FaultyFileSystem faults{disk};
+    platform::FileServices fs{faults};
     files::FileConventions files{tk, fs};
 };
 

@@ -91,29 +91,33 @@ TEST_F(SecondConfigTest, MissingFileOrDirectory) {
 // it is judged.
 TEST_F(SecondConfigTest, VersionIsJudgedAfterTheClose) {
     Write("BOARD.CFG", board::BoardConfigBytes(511));
-    std::vector<platform::FileOp> ops;
-    fs.Faults().shouldFail = [&](long, platform::FileOp op) { ops.push_back(op); return false; };
+    std::vector<testing::FileOp> ops;
+    faults.shouldFail = [&](const testing::FileOperation& o) { ops.push_back(o.op); return false; };
     const std::size_t before = testing::OpenDescriptors();
     EXPECT_EQ(Read(), kTooOld);
-    using platform::FileOp;
-    EXPECT_EQ(ops, (std::vector<FileOp>{FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock, FileOp::kClose}));
+    using testing::FileOp;
+    EXPECT_EQ(ops, (std::vector<FileOp>{FileOp::kList, FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock,
+                                        FileOp::kClose}));
     EXPECT_EQ(testing::OpenDescriptors(), before);
 }
 
 TEST_F(SecondConfigTest, EveryFailingOperationGivesItsMessage) {
     Write("BOARD.CFG", board::BoardConfigBytes(600));
-    using platform::FileOp;
-    const FileOp order[] = {FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock, FileOp::kClose};
+    using testing::FileOp;
+    // The name is looked up first, whatever its case; a directory that
+    // cannot be listed leaves the name as given.
+    const FileOp order[] = {FileOp::kList, FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock, FileOp::kClose};
     const std::map<FileOp, std::optional<std::string>> expected{
+        {FileOp::kList, std::nullopt},
         {FileOp::kOpen, kCannotOpen},
         {FileOp::kLock, std::nullopt},
         {FileOp::kRead, kCannotRead},
         {FileOp::kClose, "Error: Cannot close BOARD.CFG"},
     };
-    for (long n = 1; n <= 5; ++n) {
+    for (long n = 1; n <= static_cast<long>(std::size(order)); ++n) {
         SCOPED_TRACE(n);
-        fs.Faults().operations = 0;
-        fs.Faults().shouldFail = [n](long number, FileOp) { return number == n; };
+        faults.operations = 0;
+        faults.FailAt(n);
         EXPECT_EQ(Read(), expected.at(order[n - 1]));
         EXPECT_TRUE(fs.IOSucceeded());
     }
@@ -122,8 +126,8 @@ TEST_F(SecondConfigTest, EveryFailingOperationGivesItsMessage) {
 TEST_F(SecondConfigTest, WholeBlockIsLockedWhileReadingOnly) {
     Write("BOARD.CFG", board::BoardConfigBytes(600, 8000));
     std::optional<testing::SeenLock> duringRead, pastBlock;
-    fs.Faults().afterOp = [&](long, platform::FileOp op) {
-        if (op != platform::FileOp::kRead) return;
+    faults.afterOp = [&](const testing::FileOperation& o) {
+        if (o.op != testing::FileOp::kRead) return;
         duringRead = testing::LockSeenByOtherProcess(PathOf("BOARD.CFG"), 0, 0);
         pastBlock = testing::LockSeenByOtherProcess(PathOf("BOARD.CFG"), 6331, 0);
     };

@@ -296,42 +296,49 @@ TEST_F(SourceConfigTest, GroupNameFields) {
     EXPECT_EQ(program.groupNames[25], "ZYXWVUTSRQPONMLKJIHGFEDCBAZYXWVUTSRQ");
 }
 
-// Failing each file operation in turn: opens, seeks, reads and the close are
-// fatal with their own failure text; lock and unlock failures are ignored.
+// Failing each file operation in turn: the open, the reads and the close
+// are fatal with their own failure text; lock and unlock failures are
+// ignored. (A position is no operation of the file system: nothing written
+// waits in a file that is only read, so a seek here cannot fail.)
 TEST_F(SourceConfigTest, EveryFailingOperationGivesItsMessage) {
     WriteSource(TypicalImage());
-    std::vector<platform::FileOp> ops;
-    fs.Faults().shouldFail = [&](long, platform::FileOp op) { ops.push_back(op); return false; };
+    using testing::FileOp;
+    std::vector<FileOp> ops;
+    faults.shouldFail = [&](const testing::FileOperation& o) { ops.push_back(o.op); return false; };
     ASSERT_EQ(Read(), std::nullopt);
-    ASSERT_GT(ops.size(), 26u * 36u);
-    EXPECT_EQ(ops.front(), platform::FileOp::kOpen);
-    EXPECT_EQ(ops[1], platform::FileOp::kLock);
-    EXPECT_EQ(ops[ops.size() - 2], platform::FileOp::kLock);
-    EXPECT_EQ(ops.back(), platform::FileOp::kClose);
+    ASSERT_GE(ops.size(), 6u);
+    EXPECT_EQ(ops.front(), FileOp::kList);  // the name, whatever its case
+    EXPECT_EQ(ops[1], FileOp::kOpen);
+    EXPECT_EQ(ops[2], FileOp::kLock);
+    EXPECT_EQ(ops[3], FileOp::kRead);
+    EXPECT_EQ(ops[ops.size() - 2], FileOp::kLock);
+    EXPECT_EQ(ops.back(), FileOp::kClose);
 
-    std::map<platform::FileOp, std::optional<std::string>> expected{
-        {platform::FileOp::kOpen, kCannotOpen},
-        {platform::FileOp::kSeek, "Error: Cannot position in SOURCE.CFG"},
-        {platform::FileOp::kRead, kCannotRead},
-        {platform::FileOp::kClose, "Error: Cannot close SOURCE.CFG"},
-        {platform::FileOp::kLock, std::nullopt},
+    std::map<FileOp, std::optional<std::string>> expected{
+        {FileOp::kList, std::nullopt},
+        {FileOp::kOpen, kCannotOpen},
+        {FileOp::kRead, kCannotRead},
+        {FileOp::kClose, "Error: Cannot close SOURCE.CFG"},
+        {FileOp::kLock, std::nullopt},
     };
-    for (std::size_t n = 1; n <= ops.size(); ++n) {
-        SCOPED_TRACE(n);
-        fs.Faults().operations = 0;
-        fs.Faults().shouldFail = [n](long number, platform::FileOp) { return number == static_cast<long>(n); };
-        program.groupNames = {};
-        EXPECT_EQ(Read(), expected.at(ops[n - 1]));
-        EXPECT_TRUE(fs.IOSucceeded());  // nothing left for the next operation
-    }
+    for (const bool partial : {false, true})
+        for (std::size_t n = 1; n <= ops.size(); ++n) {
+            SCOPED_TRACE(std::to_string(n) + (partial ? ", half done" : ""));
+            faults.operations = 0;
+            faults.fault.partial = partial;
+            faults.FailAt(static_cast<long>(n));
+            program.groupNames = {};
+            EXPECT_EQ(Read(), expected.at(ops[n - 1]));
+            EXPECT_TRUE(fs.IOSucceeded());  // nothing left for the next operation
+        }
 }
 
 TEST_F(SourceConfigTest, FirstByteIsLockedWhileReadingOnly) {
     WriteSource(TypicalImage());
     std::optional<testing::SeenLock> duringRead;
     bool probed = false;
-    fs.Faults().afterOp = [&](long, platform::FileOp op) {
-        if (op != platform::FileOp::kRead || probed) return;
+    faults.afterOp = [&](const testing::FileOperation& o) {
+        if (o.op != testing::FileOp::kRead || probed) return;
         probed = true;
         duringRead = testing::LockSeenByOtherProcess(PathOf("SOURCE.CFG"), 0, 0);
     };

@@ -133,7 +133,7 @@ struct WholeProgram : BasicProgramRig<DrivingKeys> {
         r.waits = keys.waits;
         r.screen = console.Cells();
         r.savedDepth = tk.SavedDepth();
-        r.operations = fs.Faults().operations;
+        r.operations = faults.operations;
         return r;
     }
 };
