@@ -13,6 +13,12 @@ Bytes ReadBytes(const std::string& name) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::optional<Bytes> ReadIfThere(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return std::nullopt;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void WriteBytes(const std::string& name, const Bytes& bytes) {
     std::error_code ec;
     std::filesystem::remove(name, ec);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The whole file; a missing one reads as no bytes.
 Bytes ReadBytes(const std::string& name);
+// The whole file, or nothing when it cannot be opened (missing, say).
+std::optional<Bytes> ReadIfThere(const std::string& name);
 // Always a new file under the name: an old one there may be linked to
 // another name, which must keep its bytes. Throws when it cannot be written.
 void WriteBytes(const std::string& name, const Bytes& bytes);

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "platform/record_files.h"
 #include "board_paths.h"
 #include "board_directory.h"
+#include "byte_files.h"
 #include "whole_program_run.h"
 #include "simulated_file_system.h"
 
@@ -101,11 +100,6 @@ std::vector<std::string> NamesHere() {
     return names;
 }
 
-Bytes ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string Lower(std::string name) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
@@ -142,7 +136,7 @@ TEST(NameCase, ABoardInLowerCaseIsWorkedOnInPlace) {
 TEST(NameCase, TwoNamesDifferingOnlyByCaseAreRefusedNamingBoth) {
     BoardDirectory dir;
     const BoardFiles before = WriteBoard();
-    board::WriteFileBytes("areas.dat", std::vector<std::uint8_t>(448, 0));
+    WriteBytes("areas.dat", std::vector<std::uint8_t>(448, 0));
     WholeProgram run;
     const RunResult r = run.Run(keys::F10);
     ASSERT_TRUE(r.returned) << r.escaped;
