@@ -13,7 +13,7 @@ using testing::ReadIndex;
 using testing::WriteBytes;
 using testing::WriteIndex;
 using testing::WriteSparse;
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
 using Entries = std::vector<std::uint16_t>;
 
 // One area definition as the source configuration holds it.
