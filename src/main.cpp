@@ -4,10 +4,13 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command_line_texts.h"
+#include "files/failure_causes.h"
 #include "frame/program.h"
 #include "frame/run_program.h"
+#include "platform/directories.h"
 #include "platform/environment.h"
 #include "platform/file_services.h"
 #include "platform/posix_file_system.h"
@@ -36,7 +39,10 @@ void CommandLine(std::string_view argument) {
     }
 }
 
-void Run() {
+// Runs the program on the terminal; returns the failures it met, to be told
+// once the terminal is handed back.
+std::vector<af::files::FailureCause> Run() {
+    std::vector<af::files::FailureCause> causes;
     terminal::NcursesTerminal term;
     try {
         af::screen::Toolkit tk(term, term);
@@ -45,10 +51,20 @@ void Run() {
         af::platform::ProcessEnvironment env;
         terminal::TerminalShell shell(term);
         af::frame::Program program(tk, fs, env, shell);
-        af::frame::RunProgram(program);
+        try {
+            af::frame::RunProgram(program);
+        } catch (const terminal::Hangup&) {
+            // Hung up or told to end: the terminal goes back as it stands.
+        }
+        causes = program.files.Causes().All();
     } catch (const terminal::Hangup&) {
-        // Hung up or told to end: the terminal goes back as it stands.
     }
+    return causes;
+}
+
+void TellFailures(const std::vector<af::files::FailureCause>& causes) {
+    const std::string directory = af::platform::CurrentDirectory().value_or("");
+    for (const af::files::FailureCause& cause : causes) Print(stderr, af::files::FailureLine(cause, directory));
 }
 
 }  // namespace
@@ -63,7 +79,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        Run();
+        TellFailures(Run());
     } catch (const terminal::TerminalUnavailable&) {
         Print(stderr, texts::UnknownTerminal());
     } catch (const std::exception& e) {
