@@ -35,6 +35,16 @@ void CommandLine(std::string_view argument) {
     }
 }
 
+std::string RefusalText(terminal::TerminalUnavailable::Reason reason) {
+    using Reason = terminal::TerminalUnavailable::Reason;
+    switch (reason) {
+        case Reason::kTypeUnset: return texts::UnsetTerminal();
+        case Reason::kCannotPlaceCursor: return texts::CursorlessTerminal();
+        case Reason::kTypeUnknown: break;
+    }
+    return texts::UnknownTerminal();
+}
+
 void Run() {
     terminal::NcursesTerminal term;
     try {
@@ -62,8 +72,8 @@ int main(int argc, char** argv) {
     }
     try {
         Run();
-    } catch (const terminal::TerminalUnavailable&) {
-        Print(stderr, texts::UnknownTerminal());
+    } catch (const terminal::TerminalUnavailable& e) {
+        Print(stderr, RefusalText(e.reason));
     } catch (const std::exception& e) {
         // The terminal has been handed back by now.
         Print(stderr, texts::InternalError() + e.what() + "\n");

@@ -68,8 +68,18 @@ NcursesTerminal::NcursesTerminal() {
     InstallHangupHandlers();
     std::signal(SIGTSTP, SIG_IGN);
 
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnset);
     screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) throw TerminalUnavailable();
+    if (screen_ == nullptr) throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnknown);
+    // A terminal that cannot place the cursor would get the whole grid as
+    // one stream of text. Nothing has been sent to it yet; its modes, which
+    // curses has just changed, go back as they were.
+    if (TerminfoString("cup").empty()) {
+        reset_shell_mode();
+        delscreen(screen_);
+        throw TerminalUnavailable(TerminalUnavailable::Reason::kCannotPlaceCursor);
+    }
 
     // Curses has just queued the switch to the alternate screen. It goes out
     // with an empty update, the switch back follows at once (putp writes

@@ -21,15 +21,21 @@ struct screen;  // curses' SCREEN
 
 namespace af::platform::terminal {
 
-// The terminal type is unknown to terminfo: no screen can be drawn.
+// No screen can be drawn on this terminal, for the reason given.
 struct TerminalUnavailable : std::runtime_error {
-    TerminalUnavailable() : std::runtime_error("terminal type unknown to terminfo") {}
+    enum class Reason {
+        kTypeUnset,        // TERM is not set, or empty
+        kTypeUnknown,      // terminfo does not know the type
+        kCannotPlaceCursor // the type cannot address the cursor (dumb, hard-copy)
+    };
+    explicit TerminalUnavailable(Reason why) : std::runtime_error("terminal unavailable"), reason(why) {}
+    Reason reason;
 };
 
 class NcursesTerminal final : public Console, public KeyInput {
 public:
     // Takes over the terminal on standard input and output. Throws
-    // TerminalUnavailable when the terminal type is unknown to terminfo.
+    // TerminalUnavailable when TERM names no terminal that can show a screen.
     NcursesTerminal();
     // Hands the terminal back: the screen as it stands, the cursor visible
     // where the program placed it, normal colours and modes.
