@@ -49,6 +49,25 @@ int KeyCodeOf(const char* capability) {
     return code > 0 ? code : -1;
 }
 
+// A terminfo string as the terminal takes it, its padding left out (no
+// terminal of today needs the delays).
+std::string WithoutPadding(const std::string& capability) {
+    std::string out;
+    for (std::size_t i = 0; i < capability.size(); ++i) {
+        if (capability.compare(i, 2, "$<") == 0) {
+            const std::size_t end = capability.find('>', i);
+            if (end != std::string::npos) {
+                i = end;
+                continue;
+            }
+        }
+        out += capability[i];
+    }
+    return out;
+}
+
+int DiscardOutput(int) { return 0; }
+
 bool NoColourRequested() {
     const char* v = std::getenv("NO_COLOR");
     return v != nullptr && *v != '\0';
@@ -106,9 +125,15 @@ NcursesTerminal::NcursesTerminal() {
 
     if (has_colors() && !NoColourRequested()) {
         start_color();
-        use_default_colors();  // pair 0 and the cells beyond the grid: the terminal's own colours
         const int pairs = std::min(COLOR_PAIRS, 32767);
         colours_ = ColourScheme(DepthFor(COLORS, pairs, false), pairs);
+        // Never the terminal's own colours, which may be dark on light: pair
+        // 0 (light grey on black where no pair is left for it, and the
+        // cells beyond the grid) is light grey on black in colours of this
+        // depth, sent as such.
+        if (colours_.Depth() != ColourDepth::kNone) {
+            assume_default_colors(colours_.CursesColour(7), colours_.CursesColour(0));
+        }
         for (int i = 0; i < colours_.PairCount(); ++i) {
             const auto pair = static_cast<short>(colours_.FirstPair() + i);
             if (pair == 0) continue;
@@ -226,6 +251,10 @@ void NcursesTerminal::ShowCursor(bool visible, int row, int col) {
 void NcursesTerminal::ForgetShown() {
     shownValid_ = false;
     clearok(curscr, TRUE);
+    // Nor is the pen known any more (it was handed back in the terminal's
+    // own colours): curses is made to believe it bold, so that the next
+    // update sets the colours of every cell again, light grey on black too.
+    vid_puts(A_BOLD, 0, nullptr, DiscardOutput);
 }
 
 void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
@@ -245,7 +274,18 @@ void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
 // update), the keypad in its normal mode and the tty modes of the shell.
 void NcursesTerminal::HandBack() {
     Draw(true);
+    // Curses leaves the pen in pair 0, light grey on black: what comes
+    // after the program gets the terminal's own colours.
+    SendCapability("sgr0");
+    if (IsColour()) SendCapability("op");
     reset_shell_mode();  // also the keypad's normal mode
+}
+
+void NcursesTerminal::SendCapability(const char* name) {
+    const std::string sequence = WithoutPadding(TerminfoString(name));
+    if (sequence.empty()) return;
+    std::fputs(sequence.c_str(), out_);
+    std::fflush(out_);
 }
 
 void NcursesTerminal::Suspend() {

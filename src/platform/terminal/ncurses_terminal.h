@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/console.h"
@@ -72,9 +73,12 @@ private:
     void ShowCursor(bool visible, int row, int col);
     void ForgetShown();
     void HandBack();
+    // Sends a terminfo string straight to the terminal.
+    void SendCapability(const char* name);
     void NoteInsert(const BiosKey& key);
 
     ::screen* screen_ = nullptr;
+    std::FILE* out_ = stdout;  // what curses writes the terminal through
     bool utf8_ = false;
     ColourScheme colours_{ColourDepth::kNone, 0};
     ModifiedKeyCodes modifiedKeys_;
