@@ -35,6 +35,9 @@ inline constexpr StoredText CursorlessTerminal{
     "areaforge: TERM names a terminal that cannot place the cursor; no screen.\n"};
 static_assert(UnknownTerminal.Length() <= 80 && UnsetTerminal.Length() <= 80 && CursorlessTerminal.Length() <= 80);
 
+// Before what an operation stopped by a signal had done, after the closing screen.
+inline constexpr StoredText ReportPrefix{"areaforge: "};
+
 inline constexpr StoredText InternalError{"areaforge: ended by an internal error: "};
 
 }  // namespace af::command_line

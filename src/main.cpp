@@ -13,6 +13,7 @@
 #include "platform/terminal/ncurses_terminal.h"
 #include "platform/terminal/terminal_shell.h"
 #include "screen/toolkit.h"
+#include "terminal_texts.h"
 
 namespace {
 
@@ -45,18 +46,20 @@ std::string RefusalText(terminal::TerminalUnavailable::Reason reason) {
     return texts::UnknownTerminal();
 }
 
-void Run() {
-    terminal::NcursesTerminal term;
+// What is left to tell once the terminal is handed back.
+std::string Run() {
+    terminal::NcursesTerminal term(af::terminal_texts::TooSmallNotice);
     try {
         af::screen::Toolkit tk(term, term);
         af::platform::FileSystem fs;
         af::platform::ProcessEnvironment env;
         terminal::TerminalShell shell(term);
         af::frame::Program program(tk, fs, env, shell);
-        af::frame::RunProgram(program);
+        return af::frame::RunProgram(program);
     } catch (const terminal::Hangup&) {
-        // Hung up or told to end: the terminal goes back as it stands.
+        // Hung up: the terminal goes back as it stands.
     }
+    return {};
 }
 
 }  // namespace
@@ -71,7 +74,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        Run();
+        const std::string report = Run();
+        if (!report.empty()) Print(stderr, texts::ReportPrefix() + report + "\n");
     } catch (const terminal::TerminalUnavailable& e) {
         Print(stderr, RefusalText(e.reason));
     } catch (const std::exception& e) {

@@ -6,8 +6,9 @@
 
 namespace af::frame {
 
-void RunProgram(Program& p) {
+std::string RunProgram(Program& p) {
     auto& tk = p.tk;
+    std::string report;
     try {
         tk.ScreenInit();
         // Ctrl-Break never interrupts: the terminal is read raw, so it arrives as a key.
@@ -22,8 +23,12 @@ void RunProgram(Program& p) {
         MainMenu(p);
     } catch (const files::FatalExit&) {
         // The message box has been shown and answered; the closing screen follows.
+    } catch (const platform::EndRequested& end) {
+        // Asked to end where it stood: every file is closed by now.
+        report = end.report;
     }
     Shutdown(tk);
+    return report;
 }
 
 }  // namespace af::frame

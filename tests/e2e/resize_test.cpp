@@ -48,7 +48,7 @@ TEST(Resize, EndingWhileTooSmallLeavesWhatFitsOfTheClosingScreen) {
     PtyHarness term(board.Options());
     term.WaitForKeyWait();
     term.Resize(60, 20);
-    term.Press(VTERM_KEY_ESCAPE);
+    term.Type(U'c', VTERM_MOD_CTRL);  // the notice's end key
     EXPECT_EQ(term.WaitForExit(), 0);
     EXPECT_EQ(term.Attr(0, 0), 0x0E) << term.Dump();
     EXPECT_EQ(term.Attr(0, 2), 0x03) << term.Dump();

@@ -31,10 +31,6 @@ constexpr auto kThrottle = std::chrono::milliseconds(40);
 // A tone asked for while the previous one would still sound is merged into it.
 constexpr auto kShortestTone = std::chrono::milliseconds(100);
 
-constexpr std::string_view kNoticeLines[] = {
-    "The terminal is too small.",
-    "Please enlarge it to 80 x 25.",
-};
 
 std::string TerminfoString(const char* name) {
     const char* value = tigetstr(name);
@@ -75,7 +71,7 @@ bool NoColourRequested() {
 
 }  // namespace
 
-NcursesTerminal::NcursesTerminal() {
+NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice)) {
     // The locale decides whether glyphs go out as Unicode or as ASCII.
     std::setlocale(LC_CTYPE, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -229,15 +225,20 @@ void NcursesTerminal::DrawNotice(int height, int width) {
     erase();
     showingNotice_ = true;
     shownValid_ = false;
-    const int count = static_cast<int>(std::size(kNoticeLines));
+    const std::vector<std::string> lines = notice_(width, height);
+    const int count = static_cast<int>(lines.size());
     const int top = std::max(0, (height - count) / 2);
     for (int i = 0; i < count && top + i < height; ++i) {
-        const std::string_view text = kNoticeLines[i];
+        const std::string& text = lines[static_cast<std::size_t>(i)];
         const int shown = std::min(static_cast<int>(text.size()), width);
         mvaddnstr(top + i, std::max(0, (width - shown) / 2), text.data(), shown);
     }
     ShowCursor(false, 0, 0);
 }
+
+// The size curses knows, which it brings up to date before it hands on a
+// resize or a key behind one.
+bool NcursesTerminal::TooSmall() const { return LINES < kScreenRows || COLS < kScreenCols; }
 
 void NcursesTerminal::ShowCursor(bool visible, int row, int col) {
     // Hidden before the update, shown after it, so it never flashes about.
@@ -368,6 +369,14 @@ BiosKey NcursesTerminal::ReadKey() {
         const Input input = TakeInput();
         switch (input.kind) {
             case InputKind::kKey:
+                if (TooSmall()) {
+                    // Behind the notice no key may act on a screen the user cannot see.
+                    if (input.key.ch == kEndKey && !ending_) {
+                        ending_ = true;
+                        throw EndRequested();
+                    }
+                    continue;
+                }
                 NoteInsert(input.key);
                 return input.key;
             case InputKind::kResize:
@@ -387,7 +396,7 @@ void NcursesTerminal::FlushKeys() {
     for (;;) {
         const Input input = TakeInput();
         if (input.kind == InputKind::kNone) return;
-        if (input.kind == InputKind::kKey) NoteInsert(input.key);
+        if (input.kind == InputKind::kKey && !TooSmall()) NoteInsert(input.key);
         if (input.kind == InputKind::kResize) ForgetShown();
     }
 }

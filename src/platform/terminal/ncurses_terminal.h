@@ -11,7 +11,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/terminal/colour_scheme.h"
@@ -33,11 +36,19 @@ struct TerminalUnavailable : std::runtime_error {
     Reason reason;
 };
 
+// The lines of the notice shown instead of the grid on a terminal of this
+// many columns and rows, too small for it.
+using SizeNotice = std::function<std::vector<std::string>(int cols, int rows)>;
+
 class NcursesTerminal final : public Console, public KeyInput {
 public:
+    // While the notice stands, every key is dropped but this one (Ctrl-C),
+    // which ends the program through its normal end (EndRequested).
+    static constexpr std::uint8_t kEndKey = 3;
+
     // Takes over the terminal on standard input and output. Throws
     // TerminalUnavailable when TERM names no terminal that can show a screen.
-    NcursesTerminal();
+    explicit NcursesTerminal(SizeNotice notice);
     // Hands the terminal back: the screen as it stands, the cursor visible
     // where the program placed it, normal colours and modes.
     ~NcursesTerminal() override;
@@ -70,6 +81,7 @@ private:
     void Draw(bool handingBack);
     void DrawGrid(int rows, int cols);
     void DrawNotice(int height, int width);
+    bool TooSmall() const;
     void ShowCursor(bool visible, int row, int col);
     void ForgetShown();
     void HandBack();
@@ -77,6 +89,7 @@ private:
     void SendCapability(const char* name);
     void NoteInsert(const BiosKey& key);
 
+    SizeNotice notice_;
     ::screen* screen_ = nullptr;
     std::FILE* out_ = stdout;  // what curses writes the terminal through
     bool utf8_ = false;
@@ -90,6 +103,7 @@ private:
     bool showingNotice_ = false;
     int cursorState_ = -1;  // curses' cursor visibility as last set
     bool suspended_ = false;
+    bool ending_ = false;  // EndRequested has been thrown
 
     std::chrono::steady_clock::time_point lastPresent_{};
     std::chrono::steady_clock::time_point toneUntil_{};
