@@ -5,6 +5,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -282,6 +283,14 @@ void NcursesTerminal::HandBack() {
     reset_shell_mode();  // also the keypad's normal mode
 }
 
+// A shell with job control of its own had the terminal in its own process
+// group, so the resizes meanwhile went to it alone: the size is asked for.
+void NcursesTerminal::TakeSizeAgain() {
+    winsize size{};
+    if (ioctl(fileno(out_), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (size.ws_row != LINES || size.ws_col != COLS) resizeterm(size.ws_row, size.ws_col);
+}
+
 void NcursesTerminal::SendCapability(const char* name) {
     const std::string sequence = WithoutPadding(TerminfoString(name));
     if (sequence.empty()) return;
@@ -299,6 +308,7 @@ void NcursesTerminal::Resume() {
     if (!suspended_) return;
     suspended_ = false;
     reset_prog_mode();  // also the keypad's application mode
+    TakeSizeAgain();
     ForgetShown();
     cursorState_ = -1;
     Present();

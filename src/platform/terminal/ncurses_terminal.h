@@ -85,6 +85,7 @@ private:
     void ShowCursor(bool visible, int row, int col);
     void ForgetShown();
     void HandBack();
+    void TakeSizeAgain();
     // Sends a terminfo string straight to the terminal.
     void SendCapability(const char* name);
     void NoteInsert(const BiosKey& key);
