@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
     }
     try {
         const std::string report = Run();
-        if (!report.empty()) Print(stderr, texts::ReportPrefix() + report + "\n");
+        // Below the closing screen's emblem (rows 0 to 6), where the cursor
+        // stands on row 5.
+        if (!report.empty()) Print(stderr, "\n\n" + texts::ReportPrefix() + report + "\n");
     } catch (const terminal::TerminalUnavailable& e) {
         Print(stderr, RefusalText(e.reason));
     } catch (const std::exception& e) {

@@ -367,6 +367,32 @@ TEST_F(CreateAreasTest, RunEndedMidwayIndexesEveryRecordMade) {
     EXPECT_FALSE(BoxSays("Error"));
 }
 
+// Asked to end in the middle (a termination signal at a screen update):
+// the records made get their entries, and the request carries how many
+// areas this run made, for standard error after the closing screen.
+TEST_F(CreateAreasTest, EndRequestedMidwayTellsHowManyAreasWereMade) {
+    WriteBytes("AREAS.DAT", Bytes(2 * area::kAreaRecordSize, 0x11));
+    WriteIndex("AREAS.IDX", {1, 0, 2});
+    std::vector<Def> defs(300, Def{"A", 0, 3, "P", ""});
+    long reads = 0;
+    fs.Faults().afterOp = [&](long, platform::FileOp op) {
+        if (op == platform::FileOp::kRead && ++reads == 4 + 200) throw platform::EndRequested();
+    };
+    std::string report;
+    try {
+        Run(defs);
+    } catch (const platform::EndRequested& end) {
+        report = end.report;
+    }
+    fs.Faults() = {};
+    EXPECT_EQ(report, "creation stopped; areas made: 199, each in AREAS.IDX.");
+    const Entries idx = ReadIndex("AREAS.IDX");
+    ASSERT_EQ(idx.size(), 3u + 199u);
+    EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), (2 + 199) * area::kAreaRecordSize);
+    EXPECT_EQ(idx.back(), 2 + 199);
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(CreateAreasTest, SixteenBitLimitsAreNeverPassed) {
     const std::uint64_t R = area::kAreaRecordSize;
     struct Case {

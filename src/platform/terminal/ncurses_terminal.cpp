@@ -156,14 +156,14 @@ NcursesTerminal::~NcursesTerminal() {
 // --- Screen ---------------------------------------------------------------
 
 void NcursesTerminal::Present() {
-    ThrowIfHangup();
+    ActOnSignals();
     if (suspended_) return;
     Draw(false);
     lastPresent_ = Clock::now();
 }
 
 void NcursesTerminal::PresentThrottled() {
-    ThrowIfHangup();
+    ActOnSignals();
     if (Clock::now() - lastPresent_ >= kThrottle) Present();
 }
 
@@ -257,6 +257,19 @@ void NcursesTerminal::ForgetShown() {
     // own colours): curses is made to believe it bold, so that the next
     // update sets the colours of every cell again, light grey on black too.
     vid_puts(A_BOLD, 0, nullptr, DiscardOutput);
+}
+
+// The safe points of the signals: a hangup ends the run at once, a
+// termination through the closing screen, whose drawing it must let pass.
+void NcursesTerminal::ActOnSignals() {
+    ThrowIfHangup();
+    if (TerminationArrived()) RequestEnd();
+}
+
+void NcursesTerminal::RequestEnd() {
+    if (ending_) return;
+    ending_ = true;
+    throw EndRequested();
 }
 
 void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
@@ -375,16 +388,13 @@ void NcursesTerminal::NoteInsert(const BiosKey& key) {
 
 BiosKey NcursesTerminal::ReadKey() {
     for (;;) {
-        ThrowIfHangup();
+        ActOnSignals();
         const Input input = TakeInput();
         switch (input.kind) {
             case InputKind::kKey:
                 if (TooSmall()) {
                     // Behind the notice no key may act on a screen the user cannot see.
-                    if (input.key.ch == kEndKey && !ending_) {
-                        ending_ = true;
-                        throw EndRequested();
-                    }
+                    if (input.key.ch == kEndKey) RequestEnd();
                     continue;
                 }
                 NoteInsert(input.key);

@@ -82,6 +82,8 @@ private:
     void DrawGrid(int rows, int cols);
     void DrawNotice(int height, int width);
     bool TooSmall() const;
+    void ActOnSignals();
+    void RequestEnd();
     void ShowCursor(bool visible, int row, int col);
     void ForgetShown();
     void HandBack();
