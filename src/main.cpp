@@ -9,7 +9,8 @@
 #include "frame/program.h"
 #include "frame/run_program.h"
 #include "platform/environment.h"
-#include "platform/record_files.h"
+#include "platform/file_services.h"
+#include "platform/posix_file_system.h"
 #include "platform/terminal/ncurses_terminal.h"
 #include "platform/terminal/terminal_shell.h"
 #include "screen/toolkit.h"
@@ -51,7 +52,8 @@ std::string Run() {
     terminal::NcursesTerminal term(af::terminal_texts::TooSmallNotice);
     try {
         af::screen::Toolkit tk(term, term);
-        af::platform::FileSystem fs;
+        af::platform::PosixFileSystem disk;
+        af::platform::FileServices fs(disk);
         af::platform::ProcessEnvironment env;
         terminal::TerminalShell shell(term);
         af::frame::Program program(tk, fs, env, shell);

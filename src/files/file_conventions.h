@@ -28,10 +28,10 @@ std::string CloseFailureText();
 
 class FileConventions {
 public:
-    FileConventions(screen::Toolkit& tk, platform::FileSystem& fs) : tk_(tk), fs_(fs) {}
+    FileConventions(screen::Toolkit& tk, platform::FileServices& fs) : tk_(tk), fs_(fs) {}
 
     screen::Toolkit& Tk() { return tk_; }
-    platform::FileSystem& Fs() { return fs_; }
+    platform::FileServices& Fs() { return fs_; }
 
     bool IOSucceeded() { return fs_.IOSucceeded(); }
     // Shows "Error: " and the message in a box, waits for a key, ends the run.
@@ -43,7 +43,7 @@ public:
 
 private:
     screen::Toolkit& tk_;
-    platform::FileSystem& fs_;
+    platform::FileServices& fs_;
 };
 
 // "text name": the failure text, a blank and the file's name.

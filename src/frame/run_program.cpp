@@ -9,25 +9,29 @@ namespace af::frame {
 std::string RunProgram(Program& p) {
     auto& tk = p.tk;
     std::string report;
+    RunEnd end = RunEnd::kNormal;
     try {
         tk.ScreenInit();
         // Ctrl-Break never interrupts: the terminal is read raw, so it arrives as a key.
         tk.HideCursor();
         tk.SetTextColor(7);
         tk.ClearScreen();
-        p.NameSource = 0;
+        p.nameSource = 0;
         PaintFrame(tk);
-        p.SelectedGroup = 1;
+        p.selectedGroup = 1;
         p.spinner.count = 1;
         ReadStartupFiles(p);
         MainMenu(p);
     } catch (const files::FatalExit&) {
         // The message box has been shown and answered; the closing screen follows.
-    } catch (const platform::EndRequested& end) {
-        // Asked to end where it stood: every file is closed by now.
-        report = end.report;
+        end = RunEnd::kFatalError;
+    } catch (const platform::EndRequested& request) {
+        // Asked to end where it stood: every file is closed by now. Work it
+        // stopped is told below the closing screen.
+        report = request.report;
+        if (!report.empty()) end = RunEnd::kStopped;
     }
-    Shutdown(tk);
+    Shutdown(tk, end);
     return report;
 }
 

@@ -131,7 +131,7 @@ TEST_P(TerminalGone, EndsWithZeroAndEveryFileWhole) {
         term.Press(VTERM_KEY_ENTER);
         term.Type(U'2');
         term.WaitForKeyWait();
-        ASSERT_TRUE(ScreenContains(term, "Last record will now be") || ScreenContains(term, "remove")) << term.Dump();
+        ASSERT_TRUE(ScreenContains(term, "Last position will now be") || ScreenContains(term, "remove")) << term.Dump();
         break;
     case Where::kCreation: {
         term.Press(PtyHarness::FunctionKey(10));
@@ -154,6 +154,10 @@ TEST_P(TerminalGone, EndsWithZeroAndEveryFileWhole) {
         // The closing screen, and below its emblem what creation had done.
         EXPECT_EQ(term.Attr(0, 2), 0x03) << term.Dump();
         EXPECT_EQ(term.Attr(0, 4), 0x0C) << term.Dump();
+        EXPECT_EQ(Trimmed(term, 4, 67), a.where == Where::kCreation
+                                            ? "AreaForge was stopped in its work; what it did is told below."
+                                            : "The board's message areas are as you left them.")
+            << term.Dump();
         const std::string made = std::to_string(now["AREAS.IDX"]->size() / 2 - 7);
         EXPECT_EQ(Trimmed(term, 7), a.where == Where::kCreation
                                         ? "areaforge: creation stopped; areas made: " + made + ", each in AREAS.IDX."
