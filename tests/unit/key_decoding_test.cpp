@@ -12,10 +12,10 @@ namespace {
 
 constexpr int kCtrlLeftCode = 550, kCtrlRightCode = 565;
 
-ModifiedKeyCodes Modified() {
-    ModifiedKeyCodes m;
-    m.ctrlLeft = kCtrlLeftCode;
-    m.ctrlRight = kCtrlRightCode;
+ExtraKeyCodes Modified() {
+    ExtraKeyCodes m;
+    m.Add(kCtrlLeftCode, {0, 115});
+    m.Add(kCtrlRightCode, {0, 116});
     return m;
 }
 
@@ -48,7 +48,7 @@ TEST(KeyDecoding, KeysThatAreCharactersOnThePc) {
 TEST(KeyDecoding, KeysWithoutAPcEqualGiveNothing) {
     for (int key : {KEY_MOUSE, KEY_F(63), KEY_PRINT}) EXPECT_FALSE(DecodeKeyCode(key, Modified())) << keyname(key);
     // A terminal without the modified keys: their codes stay unknown.
-    EXPECT_FALSE(DecodeKeyCode(kCtrlLeftCode, ModifiedKeyCodes{}));
+    EXPECT_FALSE(DecodeKeyCode(kCtrlLeftCode, ExtraKeyCodes{}));
 }
 
 TEST(KeyDecoding, Characters) {

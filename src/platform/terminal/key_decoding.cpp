@@ -5,6 +5,7 @@
 #include <curses.h>
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -60,11 +61,49 @@ std::optional<int> FunctionKeyScan(int n) {
     return std::nullopt;
 }
 
+// Terminfo's names for modified cursor keys (5: with Ctrl, 6: with Ctrl and
+// Shift, which the PC gives as Ctrl alone). Ctrl-Up, Ctrl-Down and the like
+// have scan codes above 127 on the PC, hence no key code: they are left out.
+struct NamedKey {
+    const char* capability;
+    int scan;
+};
+constexpr NamedKey kModifiedKeys[] = {
+    {"kLFT5", scan::kCtrlLeft}, {"kRIT5", scan::kCtrlRight}, {"kHOM5", 119}, {"kEND5", 117},
+    {"kPRV5", scan::kCtrlPgUp}, {"kNXT5", 118},
+};
+
+std::string TerminfoString(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return value;
+}
+
 // Alt with a letter: the scan code of the letter's key.
 constexpr std::string_view kLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 constexpr int kLetterRowScan[] = {16, 30, 44};
 
 }  // namespace
+
+std::optional<BiosKey> ExtraKeyCodes::Find(int code) const {
+    for (const auto& [known, key] : codes_) {
+        if (known == code) return key;
+    }
+    return std::nullopt;
+}
+
+ExtraKeyCodes DefineExtraKeys() {
+    ExtraKeyCodes extra;
+    for (const NamedKey& named : kModifiedKeys) {
+        const std::string sequence = TerminfoString(named.capability);
+        const int code = sequence.empty() ? 0 : key_defined(sequence.c_str());
+        if (code > 0) extra.Add(code, Extended(named.scan));
+    }
+    // The brackets are the same on every terminal that has them.
+    define_key("\x1b[200~", kPasteStartCode);
+    define_key("\x1b[201~", kPasteEndCode);
+    return extra;
+}
 
 std::optional<BiosKey> DecodeCharacter(char32_t c) {
     if (c == 127 || c == 8) return BiosKey{8, 0};
@@ -74,7 +113,7 @@ std::optional<BiosKey> DecodeCharacter(char32_t c) {
     return std::nullopt;
 }
 
-std::optional<BiosKey> DecodeKeyCode(int keyCode, const ModifiedKeyCodes& modified) {
+std::optional<BiosKey> DecodeKeyCode(int keyCode, const ExtraKeyCodes& extra) {
     if (keyCode == KEY_ENTER) return BiosKey{13, 0};
     if (keyCode == KEY_BACKSPACE) return BiosKey{8, 0};
     if (keyCode > KEY_F0 && keyCode <= KEY_F(63)) {
@@ -84,15 +123,7 @@ std::optional<BiosKey> DecodeKeyCode(int keyCode, const ModifiedKeyCodes& modifi
     for (const KeyScan& k : kKeys) {
         if (k.key == keyCode) return Extended(k.scan);
     }
-    const std::pair<int, int> modifiedKeys[] = {
-        {modified.ctrlLeft, scan::kCtrlLeft}, {modified.ctrlRight, scan::kCtrlRight},
-        {modified.ctrlHome, 119},             {modified.ctrlEnd, 117},
-        {modified.ctrlPgUp, scan::kCtrlPgUp}, {modified.ctrlPgDn, 118},
-    };
-    for (const auto& [code, scanCode] : modifiedKeys) {
-        if (code > 0 && code == keyCode) return Extended(scanCode);
-    }
-    return std::nullopt;
+    return extra.Find(keyCode);
 }
 
 std::optional<BiosKey> DecodeAlt(char32_t c) {

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/terminal/colour_scheme.h"
 #include "platform/terminal/hangup.h"
+#include "platform/terminal/key_arrivals.h"
 #include "platform/terminal/key_decoding.h"
 
 struct screen;  // curses' SCREEN
@@ -51,14 +52,18 @@ public:
     void Resume();
 
 private:
-    enum class InputKind { kNone, kIgnored, kKey, kResize };
+    enum class InputKind { kNone, kIgnored, kKey, kResize, kPasteStart, kPasteEnd };
     struct Input {
         InputKind kind = InputKind::kNone;
         BiosKey key;
     };
 
     Input TakeInput();
+    Input TakeEscape();
     void SkipEscapeSequence(std::uint32_t introducer);
+    // Takes all the terminal has sent; true when there was anything.
+    bool TakeAllInput(bool waitedFor);
+    void BracketPastes(bool on);
     void WaitForInput();
     void Draw(bool handingBack);
     void DrawGrid(int rows, int cols);
@@ -71,7 +76,8 @@ private:
     ::screen* screen_ = nullptr;
     bool utf8_ = false;
     ColourScheme colours_{ColourDepth::kNone, 0};
-    ModifiedKeyCodes modifiedKeys_;
+    ExtraKeyCodes extraKeys_;
+    KeyArrivals arrivals_;
 
     // What the terminal shows of the grid (character, attribute), to send
     // only changed cells to curses.
