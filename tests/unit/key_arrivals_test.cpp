@@ -3,6 +3,7 @@
 // characters alone, the whole of it once it began while the program waited.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct Case {
     std::string kept;       // what the program gets, in order
     std::string discarded;  // what is given back as typed ahead
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class KeyArrivalsTest : public ::testing::TestWithParam<Case> {};
 

@@ -16,8 +16,9 @@ inline constexpr int kPasteStartCode = 0x7000;
 inline constexpr int kPasteEndCode = 0x7001;
 
 // What curses' key codes beyond its fixed KEY_ set stand for on this
-// terminal: the modified cursor keys that terminfo names only as extensions
-// (kLFT5 ...), each code known only once the terminal's entry is read.
+// terminal: the keys that terminfo names only as extensions (kLFT5 ...),
+// each code known only once the terminal's entry is read, and the common
+// terminals' sequences that this program defines (key_sequences.h).
 class ExtraKeyCodes {
 public:
     void Add(int code, BiosKey key) { codes_.emplace_back(code, key); }
@@ -27,13 +28,15 @@ private:
     std::vector<std::pair<int, BiosKey>> codes_;
 };
 
-// Teaches the current curses screen the keys beyond its fixed set and the
+// Teaches the current curses screen the keys beyond its fixed set, the
+// common terminals' sequences that its terminfo entry does not bind, and the
 // paste brackets; gives what their codes stand for.
 ExtraKeyCodes DefineExtraKeys();
 
 // A character that curses read. Delete and Backspace both give 8, NUL the
 // BIOS's Ctrl-@ (scan 3), a character beyond ASCII its code page 437 byte;
-// a character without one gives nothing.
+// a character without one gives nothing. Ctrl-A, Ctrl-F, Ctrl-G and Ctrl-V
+// stand in for Ctrl-Left, Ctrl-Right, Del and Ins, which some terminals lack.
 std::optional<BiosKey> DecodeCharacter(char32_t c);
 
 // A curses key code (KEY_...). Keys the PC keyboard has no equal of give nothing.
