@@ -17,6 +17,7 @@
 #include "frame/program.h"
 #include "platform/environment.h"
 #include "platform/memory_console.h"
+#include "platform/posix_file_system.h"
 #include "platform/record_files.h"
 #include "platform/shell.h"
 #include "screen/toolkit.h"
@@ -81,7 +82,8 @@ struct FuzzProgram {
     platform::MemoryConsole console;
     platform::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
-    platform::FileSystem fs;
+    platform::PosixFileSystem disk;
+    platform::FileServices fs{disk};
     platform::MapEnvironment env;
     platform::RecordingShell shell;
     frame::Program program{tk, fs, env, shell};

@@ -4,12 +4,16 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command_line_texts.h"
+#include "files/failure_causes.h"
 #include "frame/program.h"
 #include "frame/run_program.h"
+#include "platform/directories.h"
 #include "platform/environment.h"
-#include "platform/record_files.h"
+#include "platform/file_services.h"
+#include "platform/posix_file_system.h"
 #include "platform/terminal/ncurses_terminal.h"
 #include "platform/terminal/terminal_shell.h"
 #include "screen/toolkit.h"
@@ -35,18 +39,32 @@ void CommandLine(std::string_view argument) {
     }
 }
 
-void Run() {
+// Runs the program on the terminal; returns the failures it met, to be told
+// once the terminal is handed back.
+std::vector<af::files::FailureCause> Run() {
+    std::vector<af::files::FailureCause> causes;
     terminal::NcursesTerminal term;
     try {
         af::screen::Toolkit tk(term, term);
-        af::platform::FileSystem fs;
+        af::platform::PosixFileSystem disk;
+        af::platform::FileServices fs(disk);
         af::platform::ProcessEnvironment env;
         terminal::TerminalShell shell(term);
         af::frame::Program program(tk, fs, env, shell);
-        af::frame::RunProgram(program);
+        try {
+            af::frame::RunProgram(program);
+        } catch (const terminal::Hangup&) {
+            // Hung up or told to end: the terminal goes back as it stands.
+        }
+        causes = program.files.Causes().All();
     } catch (const terminal::Hangup&) {
-        // Hung up or told to end: the terminal goes back as it stands.
     }
+    return causes;
+}
+
+void TellFailures(const std::vector<af::files::FailureCause>& causes) {
+    const std::string directory = af::platform::CurrentDirectory().value_or("");
+    for (const af::files::FailureCause& cause : causes) Print(stderr, af::files::FailureLine(cause, directory));
 }
 
 }  // namespace
@@ -61,7 +79,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        Run();
+        TellFailures(Run());
     } catch (const terminal::TerminalUnavailable&) {
         Print(stderr, texts::UnknownTerminal());
     } catch (const std::exception& e) {

@@ -72,6 +72,8 @@ inline constexpr StoredText Info2Row22{"Esc leaves a dialog or the form; the for
 // Closing screen.
 inline constexpr StoredText ClosingText{"Thank you for using"};
 inline constexpr StoredText ClosingLine{"The board's message areas are as you left them."};
+// After a fatal error the run may have stopped half-way: the line claims nothing about the board.
+inline constexpr StoredText ClosingLineAfterError{"AreaForge ended on an error: check the board's files."};
 
 // Configuration files and the environment.
 inline constexpr StoredText SourceVariable{"AREAFORGE_SOURCE"};

@@ -8,22 +8,24 @@ namespace af::frame {
 
 void RunProgram(Program& p) {
     auto& tk = p.tk;
+    RunEnd end = RunEnd::kNormal;
     try {
         tk.ScreenInit();
         // Ctrl-Break never interrupts: the terminal is read raw, so it arrives as a key.
         tk.HideCursor();
         tk.SetTextColor(7);
         tk.ClearScreen();
-        p.NameSource = 0;
+        p.nameSource = 0;
         PaintFrame(tk);
-        p.SelectedGroup = 1;
+        p.selectedGroup = 1;
         p.spinner.count = 1;
         ReadStartupFiles(p);
         MainMenu(p);
     } catch (const files::FatalExit&) {
         // The message box has been shown and answered; the closing screen follows.
+        end = RunEnd::kFatalError;
     }
-    Shutdown(tk);
+    Shutdown(tk, end);
 }
 
 }  // namespace af::frame

@@ -9,6 +9,8 @@ namespace af::frame {
 void PaintFrame(screen::Toolkit& tk);
 void ClearWorkArea(screen::Toolkit& tk);
 // Paints the closing screen and leaves the cursor visible below it.
-void Shutdown(screen::Toolkit& tk);
+// How the run ended, which decides what the closing screen may say about the board.
+enum class RunEnd { kNormal, kFatalError };
+void Shutdown(screen::Toolkit& tk, RunEnd end);
 
 }  // namespace af::frame

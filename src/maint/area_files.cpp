@@ -82,9 +82,15 @@ std::uint64_t CountIndexEntries(files::FileConventions& files) {
     return entries;
 }
 
-bool RefuseBeyondLimit(screen::Toolkit& tk, std::uint64_t count, std::string_view fileName) {
-    if (count <= kMaxRecords) return false;
-    TellAboutFile(tk, fileName, texts::BeyondLimit());
+bool RefuseAreaFileBeyondLimit(screen::Toolkit& tk, std::uint64_t records) {
+    if (records <= kMaxRecords) return false;
+    TellAboutFile(tk, AreaFileName(), texts::AreaFileBeyondLimit());
+    return true;
+}
+
+bool RefuseAreaIndexBeyondLimit(screen::Toolkit& tk, std::uint64_t entries) {
+    if (entries <= kMaxRecords) return false;
+    TellAboutFile(tk, AreaIndexName(), texts::AreaIndexBeyondLimit());
     return true;
 }
 

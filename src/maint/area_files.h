@@ -41,15 +41,16 @@ void CloseAreaIndex(files::FileConventions& files, platform::RecordFile& file);
 std::uint64_t RecordCount(files::FileConventions& files, platform::RecordFile& file);
 
 // The entries of the AreaIndex (a last odd byte does not count). The true
-// count: callers refuse one beyond kMaxRecords (RefuseBeyondLimit).
+// count: callers refuse one beyond kMaxRecords (RefuseAreaIndexBeyondLimit).
 std::uint64_t CountIndexEntries(files::FileConventions& files);
 
 // "NAME text": a file's name, a blank and what there is to say about it.
 std::string FileNotice(std::string_view fileName, std::string_view text);
 
-// True (after a beep and a box naming the file) when count exceeds what a
-// 16-bit count can hold.
-bool RefuseBeyondLimit(screen::Toolkit& tk, std::uint64_t count, std::string_view fileName);
+// True (after a beep and a box naming the file) when the AreaFile's records
+// or the AreaIndex's positions are more than a 16-bit count can hold.
+bool RefuseAreaFileBeyondLimit(screen::Toolkit& tk, std::uint64_t records);
+bool RefuseAreaIndexBeyondLimit(screen::Toolkit& tk, std::uint64_t entries);
 
 // True when both files exist (perhaps just created empty). False, after a
 // box that says why, when the caller must do nothing: the AreaFile stands

@@ -22,11 +22,11 @@ constexpr std::uint8_t kAreaKind = 3;
 
 // The fields of an area definition that creation reads.
 namespace def_offset {
-constexpr std::size_t FirstName = 0;  // 52 bytes
-constexpr std::size_t GroupWord = 60;
-constexpr std::size_t KindWord = 62;
-constexpr std::size_t Path = 82;  // 56 bytes
-constexpr std::size_t SecondName = 138;  // 52 bytes
+constexpr std::size_t kFirstName = 0;  // 52 bytes
+constexpr std::size_t kGroupWord = 60;
+constexpr std::size_t kKindWord = 62;
+constexpr std::size_t kPath = 82;  // 56 bytes
+constexpr std::size_t kSecondName = 138;  // 52 bytes
 }  // namespace def_offset
 constexpr std::size_t kDefPathSize = 56;
 
@@ -38,7 +38,10 @@ bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const st
     using files::source_layout::kBlockArea;
     source.Seek(kBlockArea - 1);
     files.Check(files::SeekFailureText(), fileName);
-    if (source.AtEnd()) return false;
+    const bool tooShort = source.AtEnd();
+    // A size that cannot be learnt leaves the header unread: a read failure.
+    files.Check(files::ReadFailureText(), fileName);
+    if (tooShort) return false;
     files::SourceReader reader(files, source, fileName);
     const std::optional<files::SourceHeader> header = files::ReadSourceHeader(reader);
     return header && kBlockArea + header->DefinitionsBehindHeader() == areaOffset;
@@ -48,9 +51,9 @@ bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const st
 // whole record, and stops the run at the first write failure or full file.
 class AreaAppender {
 public:
-    AreaAppender(screen::Toolkit& tk, files::FileConventions& files, RecordFile& areaFile, RecordFile& areaIndex,
-                 std::uint64_t records, std::uint64_t entries)
-        : tk_(tk), files_(files), dat_(areaFile), idx_(areaIndex), records_(records), recordsOnDisk_(records),
+    AreaAppender(files::FileConventions& files, RecordFile& areaFile, RecordFile& areaIndex, std::uint64_t records,
+                 std::uint64_t entries)
+        : tk_(files.Tk()), files_(files), dat_(areaFile), idx_(areaIndex), records_(records), recordsOnDisk_(records),
           entries_(entries) {}
 
     bool Stopped() const { return stopped_; }
@@ -60,14 +63,16 @@ public:
     // 16-bit number can count.
     bool Room() {
         if (stopped_) return false;
-        std::string full;
-        if (records_ >= kMaxRecords) full = AreaFileName();
-        else if (entries_ + pending_.size() >= kMaxRecords) full = AreaIndexName();
-        if (full.empty()) return true;
+        std::string notice;
+        if (records_ >= kMaxRecords)
+            notice = FileNotice(AreaFileName(), texts::AreaFileFull());
+        else if (entries_ + pending_.size() >= kMaxRecords)
+            notice = FileNotice(AreaIndexName(), texts::AreaIndexFull());
+        if (notice.empty()) return true;
         Commit();
         if (!stopped_) {
             tk_.Beep();
-            tk_.MessageBox(FileNotice(full, texts::FullForCreation()));
+            tk_.MessageBox(notice);
         }
         stopped_ = true;
         return false;
@@ -114,6 +119,7 @@ private:
     // get their entries.
     void AreaFileFailed() {
         stopped_ = failed_ = true;
+        files_.NoteFileFailure(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
         if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
         const std::uint64_t whole =
             std::min(records_, std::max(recordsOnDisk_, dat_.BytesOnDisk() / area::kAreaRecordSize));
@@ -126,6 +132,7 @@ private:
 
     void AreaIndexFailed() {
         stopped_ = failed_ = true;
+        files_.NoteFileFailure(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
         if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
         const std::uint64_t reached = idx_.BytesOnDisk() / kIndexEntrySize;
         const std::uint64_t whole = std::min<std::uint64_t>(entries_ + pending_.size(), std::max(entries_, reached));
@@ -149,8 +156,8 @@ private:
 };
 
 bool TakesDefinition(const std::uint8_t* def, std::uint8_t selectedGroup) {
-    const std::uint16_t kind = screen::BitField(1, 4, LittleWord(def + def_offset::KindWord));
-    const std::uint16_t group = screen::BitField(9, 8, LittleWord(def + def_offset::GroupWord));
+    const std::uint16_t kind = screen::BitField(1, 4, LittleWord(def + def_offset::kKindWord));
+    const std::uint16_t group = screen::BitField(9, 8, LittleWord(def + def_offset::kGroupWord));
     return kind == kAreaKind && group == selectedGroup - 1;
 }
 
@@ -159,15 +166,16 @@ std::string_view BeforeNul(std::string_view text) { return text.substr(0, text.f
 
 void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::AreaRecord& record) {
     const auto* text = reinterpret_cast<const char*>(def);
-    const std::size_t nameAt = nameSource == 1 ? def_offset::SecondName : def_offset::FirstName;
+    const std::size_t nameAt = nameSource == 1 ? def_offset::kSecondName : def_offset::kFirstName;
     record.SetName(BeforeNul(std::string_view(text + nameAt, area::kNameCapacity)));
-    record.SetJAMbase(BeforeNul(std::string_view(text + def_offset::Path, kDefPathSize)));
+    record.SetJAMbase(BeforeNul(std::string_view(text + def_offset::kPath, kDefPathSize)));
 }
 
 }  // namespace
 
-void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const CreationRequest& request,
-                 area::AreaRecord& globalRecord, screen::Spinner& spinner) {
+void CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,
+                 screen::Spinner& spinner) {
+    screen::Toolkit& tk = files.Tk();
     if (!EnsureAreaFiles(files)) return;
     const std::string& sourceName = request.sourceFileName;
 
@@ -205,23 +213,29 @@ void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const Creat
         CloseAreaFile(files, areaFile);
         CloseAreaIndex(files, areaIndex);
     };
-    if (RefuseBeyondLimit(tk, records, AreaFileName()) || RefuseBeyondLimit(tk, entries, AreaIndexName()))
+    if (RefuseAreaFileBeyondLimit(tk, records) || RefuseAreaIndexBeyondLimit(tk, entries))
         return closeAll();
 
-    AreaAppender appender(tk, files, areaFile, areaIndex, records, entries);
+    AreaAppender appender(files, areaFile, areaIndex, records, entries);
     tk.ShowPrompt({});
     tk.ShowStatus(texts::CreationInProgress());
     source.Seek(request.sourceAreaOffset);
     files.Check(files::SeekFailureText(), sourceName);
     std::array<std::uint8_t, kSourceAreaDefSize> def{};
+    const auto readFailed = [&] {
+        const std::string message = files::FailureMessage(files::ReadFailureText(), sourceName);
+        files.NoteFileFailure(message);
+        appender.Commit();  // the areas made so far stay in both files
+        files.FatalError(message);
+    };
     try {
-        while (!source.AtEnd()) {
+        for (;;) {
+            const bool atEnd = source.AtEnd();
+            if (!files.IOSucceeded()) readFailed();
+            if (atEnd) break;
             spinner.Step(tk);
             source.Read(def.data(), def.size());
-            if (!files.IOSucceeded()) {
-                appender.Commit();  // the areas made so far stay in both files
-                files.FatalError(files::FailureMessage(files::ReadFailureText(), sourceName));
-            }
+            if (!files.IOSucceeded()) readFailed();
             if (!TakesDefinition(def.data(), request.selectedGroup)) continue;
             if (!appender.Room()) break;
             FillFromDefinition(def.data(), request.nameSource, globalRecord);

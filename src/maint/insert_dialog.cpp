@@ -21,8 +21,8 @@ constexpr std::uint8_t kPositionRow = 6;
 
 class InsertRun {
 public:
-    InsertRun(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
-        : tk_(tk), files_(files), lastKey_(lastKey), e_(entries), p_(std::uint32_t{entries} + 1) {}
+    InsertRun(files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
+        : tk_(files.Tk()), files_(files), lastKey_(lastKey), e_(entries), p_(std::uint32_t{entries} + 1) {}
 
     void Run() {
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
@@ -34,8 +34,8 @@ public:
             case 0: field_ = 2; break;
             default: field_ = 1; break;
             }
-            if (lastKey_ == screen::ExitF10) Insert();
-        } while (lastKey_ != screen::ExitEsc);
+            if (lastKey_ == screen::kExitF10) Insert();
+        } while (lastKey_ != screen::kExitEsc);
     }
 
 private:
@@ -53,10 +53,10 @@ private:
         ShowTotal();
     }
 
-    // "Last record will now be" the count the AreaIndex will have.
+    // The count the AreaIndex will have, which is its last position.
     void ShowTotal() {
         const std::string total = screen::PadRight(std::to_string(static_cast<std::uint32_t>(e_) + n_), 5);
-        tk_.WriteAt(tk_.WinLeft(2), tk_.WinTop(3), 0x01, "Last record will now be   : " + total);
+        tk_.WriteAt(tk_.WinLeft(2), tk_.WinTop(3), 0x01, texts::InsertTotalLabel() + total);
     }
 
     void EditCount() {
@@ -90,11 +90,11 @@ private:
 
 }  // namespace
 
-void InsertDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey,
-                  std::string_view workAreaTitle) {
+void InsertDialog(files::FileConventions& files, ExitCode& lastKey, std::string_view workAreaTitle) {
+    screen::Toolkit& tk = files.Tk();
     if (!EnsureAreaFiles(files)) return;
     const std::uint64_t entries = CountIndexEntries(files);
-    if (RefuseBeyondLimit(tk, entries, AreaIndexName())) return;
+    if (RefuseAreaIndexBeyondLimit(tk, entries)) return;
     if (entries == kMaxRecords) {
         tk.Beep();
         tk.MessageBox(texts::InsertIndexFull());
@@ -103,8 +103,8 @@ void InsertDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& 
     // Without a saved screen under it the window could not be taken away again.
     if (tk.OpenShadowWindow(21, 4, 57, 8) < 0) return tk.Beep();
     DrawIndexDialog(tk, workAreaTitle, texts::InsertCountLabel(), texts::InsertPositionLabel());
-    InsertRun(tk, files, lastKey, static_cast<std::uint16_t>(entries)).Run();
-    lastKey = screen::ExitEnter;
+    InsertRun(files, lastKey, static_cast<std::uint16_t>(entries)).Run();
+    lastKey = screen::kExitEnter;
     tk.CloseSaved(true);
 }
 

@@ -23,8 +23,8 @@ constexpr std::uint8_t kPositionRow = 7;
 // limits stay positive and the removed range lies inside the AreaIndex.
 class RemoveRun {
 public:
-    RemoveRun(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
-        : tk_(tk), files_(files), lastKey_(lastKey), e_(entries) {}
+    RemoveRun(files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
+        : tk_(files.Tk()), files_(files), lastKey_(lastKey), e_(entries) {}
 
     void Run() {
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
@@ -35,8 +35,8 @@ public:
             case 0: field_ = 2; break;
             default: field_ = 1; break;
             }
-            if (lastKey_ == screen::ExitF10) Remove();
-        } while (lastKey_ != screen::ExitEsc && e_ != 0);
+            if (lastKey_ == screen::kExitF10) Remove();
+        } while (lastKey_ != screen::kExitEsc && e_ != 0);
     }
 
 private:
@@ -86,11 +86,11 @@ private:
 
 }  // namespace
 
-void RemoveDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey,
-                  std::string_view workAreaTitle) {
+void RemoveDialog(files::FileConventions& files, ExitCode& lastKey, std::string_view workAreaTitle) {
+    screen::Toolkit& tk = files.Tk();
     if (!EnsureAreaFiles(files)) return;
     const std::uint64_t entries = CountIndexEntries(files);
-    if (RefuseBeyondLimit(tk, entries, AreaIndexName())) return;
+    if (RefuseAreaIndexBeyondLimit(tk, entries)) return;
     if (entries == 0) {
         tk.Beep();
         tk.MessageBox(texts::RemoveEmptyIndex());
@@ -99,8 +99,8 @@ void RemoveDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& 
     // Without a saved screen under it the window could not be taken away again.
     if (tk.OpenShadowWindow(21, 5, 57, 8) < 0) return tk.Beep();
     DrawIndexDialog(tk, workAreaTitle, texts::RemoveCountLabel(), texts::RemovePositionLabel());
-    RemoveRun(tk, files, lastKey, static_cast<std::uint16_t>(entries)).Run();
-    lastKey = screen::ExitEnter;
+    RemoveRun(files, lastKey, static_cast<std::uint16_t>(entries)).Run();
+    lastKey = screen::kExitEnter;
     tk.CloseSaved(true);
 }
 

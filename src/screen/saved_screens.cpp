@@ -25,8 +25,11 @@ int Toolkit::SaveRect(std::uint8_t l, std::uint8_t t, std::uint8_t r, std::uint8
     node.previousCursorCol = cursorCol_;
     node.previousCursorRow = cursorRow_;
     node.cells.resize(n);
-    for (int y = t; y <= b; ++y)
-        std::memcpy(node.cells.data() + (y - t) * rowBytes, Cell(l, static_cast<std::uint8_t>(y)), rowBytes);
+    for (int y = t; y <= b; ++y) {
+        const auto row = static_cast<std::uint8_t>(y);
+        if (const std::size_t k = BytesInGrid(l, row, rowBytes))
+            std::memcpy(node.cells.data() + (y - t) * rowBytes, Cell(l, row), k);
+    }
     SetWindow(l, t, r, b);
     handlesInUse_.set(handle);
     node.handle = static_cast<std::uint16_t>(handle);
@@ -41,9 +44,11 @@ void Toolkit::CloseSaved(bool restore) {
     handlesInUse_.reset(node.handle);
     if (restore) {
         const std::size_t rowBytes = static_cast<std::size_t>(node.right - node.left + 1) * 2;
-        for (int y = node.top; y <= node.bottom; ++y)
-            std::memcpy(Cell(node.left, static_cast<std::uint8_t>(y)), node.cells.data() + (y - node.top) * rowBytes,
-                        rowBytes);
+        for (int y = node.top; y <= node.bottom; ++y) {
+            const auto row = static_cast<std::uint8_t>(y);
+            if (const std::size_t k = BytesInGrid(node.left, row, rowBytes))
+                std::memcpy(Cell(node.left, row), node.cells.data() + (y - node.top) * rowBytes, k);
+        }
     }
     window_ = node.previousWindow;
     SetCursor(node.previousCursorCol, node.previousCursorRow);
@@ -52,13 +57,13 @@ void Toolkit::CloseSaved(bool restore) {
 }
 
 int Toolkit::OpenShadowWindow(std::uint8_t l, std::uint8_t t, std::uint8_t r, std::uint8_t b) {
-    const int h = SaveRect(l, t, static_cast<std::uint8_t>(r + ShadowWidth), static_cast<std::uint8_t>(b + ShadowHeight));
+    const int h = SaveRect(l, t, static_cast<std::uint8_t>(r + kShadowWidth), static_cast<std::uint8_t>(b + kShadowHeight));
     if (h == -1) return -1;
     SetWindow(l, t, r, b);
     PaintShadow(static_cast<std::uint8_t>(r + 1), static_cast<std::uint8_t>(t + 1),
-                static_cast<std::uint8_t>(r + ShadowWidth), static_cast<std::uint8_t>(b + ShadowHeight));
-    PaintShadow(static_cast<std::uint8_t>(l + ShadowWidth), static_cast<std::uint8_t>(b + 1), r,
-                static_cast<std::uint8_t>(b + ShadowHeight));
+                static_cast<std::uint8_t>(r + kShadowWidth), static_cast<std::uint8_t>(b + kShadowHeight));
+    PaintShadow(static_cast<std::uint8_t>(l + kShadowWidth), static_cast<std::uint8_t>(b + 1), r,
+                static_cast<std::uint8_t>(b + kShadowHeight));
     return h;
 }
 

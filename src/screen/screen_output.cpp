@@ -27,7 +27,7 @@ void Toolkit::ScreenInit() {
     cursorRow_ = static_cast<std::uint8_t>(std::clamp(console_.CursorRow(), 0, 255));
     streamCol_ = cursorCol_;
     streamRow_ = cursorRow_;
-    window_ = {0, 0, static_cast<std::uint8_t>(cols_ - 1), static_cast<std::uint8_t>(rows_ - 1)};
+    window_ = {0, 0, LastCol(), LastRow()};
     saved_.clear();
     handlesInUse_.reset();
     saveMemoryUsed_ = 0;
@@ -81,7 +81,7 @@ void Toolkit::DrawFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::
 }
 
 void Toolkit::ClearScreen() {
-    FillRect(0, 0, static_cast<std::uint8_t>(cols_ - 1), static_cast<std::uint8_t>(rows_ - 1), ' ', textAttr_);
+    FillRect(0, 0, LastCol(), LastRow(), ' ', textAttr_);
 }
 
 void Toolkit::SetCursor(std::uint8_t x, std::uint8_t y) {
@@ -92,13 +92,22 @@ void Toolkit::SetCursor(std::uint8_t x, std::uint8_t y) {
 
 void Toolkit::ScrollUp(std::uint8_t x1, std::uint8_t r1, std::uint8_t x2, std::uint8_t r2, std::uint8_t n,
                        std::uint8_t attr) {
+    // Only the part of the rectangle on the screen scrolls: rows below the
+    // last are not there to be read, rows above the first not there to take
+    // what moves up, and the freed rows are the last ones on the screen.
+    if (r1 >= rows_) return;
+    const int last = std::min<int>(r2, rows_ - 1);
     const std::size_t bytes = static_cast<std::size_t>(x2 - x1 + 1) * 2;
-    for (int r = r1; r <= r2; ++r) {
-        int to = r - n;
+    for (int r = r1; r <= last; ++r) {
+        const int to = r - n;
         if (to < 0) continue;
-        std::memmove(Cell(x1, static_cast<std::uint8_t>(to)), Cell(x1, static_cast<std::uint8_t>(r)), bytes);
+        const auto row = static_cast<std::uint8_t>(r);
+        if (const std::size_t k = BytesInGrid(x1, row, bytes))
+            std::memmove(Cell(x1, static_cast<std::uint8_t>(to)), Cell(x1, row), k);
     }
-    if (attr != 0xFF) FillRect(x1, static_cast<std::uint8_t>(r2 - n + 1), x2, r2, ' ', attr);
+    if (attr != 0xFF)
+        FillRect(x1, static_cast<std::uint8_t>(std::max(last - n + 1, 0)), x2, static_cast<std::uint8_t>(last), ' ',
+                 attr);
 }
 
 void Toolkit::StreamNewLine() {

@@ -3,6 +3,7 @@
 // One instance holds the toolkit's screen state for the whole run.
 #pragma once
 
+#include <algorithm>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "platform/console.h"
 #include "screen/char_set.h"
 #include "screen/key_codes.h"
+#include "screen/screen_layout.h"
 
 namespace af::screen {
 
@@ -23,8 +25,10 @@ inline constexpr std::uint8_t kDoubleFrame = 2;
 inline constexpr std::uint8_t kShadeFrame = 3;
 inline constexpr std::uint8_t kBlockFrame = 4;
 
-inline constexpr int ShadowWidth = 2;
-inline constexpr int ShadowHeight = 1;
+inline constexpr std::uint8_t kActivityAttr = 0x0E;
+
+inline constexpr int kShadowWidth = 2;
+inline constexpr int kShadowHeight = 1;
 inline constexpr int kSaveHandles = 512;
 
 struct Window {
@@ -51,6 +55,9 @@ public:
     void ScreenInit();
     std::uint8_t ScreenCols() const { return cols_; }
     std::uint8_t ScreenRows() const { return rows_; }
+    // The right column and the bottom row of the screen.
+    std::uint8_t LastCol() const { return static_cast<std::uint8_t>(cols_ - 1); }
+    std::uint8_t LastRow() const { return static_cast<std::uint8_t>(rows_ - 1); }
     std::uint16_t RowBytes() const { return static_cast<std::uint16_t>(cols_ * 2); }
     bool ColourDisplay() const { return colourDisplay_; }
     std::uint8_t TextAttr() const { return textAttr_; }
@@ -102,7 +109,9 @@ public:
     void MessageBox(std::string_view text);
     void ErrorBox(std::string_view text);
     void Beep() { console_.Tone(1500, 30); }
-    void ClearActivityCell() { WriteAt(79, 24, 0x0E, " "); }
+    // The activity cell shows that long work is going on.
+    void ShowActivity(std::uint8_t ch) { PutCell(kActivityCol, kActivityRow, ch, kActivityAttr); }
+    void ClearActivityCell() { ShowActivity(' '); }
 
     // --- Saved screens and shadows -------------------------------------
     int SaveRect(std::uint8_t l, std::uint8_t t, std::uint8_t r, std::uint8_t b);
@@ -115,6 +124,12 @@ public:
 
 private:
     std::uint8_t* Cell(std::uint8_t x, std::uint8_t y) { return console_.Cells().data() + CellAddress(x, y); }
+    // How many of `bytes` from the cell at (x, y) on lie inside the grid. Row
+    // copies stop there, as WriteAt does: rows below the last are not there.
+    std::size_t BytesInGrid(std::uint8_t x, std::uint8_t y, std::size_t bytes) const {
+        const std::size_t at = CellAddress(x, y);
+        return at >= platform::kGridBytes ? 0 : std::min(bytes, platform::kGridBytes - at);
+    }
     void StreamNewLine();
 
     platform::Console& console_;

@@ -52,7 +52,9 @@ TEST(FatalStartup, MissingConfigurationShowsTheBoxOverTheFrameThenTheClosingScre
 
     term.Press(VTERM_KEY_ENTER);
     EXPECT_EQ(term.WaitForExit(), 0);
-    EXPECT_EQ(term.CursorRow(), 5) << term.Dump();
+    // The closing screen's cursor is on row 5, where the cause is told.
+    EXPECT_EQ(term.Text(0, 5, 11), "areaforge: ") << term.Dump();
+    EXPECT_EQ(term.CursorRow(), 6) << term.Dump();
     EXPECT_EQ(term.CursorCol(), 0) << term.Dump();
     EXPECT_EQ(BoxLeft(term), -1) << "the closing screen replaces the box\n" << term.Dump();
     EXPECT_EQ(term.Attr(0, 2), 0x03) << term.Dump();

@@ -71,7 +71,7 @@ TEST(ShellRoundTrip, ElsewhereAndBackWithScreenAndDirectoryAsBefore) {
     term.Press(VTERM_KEY_UP);
     term.Press(VTERM_KEY_ENTER);
     term.WaitForKeyWait();
-    EXPECT_EQ(term.Text(23, 7, 33), "Last record will now be   : 4    ") << term.Dump();
+    EXPECT_EQ(term.Text(23, 7, 33), "Last position will now be : 4    ") << term.Dump();
     term.Press(VTERM_KEY_ESCAPE);
     term.WaitForKeyWait();
     EXPECT_EQ(IndexEntries(board.ReadWorkFile("AREAS.IDX")), (std::vector<std::uint16_t>{1, 2, 3}));
@@ -109,7 +109,10 @@ TEST_P(ShellLostDirectory, IsReportedAndNothingIsWrittenThere) {
     EXPECT_EQ(box.text.substr(0, 7), "Error: ") << term.Dump();
     term.Press(VTERM_KEY_ENTER);
     EXPECT_EQ(term.WaitForExit(), 0);
-    EXPECT_EQ(term.CursorRow(), 5) << "the closing screen\n" << term.Dump();
+    // The closing screen, its cursor on row 5, where the cause is told.
+    EXPECT_EQ(term.Attr(0, 2), 0x03) << "the closing screen\n" << term.Dump();
+    EXPECT_EQ(term.Text(0, 5, 11), "areaforge: ") << term.Dump();
+    EXPECT_EQ(term.CursorRow(), 6) << term.Dump();
     if (std::filesystem::exists(board.WorkDir())) {
         EXPECT_TRUE(std::filesystem::is_empty(board.WorkDir())) << "nothing written in the new directory";
     }

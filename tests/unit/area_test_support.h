@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "faulty_file_system.h"
 #include "files/file_conventions.h"
 #include "platform/memory_console.h"
 #include "platform/record_files.h"
+#include "platform/posix_file_system.h"
 #include "screen/toolkit.h"
 
 namespace af::area::testing {
@@ -57,7 +59,9 @@ protected:
     platform::MemoryConsole console;
     platform::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
-    platform::FileSystem fs;
+    platform::PosixFileSystem disk;
+    af::testing::FaultyFileSystem faults{disk};
+    platform::FileServices fs{faults};
     files::FileConventions files{tk, fs};
 
 private:

@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "faulty_file_system.h"
 #include "board_writer.h"
 #include "files/file_conventions.h"
 #include "frame/program.h"
 #include "platform/environment.h"
 #include "platform/memory_console.h"
 #include "platform/record_files.h"
+#include "platform/posix_file_system.h"
 #include "platform/shell.h"
 #include "screen/toolkit.h"
 
@@ -67,7 +69,9 @@ protected:
     platform::MemoryConsole console;
     platform::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
-    platform::FileSystem fs;
+    platform::PosixFileSystem disk;
+    af::testing::FaultyFileSystem faults{disk};
+    platform::FileServices fs{faults};
     platform::MapEnvironment env;
     platform::RecordingShell shell;
     frame::Program program{tk, fs, env, shell};

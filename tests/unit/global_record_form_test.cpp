@@ -120,7 +120,7 @@ protected:
         SetDefaults(record);
     }
     // Runs the form until it waits for a key the script does not have.
-    void RunUntilKeysRunOut() { EXPECT_THROW(GlobalRecordForm(tk, files, record), platform::ScriptExhausted); }
+    void RunUntilKeysRunOut() { EXPECT_THROW(GlobalRecordForm(files, record), platform::ScriptExhausted); }
     std::string Prompt() const { return console.TextAt(0, 24, 79); }
     static std::string PromptOf(std::uint8_t field) {
         std::string help = FieldHelp(Field(field));
@@ -189,7 +189,7 @@ TEST_F(GlobalRecordFormTest, EnterOnTypeChangesItInPlaceAndTabMovesOn) {
     for (int i = 1; i < 17; ++i) keys.Char(kTab);
     keys.Char(kEnter);
     RunUntilKeysRunOut();
-    EXPECT_EQ(record.Byte(offset::Type), 1);
+    EXPECT_EQ(record.Byte(offset::kType), 1);
     EXPECT_EQ(Prompt(), PromptOf(17));
     // The edit letter 'N' over the first cell of the highlighted name.
     const std::string name = texts::TypeName1();
@@ -200,7 +200,7 @@ TEST_F(GlobalRecordFormTest, EnterOnTypeChangesItInPlaceAndTabMovesOn) {
     for (int i = 1; i < 17; ++i) keys.Char(kTab);
     keys.Char(kTab);
     RunUntilKeysRunOut();
-    EXPECT_EQ(record.Byte(offset::Type), 1);
+    EXPECT_EQ(record.Byte(offset::kType), 1);
     EXPECT_EQ(Prompt(), PromptOf(18));
 }
 
@@ -208,9 +208,9 @@ TEST_F(GlobalRecordFormTest, EscStoresWhatWasTypedSavesAndGivesTheScreenBack) {
     for (int row = 0; row < 25; ++row) tk.WriteAt(0, static_cast<std::uint8_t>(row), 0x4E, std::string(80, 'm'));
     const platform::CellGrid before = console.Cells();
     keys.Char(kTab).Text("123").Char(kEsc);
-    GlobalRecordForm(tk, files, record);
+    GlobalRecordForm(files, record);
     EXPECT_TRUE(keys.Empty());
-    EXPECT_EQ(record.Word(offset::ReadSecurity), 123);
+    EXPECT_EQ(record.Word(offset::kReadSecurity), 123);
     EXPECT_EQ(ReadBytes("AREAFORG.SET"), testing::Bytes(record.Raw().begin(), record.Raw().end()));
     EXPECT_EQ(console.Cells(), before);
     EXPECT_EQ(tk.SavedDepth(), 0u);
@@ -223,7 +223,7 @@ TEST_F(GlobalRecordFormTest, EscAtOnceRewritesTheFileUnchanged) {
     record.SetOrigin("plain origin");  // an origin without outer spaces survives the field unchanged
     const AreaRecord loaded = record;
     keys.Char(kEsc);
-    GlobalRecordForm(tk, files, record);
+    GlobalRecordForm(files, record);
     EXPECT_EQ(record, loaded);
     EXPECT_EQ(ReadBytes("AREAFORG.SET"), testing::Bytes(loaded.Raw().begin(), loaded.Raw().end()));
 }
@@ -231,7 +231,7 @@ TEST_F(GlobalRecordFormTest, EscAtOnceRewritesTheFileUnchanged) {
 TEST_F(GlobalRecordFormTest, FunctionKeyStoresAndRestartsTheSameField) {
     keys.Char(kTab).Text("5").Extended(scan::kF1);
     RunUntilKeysRunOut();
-    EXPECT_EQ(record.Word(offset::ReadSecurity), 5);
+    EXPECT_EQ(record.Word(offset::kReadSecurity), 5);
     EXPECT_TRUE(Highlighted(2));
     EXPECT_EQ(console.TextAt(16, 5, 5), "5    ");
     EXPECT_EQ(Prompt(), PromptOf(2));
@@ -241,7 +241,7 @@ TEST_F(GlobalRecordFormTest, TooLargeNumberIsAnsweredAndTheFormGoesOn) {
     keys.Char(kTab).Text("70000").Char(kTab).Char(' ');
     RunUntilKeysRunOut();
     ASSERT_EQ(console.tones.size(), 1u);
-    EXPECT_EQ(record.Word(offset::ReadSecurity), 65535);
+    EXPECT_EQ(record.Word(offset::kReadSecurity), 65535);
     EXPECT_EQ(console.TextAt(16, 5, 5), "65535");
     EXPECT_EQ(console.AttrAt(16, 5), 0x03);
     EXPECT_TRUE(Highlighted(3));
@@ -262,7 +262,7 @@ TEST_F(GlobalRecordFormTest, ShorterValueLeavesNoTrace) {
 
 TEST_F(GlobalRecordFormTest, EveryOpeningStartsAtTheFirstField) {
     keys.Char(kTab).Char(kTab).Char(kEsc);
-    GlobalRecordForm(tk, files, record);
+    GlobalRecordForm(files, record);
     RunUntilKeysRunOut();
     EXPECT_EQ(Prompt(), PromptOf(1));
 }
@@ -271,7 +271,7 @@ TEST_F(GlobalRecordFormTest, WithoutMemoryForTheSaveTheFormClosesNoOtherSave) {
     ASSERT_GE(tk.SaveRect(0, 0, 0, 0), 0);  // someone else's save, which must stay
     tk.SetSaveMemoryLimit(64);
     keys.Char(kEsc);
-    GlobalRecordForm(tk, files, record);
+    GlobalRecordForm(files, record);
     EXPECT_EQ(tk.SavedDepth(), 1u);
     EXPECT_TRUE(fs.Exists("AREAFORG.SET"));
 }

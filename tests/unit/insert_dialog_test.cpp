@@ -20,15 +20,15 @@ std::string PositionHint(int p) {
 
 class InsertDialogTest : public maint_test::DialogTest {
 protected:
-    void Open() { InsertDialog(tk, files, lastKey, kTitle); }
+    void Open() { InsertDialog(files, lastKey, kTitle); }
     std::string Total(const maint_test::Shot& s) const { return s.Text(23, 7, 33); }
-    static std::string TotalOf(int n) { return Padded("Last record will now be   : " + std::to_string(n), 33); }
+    static std::string TotalOf(int n) { return Padded("Last position will now be : " + std::to_string(n), 33); }
 };
 
 TEST_F(InsertDialogTest, LayoutAttributesAndRestoredScreen) {
     WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
     Esc();
-    lastKey = screen::ExitEsc;
+    lastKey = screen::kExitEsc;
     Open();
     ASSERT_EQ(keys.shots.size(), 1u);
     const auto& s = ShotAt(0);
@@ -67,7 +67,7 @@ TEST_F(InsertDialogTest, LayoutAttributesAndRestoredScreen) {
     EXPECT_EQ(s.Attr(22, 9), 0x1F);
     EXPECT_EQ(s.Attr(58, 4), 0x1F);
 
-    EXPECT_EQ(lastKey, screen::ExitEnter);
+    EXPECT_EQ(lastKey, screen::kExitEnter);
     EXPECT_TRUE(ScreenRestored());
     EXPECT_EQ(tk.SavedDepth(), 0u);
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 3, 4, 5}));
@@ -176,7 +176,7 @@ TEST_F(InsertDialogTest, RefusedWithoutWindow) {
     } cases[] = {
         {"index missing", 0, true, "AREAS.IDX is missing"},
         {"index full", 65535, false, "AREAS.IDX has 65535 positions, the most; none can be added."},
-        {"index too large", 65536, false, "AREAS.IDX has more than 65535 records"},
+        {"index too large", 65536, false, "AREAS.IDX has more than 65535 positions; nothing was done."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -91,7 +91,7 @@ TEST_F(LineEditor, EditingKeys) {
         script.push_back(kEsc);
         const Result r = Edit(c.text, c.width, TextChars(), script);
         EXPECT_EQ(r.text, c.result);
-        EXPECT_EQ(r.exit, ExitEsc);
+        EXPECT_EQ(r.exit, kExitEsc);
         EXPECT_EQ(r.fieldNo, 7);
         EXPECT_EQ(LastP(), c.p);
         EXPECT_EQ(probe.cursors.back().row, kY);
@@ -104,21 +104,21 @@ TEST_F(LineEditor, ExitKeysAndFieldNumber) {
         ExitCode exit;
         std::uint8_t fieldNoBefore, fieldNoAfter;
     } cases[] = {
-        {kEsc, ExitEsc, 7, 7},
-        {Ch('\r'), ExitEnter, 7, 8},
-        {Ch('\r'), ExitEnter, 255, 0},
-        {Ch('\t'), ExitNext, 7, 8},
-        {Ext(scan::kDown), ExitNext, 7, 8},
-        {Ext(scan::kUp), ExitPrev, 7, 6},
-        {Ext(scan::kUp), ExitPrev, 0, 255},
-        {Ext(scan::kShiftTab), ExitPrev, 1, 0},
-        {Ext(scan::kF1), ExitF1, 7, 7},
-        {Ext(kScanF2), ExitF2, 7, 7},
-        {Ext(kScanF3), ExitF3, 7, 7},
-        {Ext(kScanF5), ExitF5, 7, 7},
-        {Ext(kScanF6), ExitF6, 7, 7},
-        {Ext(kScanF8), ExitF8, 7, 7},
-        {Ext(scan::kF10), ExitF10, 7, 7},
+        {kEsc, kExitEsc, 7, 7},
+        {Ch('\r'), kExitEnter, 7, 8},
+        {Ch('\r'), kExitEnter, 255, 0},
+        {Ch('\t'), kExitNext, 7, 8},
+        {Ext(scan::kDown), kExitNext, 7, 8},
+        {Ext(scan::kUp), kExitPrev, 7, 6},
+        {Ext(scan::kUp), kExitPrev, 0, 255},
+        {Ext(scan::kShiftTab), kExitPrev, 1, 0},
+        {Ext(scan::kF1), kExitF1, 7, 7},
+        {Ext(kScanF2), kExitF2, 7, 7},
+        {Ext(kScanF3), kExitF3, 7, 7},
+        {Ext(kScanF5), kExitF5, 7, 7},
+        {Ext(kScanF6), kExitF6, 7, 7},
+        {Ext(kScanF8), kExitF8, 7, 7},
+        {Ext(scan::kF10), kExitF10, 7, 7},
     };
     // Every code may be typed here, yet none of these keys is ever inserted.
     const CharSet everything = CharSet::Range(0, 255);
@@ -179,7 +179,7 @@ TEST_F(LineEditor, KeysTypedAheadAreDiscarded) {
     keys.Ahead(Ch('z')).Ahead(Ch('\r'));
     const Result r = Edit("ab", 5, TextChars(), {kEsc});
     EXPECT_EQ(r.text, "ab");
-    EXPECT_EQ(r.exit, ExitEsc);
+    EXPECT_EQ(r.exit, kExitEsc);
     EXPECT_EQ(keys.keysFlushed, 2);
 }
 

@@ -80,7 +80,7 @@ TEST(MainMenu, EnterChangesGroupAndNameSourceInPlace) {
     rig.SetGroupName(25, "Zone Z");
     for (int i = 0; i < 25; ++i) rig.keys.Char('\r');
     RunUntilIdle(rig);
-    EXPECT_EQ(rig.program.SelectedGroup, 26);
+    EXPECT_EQ(rig.program.selectedGroup, 26);
     EXPECT_EQ(rig.Text(21, 1, 10), "Z - Zone Z");
     EXPECT_EQ(rig.console.CursorRow(), 1);
 
@@ -88,11 +88,11 @@ TEST(MainMenu, EnterChangesGroupAndNameSourceInPlace) {
     for (int i = 0; i < 26; ++i) wrap.keys.Char('\r');
     wrap.keys.Extended(kDown).Char('\r');
     RunUntilIdle(wrap);
-    EXPECT_EQ(wrap.program.SelectedGroup, 1);
+    EXPECT_EQ(wrap.program.selectedGroup, 1);
     // The normal form of item 1 is padded to 40 columns.
     EXPECT_EQ(wrap.Text(21, 1, 40), "A - " + texts::UnnamedGroup() + std::string(25, ' '));
     EXPECT_EQ(wrap.Attr(21, 1), 0x03);
-    EXPECT_EQ(wrap.program.NameSource, 1);
+    EXPECT_EQ(wrap.program.nameSource, 1);
     EXPECT_EQ(wrap.Text(21, 2, 7), "Comment");
     EXPECT_EQ(wrap.console.CursorRow(), 2);
 }
@@ -114,6 +114,7 @@ TEST(MainMenu, EscEndsThroughTheClosingScreen) {
     EXPECT_EQ(rig.Text(0, 2, 30), texts::ClosingText() + " " + texts::ProgramName() + " ");
     EXPECT_EQ(rig.Attr(0, 2), 0x03);
     EXPECT_EQ(rig.Attr(0, 4), 0x0C);
+    EXPECT_EQ(rig.Text(0, 4, static_cast<int>(texts::ClosingLine().size())), texts::ClosingLine());
     EXPECT_EQ(rig.console.CursorCol(), 0);
     EXPECT_EQ(rig.console.CursorRow(), 5);
     // The emblem: a stem and a badge at column 67.
@@ -212,8 +213,8 @@ TEST(MainMenu, F10CreatesTheSelectedGroupsAreasFromAnyItem) {
     EXPECT_EQ(rig.console.CursorRow(), 3);
     EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), 2u * 224);
     EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), 4u);
-    EXPECT_EQ(rig.program.GlobalRecord.Name(), "NET");
-    EXPECT_EQ(rig.program.GlobalRecord.JAMbase(), "C:\\JAM\\NET");
+    EXPECT_EQ(rig.program.globalRecord.Name(), "NET");
+    EXPECT_EQ(rig.program.globalRecord.JAMbase(), "C:\\JAM\\NET");
 }
 
 }  // namespace
@@ -238,6 +239,9 @@ TEST(StartUp, FatalErrorIsShownOverTheFrameThenTheClosingScreen) {
     answered.keys.Char(' ');
     RunProgram(answered.program);
     EXPECT_EQ(answered.Text(0, 2, 19), texts::ClosingText());
+    // After a fatal error the closing line does not say the board is as it was left.
+    const std::string afterError = texts::ClosingLineAfterError();
+    EXPECT_EQ(answered.Text(0, 4, static_cast<int>(afterError.size()) + 1), afterError + " ");
     EXPECT_EQ(answered.console.CursorRow(), 5);
 }
 

@@ -15,10 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "faulty_file_system.h"
 #include "files/file_conventions.h"
 #include "forwarding_keys.h"
 #include "platform/memory_console.h"
 #include "platform/record_files.h"
+#include "platform/posix_file_system.h"
 #include "screen/toolkit.h"
 
 namespace af::maint_test {
@@ -137,7 +139,9 @@ protected:
     platform::ScriptedKeys script;
     RecordingKeys keys{script, console};
     screen::Toolkit tk{console, keys};
-    platform::FileSystem fs;
+    platform::PosixFileSystem disk;
+    af::testing::FaultyFileSystem faults{disk};
+    platform::FileServices fs{faults};
     files::FileConventions files{tk, fs};
 
 private:
@@ -196,7 +200,7 @@ protected:
     }
 
     Shot before;
-    screen::ExitCode lastKey = screen::ExitEnter;
+    screen::ExitCode lastKey = screen::kExitEnter;
     static constexpr std::string_view kTitle = "Message areas and area numbers";
 };
 

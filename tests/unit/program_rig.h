@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "faulty_file_system.h"
 #include "board_writer.h"
 #include "frame/program.h"
+#include "platform/posix_file_system.h"
 #include "platform/memory_console.h"
 
 namespace af::testing {
@@ -60,7 +62,9 @@ struct ProgramRig {
     platform::MemoryConsole console;
     platform::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
-    platform::FileSystem fs;
+    platform::PosixFileSystem disk;
+    af::testing::FaultyFileSystem faults{disk};
+    platform::FileServices fs{faults};
     platform::MapEnvironment env;
     platform::RecordingShell shell;
     frame::Program program{tk, fs, env, shell};

@@ -25,12 +25,12 @@ protected:
         DialogTest::SetUp();
         WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
     }
-    void Open() { RemoveDialog(tk, files, lastKey, kTitle); }
+    void Open() { RemoveDialog(files, lastKey, kTitle); }
 };
 
 TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
     Esc();
-    lastKey = screen::ExitEsc;
+    lastKey = screen::kExitEsc;
     Open();
     ASSERT_EQ(keys.shots.size(), 1u);
     const auto& s = ShotAt(0);
@@ -59,7 +59,7 @@ TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
     EXPECT_EQ(s.Attr(23, 9), 0x07);
     EXPECT_EQ(s.Attr(58, 5), 0x1F);
 
-    EXPECT_EQ(lastKey, screen::ExitEnter);
+    EXPECT_EQ(lastKey, screen::kExitEnter);
     EXPECT_TRUE(ScreenRestored());
     EXPECT_EQ(tk.SavedDepth(), 0u);
     EXPECT_FALSE(Exists("AREAS.BAK"));
@@ -67,7 +67,7 @@ TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
 
 TEST_F(RemoveDialogTest, CountLimitThenRemovingAllClosesTheDialog) {
     Type("9").Tab().AnyKey().F10().AnyKey();
-    lastKey = screen::ExitNone;
+    lastKey = screen::kExitNone;
     Open();
     ASSERT_EQ(keys.shots.size(), 5u);
     EXPECT_NE(BoxText(ShotAt(2)).find("Too many; from this position on there are only 5"), std::string::npos);
@@ -78,7 +78,7 @@ TEST_F(RemoveDialogTest, CountLimitThenRemovingAllClosesTheDialog) {
     EXPECT_TRUE(ReadIndex("AREAS.IDX").empty());
     EXPECT_TRUE(Exists("AREAS.IDX"));
     EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1, 2, 3, 4, 5}));
-    EXPECT_EQ(lastKey, screen::ExitEnter);
+    EXPECT_EQ(lastKey, screen::kExitEnter);
     EXPECT_TRUE(ScreenRestored());
     EXPECT_EQ(tk.SavedDepth(), 0u);
 }
@@ -135,17 +135,31 @@ TEST_F(RemoveDialogTest, EscStillValidatesAndRemovesNothing) {
     EXPECT_TRUE(ScreenRestored());
 }
 
-TEST_F(RemoveDialogTest, EmptyIndexIsRefusedWithoutWindow) {
-    WriteIndex("AREAS.IDX", {});
-    AnyKey();
-    Open();
-    ASSERT_EQ(keys.shots.size(), 1u);
-    EXPECT_NE(BoxText(ShotAt(0)).find("AREAS.IDX is empty: there is no position to remove."), std::string::npos);
-    EXPECT_EQ(ShotAt(0).Char(21, 5), before.Char(21, 5));
-    EXPECT_EQ(Beeps(), 1);
-    EXPECT_EQ(tk.SavedDepth(), 0u);
-    EXPECT_TRUE(ScreenRestored());
-    EXPECT_FALSE(Exists("AREAS.BAK"));
+TEST_F(RemoveDialogTest, RefusedWithoutWindow) {
+    struct Case {
+        const char* what;
+        std::uint64_t entries;
+        const char* message;
+    } cases[] = {
+        {"index empty", 0, "AREAS.IDX is empty: there is no position to remove."},
+        {"index too large", 65536, "AREAS.IDX has more than 65535 positions; nothing was done."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSparse("AREAS.IDX", c.entries * 2);
+        console.tones.clear();
+        keys.shots.clear();
+        AnyKey();
+        Open();
+        ASSERT_EQ(keys.shots.size(), 1u);
+        EXPECT_NE(BoxText(ShotAt(0)).find(c.message), std::string::npos);
+        EXPECT_EQ(ShotAt(0).Char(21, 5), before.Char(21, 5));
+        EXPECT_EQ(Beeps(), 1);
+        EXPECT_EQ(tk.SavedDepth(), 0u);
+        EXPECT_TRUE(ScreenRestored());
+        EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), c.entries * 2);
+        EXPECT_FALSE(Exists("AREAS.BAK"));
+    }
 }
 
 // At the most entries a count can hold, both limits reach 65535 without

@@ -141,6 +141,45 @@ TEST_F(SavedScreens, ColourShadowKeepsTheCharacterInDarkColours) {
     }
 }
 
+// Boxes at the screen's edges, whose saved rectangle (box and shadow) runs
+// past the last row: only the cells on the grid are saved, shadowed and
+// given back. A tone noted while the box is open shows that nothing past
+// the grid (where the console keeps its own fields) was written back.
+TEST_F(SavedScreens, RectanglesPastTheLastRowKeepToTheGrid) {
+    const struct {
+        const char* what;
+        std::uint8_t l, t, r, b;
+        bool shadowed;
+    } cases[] = {
+        {"shadow on row 25", 10, 20, 30, 24, true},
+        {"shadow on row 25 and past the last column", 58, 20, 79, 24, true},
+        {"the bottom row alone", 0, 24, 79, 24, true},
+        {"a save reaching far below", 0, 22, 79, 40, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        console.tones.clear();
+        PaintPattern();
+        tk.SetCursor(7, 9);
+        const auto before = console.Cells();
+        ASSERT_EQ(c.shadowed ? tk.OpenShadowWindow(c.l, c.t, c.r, c.b) : tk.SaveRect(c.l, c.t, c.r, c.b), 0);
+        if (c.shadowed) {
+            for (int y = c.t + 1; y <= 24; ++y)
+                for (int x = c.r + 1; x <= std::min(c.r + 2, 79); ++x)
+                    EXPECT_EQ(console.AttrAt(x, y), 0x07) << x << ',' << y;
+            EXPECT_EQ(console.AttrAt(c.l, 24), 0x1F);  // the box itself is not shadowed
+        }
+        tk.Beep();
+        tk.FillRect(c.l, c.t, static_cast<std::uint8_t>(std::min(c.r + 2, 79)), 24, 'Z', 0x40);
+        tk.CloseSaved(true);
+        EXPECT_EQ(console.Cells(), before);
+        EXPECT_EQ(console.tones.size(), 1u);
+        EXPECT_EQ(console.CursorCol(), 7);
+        EXPECT_EQ(console.CursorRow(), 9);
+        EXPECT_EQ(tk.SavedDepth(), 0u);
+    }
+}
+
 using MonochromeShadow = MonochromeToolkitTest;
 
 TEST_F(MonochromeShadow, CellsBecomeShadeCharacters) {

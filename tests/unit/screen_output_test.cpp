@@ -128,6 +128,42 @@ TEST_F(ScreenOutput, ScrollUpMovesOnlyItsColumnsAndBlanksTheFreedRows) {
     }
 }
 
+// Rectangles that reach past the screen: only the part on the screen moves,
+// and the freed rows are its last rows; nothing past the grid (where the
+// console keeps the cursor) is read or written.
+TEST_F(ScreenOutput, ScrollUpKeepsToTheScreen) {
+    const struct {
+        const char* what;
+        std::uint8_t x1, r1, x2, r2, n;
+        int firstFreed, lastFreed;  // rows blanked; none when first > last
+    } cases[] = {
+        {"last rows below the screen", 4, 20, 9, 27, 2, 23, 24},
+        {"more rows than lie above", 4, 0, 9, 3, 6, 0, 3},
+        {"wholly below the screen", 4, 25, 9, 30, 3, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaintPattern();
+        tk.SetCursor(7, 9);
+        const auto before = console.Cells();
+        tk.ScrollUp(c.x1, c.r1, c.x2, c.r2, c.n, 0x5A);
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const bool inCols = x >= c.x1 && x <= c.x2;
+                if (inCols && y >= c.firstFreed && y <= c.lastFreed) {
+                    ASSERT_EQ(console.CharAt(x, y), ' ') << x << ',' << y;
+                    ASSERT_EQ(console.AttrAt(x, y), 0x5A) << x << ',' << y;
+                    continue;
+                }
+                const int fromY = inCols && y + c.n >= c.r1 && y + c.n <= std::min<int>(c.r2, 24) ? y + c.n : y;
+                ASSERT_EQ(console.CharAt(x, y), CharIn(before, x, fromY)) << x << ',' << y;
+                ASSERT_EQ(console.AttrAt(x, y), AttrIn(before, x, fromY)) << x << ',' << y;
+            }
+        EXPECT_EQ(console.CursorCol(), 7);
+        EXPECT_EQ(console.CursorRow(), 9);
+    }
+}
+
 TEST_F(ScreenOutput, SetTextColorKeepsTheBackground) {
     tk.SetTextColor(0x17);  // there is no background setter; the OR carries one in
     ASSERT_EQ(tk.TextAttr(), 0x17);

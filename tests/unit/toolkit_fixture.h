@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "forwarding_keys.h"
@@ -47,7 +48,11 @@ private:
 
 class ToolkitTest : public ::testing::Test {
 protected:
-    explicit ToolkitTest(bool colour = true) : console(colour), probe(keys, console), tk(console, probe) {
+    explicit ToolkitTest(bool colour = true)
+        : ownConsole(std::make_unique<platform::MemoryConsole>(colour)),
+          console(*ownConsole),
+          probe(keys, console),
+          tk(console, probe) {
         tk.ScreenInit();
     }
 
@@ -71,7 +76,10 @@ protected:
         return s;
     }
 
-    platform::MemoryConsole console;
+    // The console is an allocation of its own, so that the address sanitizer
+    // sees a copy that runs past the grid (and past the console's fields).
+    std::unique_ptr<platform::MemoryConsole> ownConsole;
+    platform::MemoryConsole& console;
     platform::ScriptedKeys keys;
     ProbedKeys probe;
     Toolkit tk;

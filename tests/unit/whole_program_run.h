@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "faulty_file_system.h"
 #include "files/file_conventions.h"
 #include "frame/program.h"
 #include "frame/run_program.h"
@@ -18,7 +19,9 @@
 #include "forwarding_keys.h"
 #include "platform/memory_console.h"
 #include "platform/record_files.h"
+#include "platform/posix_file_system.h"
 #include "platform/shell.h"
+#include "frame/screen_frame.h"
 #include "screen/toolkit.h"
 
 namespace af::testing {
@@ -27,7 +30,8 @@ namespace af::testing {
 inline bool IsTroubleBox(const std::string& box) {
     namespace t = maint::texts;
     if (box.rfind("Error", 0) == 0 || box == t::CreationStopped()) return true;
-    for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(), t::BeyondLimit()})
+    for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(),
+                                       t::AreaFileBeyondLimit(), t::AreaIndexBeyondLimit()})
         if (box.size() > notice.size() && box.compare(box.size() - notice.size(), notice.size(), notice) == 0 &&
             box[box.size() - notice.size() - 1] == ' ')
             return true;
@@ -139,7 +143,7 @@ struct WholeProgram {
         r.waits = keys.waits;
         r.screen = console.Cells();
         r.savedDepth = tk.SavedDepth();
-        r.operations = fs.Faults().operations;
+        r.operations = faults.operations;
         return r;
     }
 
@@ -147,10 +151,22 @@ struct WholeProgram {
     platform::ScriptedKeys scripted;
     DrivingKeys keys{scripted, console};
     screen::Toolkit tk{console, keys};
-    platform::FileSystem fs;
+    platform::PosixFileSystem disk;
+    af::testing::FaultyFileSystem faults{disk};
+    platform::FileServices fs{faults};
     platform::MapEnvironment env;
     platform::RecordingShell shell;
     frame::Program program{tk, fs, env, shell};
 };
+
+// The closing screen that a run ending in the given way leaves.
+inline platform::CellGrid ClosingScreen(frame::RunEnd end) {
+    platform::MemoryConsole console;
+    platform::ScriptedKeys keys;
+    screen::Toolkit tk{console, keys};
+    tk.ScreenInit();
+    frame::Shutdown(tk, end);
+    return console.Cells();
+}
 
 }  // namespace af::testing
