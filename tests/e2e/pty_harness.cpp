@@ -76,6 +76,11 @@ void PtyHarness::SendRaw(std::string_view bytes, pid_t pid) {
     driver_.Send(bytes, pid);
 }
 
+void PtyHarness::Paste(std::u32string_view text) {
+    WaitForKeyWait();
+    driver_.Paste(text);
+}
+
 int PtyHarness::WaitForExit() {
     driver_.WaitForExit();
     while (driver_.ReadOutputFor(kQuietMs)) {

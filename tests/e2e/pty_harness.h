@@ -51,6 +51,9 @@ public:
     void Type(char32_t c, VTermModifier mod = VTERM_MOD_NONE);
     // Bytes as typed, all at once (for a shell), once `pid` waits for a key.
     void SendRaw(std::string_view bytes, pid_t pid);
+    // Text pasted all at once, once the program waits for a key.
+    void Paste(std::u32string_view text);
+    bool PastesBracketed() { return driver_.PastesBracketed(); }
     // The terminal changes size, as a window does.
     void Resize(int cols, int rows) { driver_.Resize(cols, rows); }
     void Signal(int signal) { driver_.Signal(signal); }

@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/terminal/colour_scheme.h"
 #include "platform/terminal/hangup.h"
+#include "platform/terminal/key_arrivals.h"
 #include "platform/terminal/key_decoding.h"
 
 struct screen;  // curses' SCREEN
@@ -69,14 +70,18 @@ public:
     void Resume();
 
 private:
-    enum class InputKind { kNone, kIgnored, kKey, kResize };
+    enum class InputKind { kNone, kIgnored, kKey, kResize, kPasteStart, kPasteEnd };
     struct Input {
         InputKind kind = InputKind::kNone;
         BiosKey key;
     };
 
     Input TakeInput();
+    Input TakeEscape();
     void SkipEscapeSequence(std::uint32_t introducer);
+    // Takes all the terminal has sent; true when there was anything.
+    bool TakeAllInput(bool waitedFor);
+    void BracketPastes(bool on);
     void WaitForInput();
     void Draw(bool handingBack);
     void DrawGrid(int rows, int cols);
@@ -97,7 +102,8 @@ private:
     std::FILE* out_ = stdout;  // what curses writes the terminal through
     bool utf8_ = false;
     ColourScheme colours_{ColourDepth::kNone, 0};
-    ModifiedKeyCodes modifiedKeys_;
+    ExtraKeyCodes extraKeys_;
+    KeyArrivals arrivals_;
 
     // What the terminal shows of the grid (character, attribute), to send
     // only changed cells to curses.
