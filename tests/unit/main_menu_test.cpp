@@ -140,7 +140,7 @@ TEST(MainMenu, FunctionKeysShowPagesFromAnyItem) {
 // A request to end (a termination signal) where the program waits inside
 // the Global Record form: the closing screen as after Esc, nothing to tell.
 TEST(MainMenu, EndRequestEndsThroughTheClosingScreen) {
-    ProgramRig rig;
+    MenuRig rig;
     rig.keys.Extended(kDown).Extended(kDown).Char(13).EndRequest();
     EXPECT_EQ(RunProgram(rig.program), "");
     EXPECT_EQ(rig.Text(0, 2, 30), texts::ClosingText() + " " + texts::ProgramName() + " ");
