@@ -3,6 +3,11 @@
 # with another package's), their manual pages, the README and its pictures.
 include(GNUInstallDirs)
 
+# Installing and packaging take what is built and never start a build: the
+# package test makes a package of the tree under test while other tests run
+# its binaries.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 install(TARGETS areaforge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS $<TARGET_FILE:makeboard> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME areaforge-makeboard)
 
