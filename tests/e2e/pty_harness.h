@@ -91,8 +91,6 @@ public:
     std::string Dump() const { return driver_.Dump(); }
 
 private:
-    int PcColour(VTermColor colour, bool foreground) const;
-
     testing::PtyDriver driver_;
 };
 
