@@ -95,8 +95,6 @@ public:
     std::string Dump() const { return driver_.Dump(); }
 
 private:
-    int PcColour(VTermColor colour, bool foreground) const;
-
     testing::PtyDriver driver_;
 };
 
