@@ -1,6 +1,8 @@
 // The terminal under abuse. Closed under the program (SIGHUP, or its master
-// side closed) in the middle of the form, a dialog or area creation: the
-// program ends with exit code 0 and every board file is whole. Texts from
+// side closed) or the program terminated (SIGTERM) in the middle of the form,
+// a dialog or area creation: the program ends with exit code 0 and every
+// board file is whole; terminated, it ends through its closing screen and
+// then tells on standard error how many areas a stopped creation made. Texts from
 // the board's files holding terminal control sequences (ESC [ 2 J, an OSC
 // title, CSI sequences, the C1 byte 0x9B) reach the screen as glyphs and do
 // nothing to the terminal.
@@ -86,7 +88,7 @@ std::uintmax_t FileSize(const std::string& name) {
 }
 
 enum class Where { kForm, kInsertDialog, kRemoveDialog, kCreation };
-enum class How { kHangupSignal, kMasterClosed };
+enum class How { kHangupSignal, kMasterClosed, kTermSignal };
 
 struct Abuse {
     const char* name;
@@ -128,11 +130,29 @@ TEST_P(TerminalGone, EndsWithZeroAndEveryFileWhole) {
         break;
     }
     }
-    if (a.how == How::kHangupSignal) term.Signal(SIGHUP);
-    else term.HangUp();
+    switch (a.how) {
+    case How::kHangupSignal: term.Signal(SIGHUP); break;
+    case How::kMasterClosed: term.HangUp(); break;
+    case How::kTermSignal: term.Signal(SIGTERM); break;
+    }
     EXPECT_EQ(term.WaitForExit(), 0);
 
     const BoardFiles now = BoardFiles::Read();
+    if (a.how == How::kTermSignal) {
+        // The closing screen, and below its emblem what creation had done.
+        EXPECT_EQ(term.Attr(0, 2), 0x03) << term.Dump();
+        EXPECT_EQ(term.Attr(0, 4), 0x0C) << term.Dump();
+        EXPECT_EQ(Trimmed(term, 4, 67), a.where == Where::kCreation
+                                            ? "AreaForge was stopped in its work; what it did is told below."
+                                            : "The board's message areas are as you left them.")
+            << term.Dump();
+        const std::string made = std::to_string(now["AREAS.IDX"]->size() / 2 - 7);
+        EXPECT_EQ(Trimmed(term, 7), a.where == Where::kCreation
+                                        ? "areaforge: creation stopped; areas made: " + made + ", each in AREAS.IDX."
+                                        : "")
+            << term.Dump();
+        EXPECT_EQ(term.CursorRow(), a.where == Where::kCreation ? 8 : 5) << term.Dump();
+    }
     testing::DamageReport damage;
     testing::CheckStructure(now, {}, damage);
     EXPECT_TRUE(damage.Whole()) << damage.Text();
@@ -166,7 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Abuse{"RemoveDialogSighup", Where::kRemoveDialog, How::kHangupSignal},
                       Abuse{"RemoveDialogClosed", Where::kRemoveDialog, How::kMasterClosed},
                       Abuse{"CreationSighup", Where::kCreation, How::kHangupSignal},
-                      Abuse{"CreationClosed", Where::kCreation, How::kMasterClosed}),
+                      Abuse{"CreationClosed", Where::kCreation, How::kMasterClosed},
+                      Abuse{"FormSigterm", Where::kForm, How::kTermSignal},
+                      Abuse{"InsertDialogSigterm", Where::kInsertDialog, How::kTermSignal},
+                      Abuse{"RemoveDialogSigterm", Where::kRemoveDialog, How::kTermSignal},
+                      Abuse{"CreationSigterm", Where::kCreation, How::kTermSignal}),
     [](const ::testing::TestParamInfo<Abuse>& param) { return std::string(param.param.name); });
 
 // Control sequences of every sort: ESC [ 2 J clears, ESC ] 0 ; ... BEL sets

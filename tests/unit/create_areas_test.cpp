@@ -386,6 +386,39 @@ TEST_F(CreateAreasTest, RunEndedMidwayIndexesEveryRecordMade) {
     EXPECT_FALSE(BoxSays("Error"));
 }
 
+// Asked to end in the middle (a termination signal at a screen update):
+// the records made get their entries, and the request carries how many
+// areas this run made, for standard error after the closing screen.
+TEST_F(CreateAreasTest, EndRequestedMidwayTellsHowManyAreasWereMade) {
+    WriteBytes("AREAS.DAT", Bytes(2 * area::kAreaRecordSize, 0x11));
+    WriteIndex("AREAS.IDX", {1, 0, 2});
+    const std::vector<Def> defs(3000, Def{"A", 0, 3, "P", ""});
+    const Source s = MakeSource(defs);
+    WriteBytes("SOURCE.CFG", s.bytes);
+    long reads = 0;
+    std::uint64_t made = 0;
+    faults.afterOp = [&](const testing::FileOperation& o) {
+        if (o.op != testing::FileOp::kRead || o.path != "SOURCE.CFG" || ++reads < 2) return;
+        made = (o.offset - s.areaOffset) / kSourceAreaDefSize;
+        throw platform::EndRequested();
+    };
+    std::string report;
+    try {
+        RunOn(s.areaOffset);
+        ADD_FAILURE() << "creation went on";
+    } catch (const platform::EndRequested& end) {
+        report = end.report;
+    }
+    faults.Disarm();
+    ASSERT_GT(made, 0u);
+    EXPECT_EQ(report, "creation stopped; areas made: " + std::to_string(made) + ", each in AREAS.IDX.");
+    const Entries idx = ReadIndex("AREAS.IDX");
+    ASSERT_EQ(idx.size(), 3 + made);
+    EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), (2 + made) * area::kAreaRecordSize);
+    EXPECT_EQ(idx.back(), 2 + made);
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(CreateAreasTest, SixteenBitLimitsAreNeverPassed) {
     const std::uint64_t R = area::kAreaRecordSize;
     struct Case {

@@ -75,6 +75,23 @@ TEST_F(InsertDialogTest, LayoutAttributesAndRestoredScreen) {
     EXPECT_EQ(Beeps(), 0);
 }
 
+// Asked to end before the box that tells of the insertion was seen: the
+// request carries what the rebuild did, for standard error.
+TEST_F(InsertDialogTest, EndRequestedBeforeTheBoxTellsWhatWasInserted) {
+    WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
+    Type("2").Tab().Type("3").F10().EndRequest();
+    std::string report;
+    try {
+        Open();
+        ADD_FAILURE() << "the dialog went on";
+    } catch (const platform::EndRequested& end) {
+        report = end.report;
+    }
+    EXPECT_EQ(report, "in AREAS.IDX, empty positions inserted: 2, before position 3.");
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 0, 0, 3, 4, 5}));
+    EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1, 2, 3, 4, 5}));
+}
+
 TEST_F(InsertDialogTest, CountMovesTheTotalAndF10AppendsZeroEntries) {
     WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
     Type("2").Tab().F10().AnyKey().Esc();

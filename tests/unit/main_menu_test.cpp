@@ -137,6 +137,19 @@ TEST(MainMenu, FunctionKeysShowPagesFromAnyItem) {
     EXPECT_EQ(rig.console.CursorRow(), 2);  // still on item 2
 }
 
+// A request to end (a termination signal) where the program waits inside
+// the Global Record form: the closing screen as after Esc, nothing to tell.
+TEST(MainMenu, EndRequestEndsThroughTheClosingScreen) {
+    MenuRig rig;
+    rig.keys.Extended(kDown).Extended(kDown).Char(13).EndRequest();
+    EXPECT_EQ(RunProgram(rig.program), "");
+    EXPECT_EQ(rig.Text(0, 2, 30), texts::ClosingText() + " " + texts::ProgramName() + " ");
+    EXPECT_EQ(rig.Attr(0, 4), 0x0C);
+    EXPECT_EQ(rig.console.CursorCol(), 0);
+    EXPECT_EQ(rig.console.CursorRow(), 5);
+    EXPECT_TRUE(rig.keys.Empty());
+}
+
 TEST(MainMenu, EscEndsThroughTheClosingScreen) {
     MenuRig rig;
     rig.keys.Extended(kDown).Extended(kDown).Char(27);

@@ -103,6 +103,10 @@ public:
         return *this;
     }
     DialogTest& F10() { return Scan(platform::scan::kF10); }
+    DialogTest& EndRequest() {
+        script.EndRequest();
+        return *this;
+    }
 
 protected:
     // Rows 0 to 23 as they were before the dialog (row 24 keeps the last hint).

@@ -95,6 +95,21 @@ TEST_F(RemoveDialogTest, PositionLimitThenPositionBackToOneAfterRemoval) {
     EXPECT_EQ(Prompt(ShotAt(6)), Padded(PositionHint(2), 79));
 }
 
+// Asked to end before the box that tells of the removal was seen: the
+// request carries what the rebuild did, for standard error.
+TEST_F(RemoveDialogTest, EndRequestedBeforeTheBoxTellsWhatWasRemoved) {
+    Type("2").Tab().Type("3").F10().EndRequest();
+    std::string report;
+    try {
+        Open();
+        ADD_FAILURE() << "the dialog went on";
+    } catch (const platform::EndRequested& end) {
+        report = end.report;
+    }
+    EXPECT_EQ(report, "in AREAS.IDX, positions removed: 2, from position 3 on.");
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 5}));
+}
+
 TEST_F(RemoveDialogTest, LaterEntriesMoveUpAndThePositionStays) {
     Tab().Type("3").F10().AnyKey().Esc();
     Open();
