@@ -17,6 +17,7 @@
 #include "platform/terminal/ncurses_terminal.h"
 #include "platform/terminal/terminal_shell.h"
 #include "screen/toolkit.h"
+#include "terminal_texts.h"
 
 namespace {
 
@@ -39,11 +40,26 @@ void CommandLine(std::string_view argument) {
     }
 }
 
-// Runs the program on the terminal; returns the failures it met, to be told
-// once the terminal is handed back.
-std::vector<af::files::FailureCause> Run() {
+std::string RefusalText(terminal::TerminalUnavailable::Reason reason) {
+    using Reason = terminal::TerminalUnavailable::Reason;
+    switch (reason) {
+        case Reason::kTypeUnset: return texts::UnsetTerminal();
+        case Reason::kCannotPlaceCursor: return texts::CursorlessTerminal();
+        case Reason::kTypeUnknown: break;
+    }
+    return texts::UnknownTerminal();
+}
+
+// What is left to tell once the terminal is handed back: the work a signal
+// stopped, and the failures the run met.
+struct RunOutcome {
+    std::string report;
     std::vector<af::files::FailureCause> causes;
-    terminal::NcursesTerminal term;
+};
+
+RunOutcome Run() {
+    RunOutcome outcome;
+    terminal::NcursesTerminal term(af::terminal_texts::TooSmallNotice);
     try {
         af::screen::Toolkit tk(term, term);
         af::platform::PosixFileSystem disk;
@@ -52,19 +68,25 @@ std::vector<af::files::FailureCause> Run() {
         terminal::TerminalShell shell(term);
         af::frame::Program program(tk, fs, env, shell);
         try {
-            af::frame::RunProgram(program);
+            outcome.report = af::frame::RunProgram(program);
         } catch (const terminal::Hangup&) {
-            // Hung up or told to end: the terminal goes back as it stands.
+            // Hung up: the terminal goes back as it stands.
         }
-        causes = program.files.Causes().All();
+        outcome.causes = program.files.Causes().All();
     } catch (const terminal::Hangup&) {
     }
-    return causes;
+    return outcome;
 }
 
-void TellFailures(const std::vector<af::files::FailureCause>& causes) {
+// Below the closing screen's emblem (rows 0 to 6), where the cursor stands
+// on row 5.
+void Tell(const RunOutcome& outcome) {
+    if (outcome.report.empty() && outcome.causes.empty()) return;
+    std::string text = "\n\n";
+    if (!outcome.report.empty()) text += texts::ReportPrefix() + outcome.report + "\n";
     const std::string directory = af::platform::CurrentDirectory().value_or("");
-    for (const af::files::FailureCause& cause : causes) Print(stderr, af::files::FailureLine(cause, directory));
+    for (const af::files::FailureCause& cause : outcome.causes) text += af::files::FailureLine(cause, directory);
+    Print(stderr, text);
 }
 
 }  // namespace
@@ -79,9 +101,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        TellFailures(Run());
-    } catch (const terminal::TerminalUnavailable&) {
-        Print(stderr, texts::UnknownTerminal());
+        Tell(Run());
+    } catch (const terminal::TerminalUnavailable& e) {
+        Print(stderr, RefusalText(e.reason));
     } catch (const std::exception& e) {
         // The terminal has been handed back by now.
         Print(stderr, texts::InternalError() + e.what() + "\n");

@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "screen/stored_text.h"
+
 namespace af::files {
 namespace {
+
+inline constexpr screen::StoredText CausePrefix{"areaforge: "};
 
 // The length of the well-formed UTF-8 sequence starting text[at], or 0.
 std::size_t Utf8Length(std::string_view text, std::size_t at) {
@@ -52,7 +56,7 @@ std::string ForTerminal(std::string_view text) {
 }
 
 std::string FailureLine(const FailureCause& cause, std::string_view directory) {
-    std::string line = "areaforge: " + ForTerminal(cause.message);
+    std::string line = CausePrefix() + ForTerminal(cause.message);
     if (!cause.path.empty()) {
         std::string path = cause.path;
         if (path.front() != '/' && !directory.empty()) {

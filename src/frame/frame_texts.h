@@ -74,6 +74,8 @@ inline constexpr StoredText ClosingText{"Thank you for using"};
 inline constexpr StoredText ClosingLine{"The board's message areas are as you left them."};
 // After a fatal error the run may have stopped half-way: the line claims nothing about the board.
 inline constexpr StoredText ClosingLineAfterError{"AreaForge ended on an error: check the board's files."};
+// Asked to end in the middle of its work: what was done is told below the screen.
+inline constexpr StoredText ClosingLineAfterStop{"AreaForge was stopped in its work; what it did is told below."};
 
 // Configuration files and the environment.
 inline constexpr StoredText SourceVariable{"AREAFORGE_SOURCE"};

@@ -23,6 +23,7 @@ namespace af::e2e {
 struct RunOptions {
     std::vector<std::string> args;              // after argv[0]
     std::map<std::string, std::string> env;     // added to a small fixed environment
+    std::vector<std::string> unset;              // taken out of it
     std::string cwd;                             // the working directory
     int cols = 80;
     int rows = 25;
@@ -94,8 +95,6 @@ public:
     std::string Dump() const { return driver_.Dump(); }
 
 private:
-    int PcColour(VTermColor colour, bool foreground) const;
-
     testing::PtyDriver driver_;
 };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board_paths.h"
-#include "program_rig.h"
+#include "board_directory.h"
 #include "whole_program_run.h"
 
 namespace af::testing {
@@ -58,9 +58,10 @@ TEST(FailureCauses, EachPathKeepsTheCauseOfItsFailure) {
     for (const PathFailure& c : cases) {
         SCOPED_TRACE(c.what);
         BoardPath path;
-        for (const BoardPath& p : FileTouchingPaths())
+        for (const BoardPath& p : FileTouchingPaths()) {
             if (p.name == c.path) path = p;
-        TempDirectory dir;
+        }
+        BoardDirectory dir;
         WriteBoard(path.shape);
         WholeProgram run;
         run.faults.fault.error = c.error;
@@ -68,15 +69,19 @@ TEST(FailureCauses, EachPathKeepsTheCauseOfItsFailure) {
         ASSERT_TRUE(run.Run(path.script).returned);
         const std::vector<files::FailureCause>& causes = run.program.files.Causes().All();
         ASSERT_EQ(causes.size(), 1u);
-        if (!c.expected.message.empty()) EXPECT_EQ(causes[0].message, c.expected.message);
-        if (!c.expected.path.empty()) EXPECT_EQ(causes[0].path, c.expected.path);
+        if (!c.expected.message.empty()) {
+            EXPECT_EQ(causes[0].message, c.expected.message);
+        }
+        if (!c.expected.path.empty()) {
+            EXPECT_EQ(causes[0].path, c.expected.path);
+        }
         EXPECT_EQ(causes[0].error, c.expected.error);
         EXPECT_FALSE(causes[0].path.empty());
     }
 }
 
 TEST(FailureCauses, AFatalErrorWithoutASystemFailureIsKeptAsItsMessage) {
-    TempDirectory dir;
+    BoardDirectory dir;
     WriteBoard();
     WholeProgram run;
     run.env.values.erase("AREAFORGE_SOURCE");

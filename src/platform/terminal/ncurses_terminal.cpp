@@ -5,6 +5,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,16 +34,31 @@ constexpr auto kThrottle = std::chrono::milliseconds(40);
 // A tone asked for while the previous one would still sound is merged into it.
 constexpr auto kShortestTone = std::chrono::milliseconds(100);
 
-constexpr std::string_view kNoticeLines[] = {
-    "The terminal is too small.",
-    "Please enlarge it to 80 x 25.",
-};
 
 std::string TerminfoString(const char* name) {
     const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
     return value;
 }
+
+// A terminfo string as the terminal takes it, its padding left out (no
+// terminal of today needs the delays).
+std::string WithoutPadding(const std::string& capability) {
+    std::string out;
+    for (std::size_t i = 0; i < capability.size(); ++i) {
+        if (capability.compare(i, 2, "$<") == 0) {
+            const std::size_t end = capability.find('>', i);
+            if (end != std::string::npos) {
+                i = end;
+                continue;
+            }
+        }
+        out += capability[i];
+    }
+    return out;
+}
+
+int DiscardOutput(int) { return 0; }
 
 bool NoColourRequested() {
     const char* v = std::getenv("NO_COLOR");
@@ -51,7 +67,7 @@ bool NoColourRequested() {
 
 }  // namespace
 
-NcursesTerminal::NcursesTerminal() {
+NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice)) {
     // The locale decides whether glyphs go out as Unicode or as ASCII.
     std::setlocale(LC_CTYPE, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -63,8 +79,18 @@ NcursesTerminal::NcursesTerminal() {
     InstallHangupHandlers();
     std::signal(SIGTSTP, SIG_IGN);
 
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnset);
     screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) throw TerminalUnavailable();
+    if (screen_ == nullptr) throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnknown);
+    // A terminal that cannot place the cursor would get the whole grid as
+    // one stream of text. Nothing has been sent to it yet; its modes, which
+    // curses has just changed, go back as they were.
+    if (TerminfoString("cup").empty()) {
+        reset_shell_mode();
+        delscreen(screen_);
+        throw TerminalUnavailable(TerminalUnavailable::Reason::kCannotPlaceCursor);
+    }
 
     // Curses has just queued the switch to the alternate screen. It goes out
     // with an empty update, the switch back follows at once (putp writes
@@ -91,9 +117,15 @@ NcursesTerminal::NcursesTerminal() {
 
     if (has_colors() && !NoColourRequested()) {
         start_color();
-        use_default_colors();  // pair 0 and the cells beyond the grid: the terminal's own colours
         const int pairs = std::min(COLOR_PAIRS, 32767);
         colours_ = ColourScheme(DepthFor(COLORS, pairs, false), pairs);
+        // Never the terminal's own colours, which may be dark on light: pair
+        // 0 (light grey on black where no pair is left for it, and the
+        // cells beyond the grid) is light grey on black in colours of this
+        // depth, sent as such.
+        if (colours_.Depth() != ColourDepth::kNone) {
+            assume_default_colors(colours_.CursesColour(7), colours_.CursesColour(0));
+        }
         for (int i = 0; i < colours_.PairCount(); ++i) {
             const auto pair = static_cast<short>(colours_.FirstPair() + i);
             if (pair == 0) continue;
@@ -115,14 +147,14 @@ NcursesTerminal::~NcursesTerminal() {
 // --- Screen ---------------------------------------------------------------
 
 void NcursesTerminal::Present() {
-    ThrowIfHangup();
+    ActOnSignals();
     if (suspended_) return;
     Draw(false);
     lastPresent_ = Clock::now();
 }
 
 void NcursesTerminal::PresentThrottled() {
-    ThrowIfHangup();
+    ActOnSignals();
     if (Clock::now() - lastPresent_ >= kThrottle) Present();
 }
 
@@ -185,15 +217,20 @@ void NcursesTerminal::DrawNotice(int height, int width) {
     erase();
     showingNotice_ = true;
     shownValid_ = false;
-    const int count = static_cast<int>(std::size(kNoticeLines));
+    const std::vector<std::string> lines = notice_(width, height);
+    const int count = static_cast<int>(lines.size());
     const int top = std::max(0, (height - count) / 2);
     for (int i = 0; i < count && top + i < height; ++i) {
-        const std::string_view text = kNoticeLines[i];
+        const std::string& text = lines[static_cast<std::size_t>(i)];
         const int shown = std::min(static_cast<int>(text.size()), width);
         mvaddnstr(top + i, std::max(0, (width - shown) / 2), text.data(), shown);
     }
     ShowCursor(false, 0, 0);
 }
+
+// The size curses knows, which it brings up to date before it hands on a
+// resize or a key behind one.
+bool NcursesTerminal::TooSmall() const { return LINES < kScreenRows || COLS < kScreenCols; }
 
 void NcursesTerminal::ShowCursor(bool visible, int row, int col) {
     // Hidden before the update, shown after it, so it never flashes about.
@@ -207,6 +244,23 @@ void NcursesTerminal::ShowCursor(bool visible, int row, int col) {
 void NcursesTerminal::ForgetShown() {
     shownValid_ = false;
     clearok(curscr, TRUE);
+    // Nor is the pen known any more (it was handed back in the terminal's
+    // own colours): curses is made to believe it bold, so that the next
+    // update sets the colours of every cell again, light grey on black too.
+    vid_puts(A_BOLD, 0, nullptr, DiscardOutput);
+}
+
+// The safe points of the signals: a hangup ends the run at once, a
+// termination through the closing screen, whose drawing it must let pass.
+void NcursesTerminal::ActOnSignals() {
+    ThrowIfHangup();
+    if (TerminationArrived()) RequestEnd();
+}
+
+void NcursesTerminal::RequestEnd() {
+    if (ending_) return;
+    ending_ = true;
+    throw EndRequested();
 }
 
 void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
@@ -227,7 +281,26 @@ void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
 void NcursesTerminal::HandBack() {
     BracketPastes(false);
     Draw(true);
+    // Curses leaves the pen in pair 0, light grey on black: what comes
+    // after the program gets the terminal's own colours.
+    SendCapability("sgr0");
+    if (IsColour()) SendCapability("op");
     reset_shell_mode();  // also the keypad's normal mode
+}
+
+// A shell with job control of its own had the terminal in its own process
+// group, so the resizes meanwhile went to it alone: the size is asked for.
+void NcursesTerminal::TakeSizeAgain() {
+    winsize size{};
+    if (ioctl(fileno(out_), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (size.ws_row != LINES || size.ws_col != COLS) resizeterm(size.ws_row, size.ws_col);
+}
+
+void NcursesTerminal::SendCapability(const char* name) {
+    const std::string sequence = WithoutPadding(TerminfoString(name));
+    if (sequence.empty()) return;
+    std::fputs(sequence.c_str(), out_);
+    std::fflush(out_);
 }
 
 // While on, the terminal sends pasted text between brackets, so that it is
@@ -236,8 +309,8 @@ void NcursesTerminal::HandBack() {
 void NcursesTerminal::BracketPastes(bool on) {
     std::string sequence = TerminfoString(on ? "BE" : "BD");
     if (sequence.empty()) sequence = on ? "\x1b[?2004h" : "\x1b[?2004l";
-    putp(sequence.c_str());
-    std::fflush(stdout);  // putp writes through stdio
+    std::fputs(sequence.c_str(), out_);
+    std::fflush(out_);
 }
 
 void NcursesTerminal::Suspend() {
@@ -250,6 +323,7 @@ void NcursesTerminal::Resume() {
     if (!suspended_) return;
     suspended_ = false;
     reset_prog_mode();  // also the keypad's application mode
+    TakeSizeAgain();
     BracketPastes(true);
     ForgetShown();
     cursorState_ = -1;
@@ -331,6 +405,11 @@ bool NcursesTerminal::TakeAllInput(bool waitedFor) {
         any = true;
         switch (input.kind) {
             case InputKind::kKey: {
+                if (TooSmall()) {
+                    // Behind the notice no key may act on a screen the user cannot see.
+                    if (input.key.ch == kEndKey) RequestEnd();
+                    break;
+                }
                 const auto discarded = arrivals_.Take(KeyArrivals::Kind::kKey, input.key, waitedFor);
                 if (discarded) NoteInsert(*discarded);
                 break;
