@@ -44,7 +44,7 @@ inline constexpr StoredText Info1Row14{"Remove index entries  closes up position
 inline constexpr StoredText Info1Row15{"DOS shell             a command prompt; type EXIT there to come back."};
 inline constexpr StoredText Info1Row17{"Up, Down, Tab and Shift-Tab move between the items; Enter changes or opens one."};
 inline constexpr StoredText Info1Row18{"F10 appends an area for every definition of kind 3 in the group shown above."};
-inline constexpr StoredText Info1Row19{"F1 shows this page, F3 the page on files, environment variables and keys."};
+inline constexpr StoredText Info1Row19{"F1 shows this page, F2 the area list, F3 the page on files, variables and keys."};
 inline constexpr StoredText Info1Row20{"Esc ends AreaForge. The Global record is saved each time its form is left."};
 inline constexpr StoredText Info1Row21{"Creating the same group twice makes its areas twice."};
 
@@ -62,7 +62,8 @@ inline constexpr StoredText Info2Keys18{"Home, End   start, end"};
 inline constexpr StoredText Info2Keys19{"Ctrl-Left, Ctrl-Right  words"};
 inline constexpr StoredText Info2Keys20{"Ins   insert or overwrite"};
 inline constexpr StoredText Info2Keys21{"Del, Backspace   delete"};
-inline constexpr StoredText Info2Row20{"F10 in a dialog carries out the change."};
+inline constexpr StoredText Info2Row20{"In a dialog F2 shows what F10 will change."};
+static_assert(8 + Info2Row20.Length() <= 51);
 inline constexpr StoredText Info2Row22{"Esc leaves a dialog or the form; the form saves the template on the way out."};
 
 // Closing screen.

@@ -110,6 +110,7 @@ void MainMenu(Program& p) {
         default: HandleItem(p, p.MenuItem);
         }
         if (p.LastKey == screen::ExitF1) InfoPage1(p.tk);
+        if (p.LastKey == screen::ExitF2) OpenAreaList(p);
         if (p.LastKey == screen::ExitF3) InfoPage2(p.tk);
         if (p.LastKey == screen::ExitF10) CreateAreasForMenu(p);
     } while (p.LastKey != screen::ExitEsc);

@@ -2,6 +2,7 @@
 
 #include "area/global_record_form.h"
 #include "frame/frame_texts.h"
+#include "maint/area_list.h"
 #include "maint/create_areas.h"
 #include "maint/insert_dialog.h"
 #include "maint/remove_dialog.h"
@@ -18,5 +19,7 @@ void CreateAreasForMenu(Program& p) {
                                          p.SelectedGroup, p.NameSource};
     maint::CreateAreas(p.tk, p.files, request, p.GlobalRecord, p.spinner);
 }
+
+void OpenAreaList(Program& p) { maint::AreaList(p.tk, p.files); }
 
 }  // namespace af::frame
