@@ -82,6 +82,10 @@ std::string Fitted(std::string_view text, std::size_t width) {
     return screen::PadRight(std::string(text.substr(0, width)), width);
 }
 
+// A text set into a frame line from column 2, a blank on either side,
+// clear of the line's right end.
+std::string SetIntoLine(std::string_view text) { return ' ' + std::string(text.substr(0, 74)) + ' '; }
+
 // The parts with one blank between each two.
 std::string Joined(std::initializer_list<std::string> parts) {
     std::string text;
@@ -205,7 +209,7 @@ private:
         tk_.WriteAt(kNoteCol, kJamBaseRow, kLabelAttr, texts::ListJamBaseLabel());
 
         const std::string change = ChangeNote(change_, board_.Positions());
-        if (!change.empty()) tk_.WriteAt(kNoteCol, kRuleRow, kNoteAttr, ' ' + Fitted(change, 74) + ' ');
+        if (!change.empty()) tk_.WriteAt(kNoteCol, kRuleRow, kNoteAttr, SetIntoLine(change));
         if (board_.Positions() == 0) tk_.WriteAt(kPositionCol, kFirstLineRow, kLineAttr, texts::ListNoPositions());
     }
 
@@ -227,7 +231,7 @@ private:
         tk_.WriteAt(kDetailCol, kJamBaseRow, kValueAttr, Fitted(current.jamBase, kRightCol - kDetailCol));
         tk_.WriteAt(kLeftCol, kBottomRow, kFrameAttr, "\xD4" + std::string(78, '\xCD') + "\xBE");
         const std::string note = FlagNote(current, board_.Records());
-        if (!note.empty()) tk_.WriteAt(kNoteCol, kBottomRow, kFlagAttr, ' ' + Fitted(note, 74) + ' ');
+        if (!note.empty()) tk_.WriteAt(kNoteCol, kBottomRow, kFlagAttr, SetIntoLine(note));
         if (typed_.Active()) tk_.ShowPrompt(Joined({texts::ListTyping1(), typed_.Digits(), texts::ListTyping2()}));
         else tk_.ShowPrompt(texts::ListHelp());
     }

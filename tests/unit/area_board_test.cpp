@@ -5,32 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "area/area_record.h"
+#include "area_records.h"
 #include "maint/area_board.h"
 
 namespace af::maint {
 namespace {
 
-struct Area {
-    std::string name, path;
-    std::uint8_t type = 0;
-    std::uint16_t group = 0;
-};
+using Area = testing::TestArea;
 
-std::vector<std::uint8_t> RecordBytes(const std::vector<Area>& areas) {
-    std::vector<std::uint8_t> bytes;
-    for (const Area& a : areas) {
-        area::AreaRecord r;
-        // Bytes past a string's length are no part of it.
-        r.Raw().fill(0x5A);
-        r.SetName(a.name);
-        r.SetJAMbase(a.path);
-        r.SetByte(area::offset::Type, a.type);
-        r.SetWord(area::offset::Group, a.group);
-        bytes.insert(bytes.end(), r.Raw().begin(), r.Raw().end());
-    }
-    return bytes;
-}
+std::vector<std::uint8_t> RecordBytes(const std::vector<Area>& areas) { return testing::AreaRecordBytes(areas); }
 
 // What one position shows: its record, the flags and the area's fields.
 struct Expected {
