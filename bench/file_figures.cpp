@@ -11,10 +11,12 @@
 #include "bench_console.h"
 #include "bench_dir.h"
 #include "board_writer.h"
+#include "faulty_file_system.h"
 #include "files/file_conventions.h"
 #include "maint/create_areas.h"
 #include "maint/index_rebuild.h"
 #include "platform/memory_console.h"
+#include "platform/posix_file_system.h"
 #include "platform/record_files.h"
 #include "screen/spinner.h"
 #include "screen/toolkit.h"
@@ -50,7 +52,9 @@ struct ProgramRig {
     BenchConsole console;
     platform::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
-    platform::FileSystem fs;
+    platform::PosixFileSystem disk;
+    testing::FaultyFileSystem watched{disk};
+    platform::FileServices fs{watched};
     files::FileConventions files{tk, fs};
     screen::Spinner spinner;
     area::AreaRecord global;
@@ -59,12 +63,14 @@ struct ProgramRig {
 
     ProgramRig() {
         tk.ScreenInit();
-        fs.Faults().afterOp = [this](long, platform::FileOp op) { syncs += op == platform::FileOp::kSync; };
+        watched.afterOp = [this](const testing::FileOperation& o) {
+            syncs += o.op == testing::FileOp::kFlush || o.op == testing::FileOp::kFlushDirectory;
+        };
     }
 
     void Create(const Source& source) {
         keys.Char(' ');  // for the completion box
-        maint::CreateAreas(tk, files, {kSource, kSource, source.areaOffset, 1, 0}, global, spinner);
+        maint::CreateAreas(files, {kSource, kSource, source.areaOffset, 1, 0}, global, spinner);
         if (!keys.Empty()) Die("area creation did not reach its completion box");
     }
 };
@@ -237,12 +243,16 @@ struct RebuildRig {
     platform::MemoryConsole console;
     platform::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
-    platform::FileSystem fs;
+    platform::PosixFileSystem disk;
+    testing::FaultyFileSystem watched{disk};
+    platform::FileServices fs{watched};
     files::FileConventions files{tk, fs};
     long syncs = 0;
 
     RebuildRig() {
-        fs.Faults().afterOp = [this](long, platform::FileOp op) { syncs += op == platform::FileOp::kSync; };
+        watched.afterOp = [this](const testing::FileOperation& o) {
+            syncs += o.op == testing::FileOp::kFlush || o.op == testing::FileOp::kFlushDirectory;
+        };
     }
 };
 

@@ -10,7 +10,9 @@ namespace {
 // file stays, and the run ends with the step's failure text.
 [[noreturn]] void AbandonSave(files::FileConventions& files, platform::RecordFile& temp,
                               const std::string& failureText) {
-    platform::FileSystem& fs = files.Fs();
+    platform::FileServices& fs = files.Fs();
+    const std::string message = files::FailureMessage(failureText, SettingsFileName());
+    files.NoteFileFailure(message);
     if (temp.IsOpen()) {
         temp.Close();
         fs.IOSucceeded();  // the file is abandoned; only the erase below matters
@@ -19,7 +21,7 @@ namespace {
         fs.Erase(temp.Name());
         fs.IOSucceeded();  // nothing more can be done about a temporary file that stays
     }
-    files.FatalError(files::FailureMessage(failureText, SettingsFileName()));
+    files.FatalError(message);
 }
 
 }  // namespace
@@ -28,13 +30,13 @@ std::string SettingsFileName() { return texts::SettingsFileName(); }
 
 void SetDefaults(AreaRecord& globalRecord) {
     globalRecord = AreaRecord{};
-    globalRecord.SetByte(offset::Attribute, 0x80);
+    globalRecord.SetByte(offset::kAttribute, 0x80);
     globalRecord.SetOrigin(texts::DefaultOrigin());
 }
 
 void LoadSettings(files::FileConventions& files, AreaRecord& globalRecord) {
     const std::string name = SettingsFileName();
-    platform::FileSystem& fs = files.Fs();
+    platform::FileServices& fs = files.Fs();
     // Only a missing file means "no template yet". One that is there but
     // cannot be opened must not be replaced by defaults, which the next save
     // would write over it.
@@ -55,7 +57,7 @@ void LoadSettings(files::FileConventions& files, AreaRecord& globalRecord) {
 
 void SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord) {
     const std::string name = SettingsFileName();
-    platform::FileSystem& fs = files.Fs();
+    platform::FileServices& fs = files.Fs();
     platform::RecordFile temp(fs, texts::SettingsTempName());
 
     temp.Create(kAreaRecordSize);

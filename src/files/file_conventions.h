@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/failure_causes.h"
 #include "platform/record_files.h"
 #include "screen/toolkit.h"
 
@@ -28,22 +29,30 @@ std::string CloseFailureText();
 
 class FileConventions {
 public:
-    FileConventions(screen::Toolkit& tk, platform::FileSystem& fs) : tk_(tk), fs_(fs) {}
+    FileConventions(screen::Toolkit& tk, platform::FileServices& fs) : tk_(tk), fs_(fs) {}
 
     screen::Toolkit& Tk() { return tk_; }
-    platform::FileSystem& Fs() { return fs_; }
+    platform::FileServices& Fs() { return fs_; }
 
     bool IOSucceeded() { return fs_.IOSucceeded(); }
     // Shows "Error: " and the message in a box, waits for a key, ends the run.
     [[noreturn]] void FatalError(std::string_view message);
     // After an operation: on failure, fatal with the failure text and the name.
     void Check(std::string_view failureText, std::string_view fileName);
+    // Keeps the cause of the file operation that just failed (its path and
+    // the system's reason) under the message its box shows. A FatalError
+    // with the same message then adds no second cause.
+    void NoteFileFailure(std::string_view message);
+    // Every failure the run met, with its cause, in the order met.
+    const FailureCauses& Causes() const { return causes_; }
     // True when the file can be opened and closed again and the name is not empty.
     bool FileExists(const std::string& name);
 
 private:
     screen::Toolkit& tk_;
-    platform::FileSystem& fs_;
+    platform::FileServices& fs_;
+    FailureCauses causes_;
+    std::string lastNoted_;  // the message of the cause kept last by NoteFileFailure
 };
 
 // "text name": the failure text, a blank and the file's name.

@@ -32,9 +32,9 @@ namespace {
 // The JAMbase as the board's file system compares names: DOS names are the
 // same in either case. Empty for a record that has none.
 std::string PathKey(const std::uint8_t* record) {
-    const std::size_t length = std::min<std::size_t>(record[area::offset::JAMbase], area::kJamBaseCapacity);
+    const std::size_t length = std::min<std::size_t>(record[area::offset::kJAMbase], area::kJamBaseCapacity);
     return screen::UpperCase(
-        std::string_view(reinterpret_cast<const char*>(record + area::offset::JAMbase + 1), length));
+        std::string_view(reinterpret_cast<const char*>(record + area::offset::kJAMbase + 1), length));
 }
 
 }  // namespace
@@ -93,8 +93,8 @@ AreaLine AreaBoard::Line(std::uint32_t position) const {
     line.hasArea = true;
     line.name = record.Name();
     line.jamBase = record.JAMbase();
-    line.type = record.Byte(area::offset::Type);
-    line.group = record.Word(area::offset::Group);
+    line.type = record.Byte(area::offset::kType);
+    line.group = record.Word(area::offset::kGroup);
     line.sharedWith = sharedWith_[line.record];
     line.sharers = sharers_[line.record];
     return line;

@@ -267,7 +267,8 @@ private:
 
 }  // namespace
 
-void AreaList(screen::Toolkit& tk, files::FileConventions& files, const PendingChange& change) {
+void AreaList(files::FileConventions& files, const PendingChange& change) {
+    screen::Toolkit& tk = files.Tk();
     const std::optional<AreaBoard> board = LoadAreaBoard(files);
     if (!board) return;
     // Without a saved screen the list could not give the screen back.

@@ -6,12 +6,11 @@
 
 #include "files/file_conventions.h"
 #include "maint/area_board.h"
-#include "screen/toolkit.h"
 
 namespace af::maint {
 
 // Starts at the change's position (at position 1 without one). Creates no
 // file: a missing AreaIndex or AreaFile shows as an empty one.
-void AreaList(screen::Toolkit& tk, files::FileConventions& files, const PendingChange& change = {});
+void AreaList(files::FileConventions& files, const PendingChange& change = {});
 
 }  // namespace af::maint

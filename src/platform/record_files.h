@@ -1,94 +1,26 @@
-// Record files over POSIX descriptors, with the DOS conventions the program
+// Record files over the file services, with the DOS conventions the program
 // relies on: a fixed record size per open file, positions in records, one
-// result flag read by IOSucceeded, byte-range locks, erase and rename.
+// result flag read by IOSucceeded, byte-range locks.
 // Other programs may open the same files at any time (no exclusive opens).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/file_services.h"
+#include "platform/file_system.h"
+
 namespace af::platform {
 
-// Every kind of file operation, for the fault-injection seam.
-enum class FileOp {
-    kOpen, kCreate, kRead, kWrite, kSeek, kSize, kClose, kErase, kRename, kLink, kSync, kLock, kTruncate,
-};
-
-// How an injected failure leaves things, where an operation can stop part-way.
-// Opening, creating, renaming, erasing, linking and locking are only ever
-// refused; the kinds differ in what reads, writes and the operations that
-// flush buffered writes (seek, size, sync, truncate, close) leave behind.
-enum class FaultKind {
-    // A write gets what was buffered and half of its own bytes to the disk,
-    // as on a disk that fills up; any other operation does nothing.
-    kStandard,
-    // The operation does nothing at all; buffered writes stay buffered.
-    kRefused,
-    // Half-way: a read fills half of its buffer (a file that ends early); a
-    // write acts as in kStandard; a flush gets half of the buffered bytes to
-    // the disk and loses the rest, and a close lets the handle go.
-    kCutShort,
-    // A full disk: nothing more reaches it and buffered writes are lost; a
-    // close lets the handle go.
-    kNoRoom,
-};
-
-// Makes chosen operations fail, for tests. Unarmed it changes nothing.
-struct FaultInjector {
-    // Called before each operation with its running number (from 1);
-    // returning true makes that operation fail as the platform would.
-    std::function<bool(long number, FileOp op)> shouldFail;
-    // Called after each operation succeeded, e.g. to stop the process there.
-    std::function<void(long number, FileOp op)> afterOp;
-    FaultKind kind = FaultKind::kStandard;
-    long operations = 0;
-};
-
-class RecordFile;
-
-// The file services and the program-wide result of the last file operation.
-class FileSystem {
-public:
-    // True when the most recent file operation succeeded; reading it clears it.
-    bool IOSucceeded() {
-        bool ok = lastOk_;
-        lastOk_ = true;
-        return ok;
-    }
-    // Erases a file by name.
-    void Erase(const std::string& name);
-    // Renames a file; fails when the new name exists.
-    void Rename(const std::string& from, const std::string& to);
-    // Makes `to` a second name of `from` (a hard link, or a flushed copy where
-    // links are not possible); fails when `to` exists.
-    void LinkOrCopy(const std::string& from, const std::string& to);
-    // Renames `from` over `to`, replacing it in one step.
-    void Replace(const std::string& from, const std::string& to);
-    // Flushes the directory holding `name`, so renames in it survive a crash.
-    void SyncDirectoryOf(const std::string& name);
-    bool Exists(const std::string& name) const;
-
-    FaultInjector& Faults() { return faults_; }
-
-private:
-    friend class RecordFile;
-    // Runs the injection check; returns false when this operation must fail.
-    bool Begin(FileOp op);
-    void End(FileOp op, bool ok);
-
-    bool lastOk_ = true;
-    FaultInjector faults_;
-};
-
 // One file handle with a record size, as a DOS typed or untyped file.
-// Reads and writes are buffered; the buffer is flushed before any seek,
-// size query, lock, truncate, sync and close.
+// Reads and writes are buffered; written data reaches the file system only
+// when the buffer is flushed: before any read, seek, size query, lock,
+// truncate, sync and close, and when it is full.
 class RecordFile {
 public:
-    RecordFile(FileSystem& fs, std::string name = {});
+    RecordFile(FileServices& services, std::string name = {});
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
@@ -96,7 +28,7 @@ public:
     // Associates the handle with a file name (never fails).
     void Bind(std::string name);
     const std::string& Name() const { return name_; }
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_ != kNoFile; }
 
     // Opens an existing file for reading and writing, shared with other programs.
     void OpenExisting(std::size_t recordSize);
@@ -112,7 +44,8 @@ public:
     std::uint64_t Position() const { return position_; }
     // Size in whole records.
     std::uint64_t Size();
-    // True when the position is at or beyond the end of the file.
+    // True when the position is at or beyond the end of the file. When the
+    // size cannot be learnt it fails (for IOSucceeded) and answers true.
     bool AtEnd();
     // Cuts the file after `records` records.
     void Truncate(std::uint64_t records);
@@ -125,23 +58,24 @@ public:
     std::uint8_t LockRecords(std::uint16_t first, std::uint16_t count);
     std::uint8_t UnlockRecords(std::uint16_t first, std::uint16_t count);
 
-    // Bytes that reached the file since it was opened or created, counting
-    // the position where a failed write stopped (for cutting partial records).
+    // Bytes that reached the file system since the file was opened or
+    // created, counting the position where a failed write stopped (for
+    // cutting partial records).
     std::uint64_t BytesOnDisk() const { return onDiskEnd_; }
 
 private:
-    // Makes a newly opened descriptor this handle's file, at position 0.
-    void Adopt(int fd, std::size_t recordSize);
-    bool FlushWrites();
-    // What an injected failure of a flushing operation leaves, by its kind.
-    void FlushFailed(bool closing);
+    FileSystem& Fs() { return services_.System(); }
+    // Makes a newly opened file this handle's file, at position 0.
+    void Adopt(FileHandle file, std::size_t recordSize);
+    // Hands the buffered writes to the file system; 0 or an error number.
+    int FlushWrites();
     void DropReadAhead();
     std::uint8_t LockRange(std::uint16_t first, std::uint16_t count, bool lock);
-    void Done(FileOp op, bool ok) { fs_.End(op, ok); }
+    void Done(int error) { services_.Note(error, name_); }
 
-    FileSystem& fs_;
+    FileServices& services_;
     std::string name_;
-    int fd_ = -1;
+    FileHandle file_ = kNoFile;
     std::size_t recordSize_ = 1;
     std::uint64_t position_ = 0;  // in records, as the program sees it
     std::vector<std::uint8_t> writeBuffer_;

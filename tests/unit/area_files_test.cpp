@@ -8,13 +8,13 @@
 namespace af::maint {
 namespace {
 
-using maint_test::Exists;
-using maint_test::ReadBytes;
-using maint_test::ReadIndex;
-using maint_test::WriteBytes;
-using maint_test::WriteIndex;
+using testing::Exists;
+using testing::ReadBytes;
+using testing::ReadIndex;
+using testing::WriteBytes;
+using testing::WriteIndex;
 
-class EnsureAreaFilesTest : public maint_test::MaintTest {};
+class EnsureAreaFilesTest : public testing::MaintTest {};
 
 TEST_F(EnsureAreaFilesTest, NeitherFileCreatesBothEmpty) {
     EXPECT_TRUE(EnsureAreaFiles(files));
@@ -94,7 +94,7 @@ TEST_F(EnsureAreaFilesTest, CreateFailureIsFatalWithTheFileName) {
         std::filesystem::remove("AREAS.DAT");
         std::filesystem::remove("AREAS.IDX");
         if (c.indexThere) WriteIndex("AREAS.IDX", {});
-        fs.Faults().shouldFail = [](long, platform::FileOp op) { return op == platform::FileOp::kCreate; };
+        faults.shouldFail = [](const testing::FileOperation& o) { return o.op == testing::FileOp::kCreate; };
         Keys(1);
         try {
             EnsureAreaFiles(files);
@@ -102,17 +102,22 @@ TEST_F(EnsureAreaFilesTest, CreateFailureIsFatalWithTheFileName) {
         } catch (const files::FatalExit& e) {
             EXPECT_EQ(std::string(e.what()), "Error: " + files::CreateFailureText() + c.named);
         }
-        fs.Faults() = {};
+        faults.Disarm();
     }
 }
 
 // A run stopped after the first of the two new files must not leave an
 // AreaFile without its index, which every later run would refuse.
 TEST_F(EnsureAreaFilesTest, RunStoppedBetweenTheTwoCreationsIsCompletedNextTime) {
-    fs.Faults().shouldFail = [](long number, platform::FileOp) { return number > 4; };
+    bool stopped = false;  // from the creation of the second file on, nothing works
+    faults.shouldFail = [&](const testing::FileOperation& o) {
+        stopped = stopped || (o.op == testing::FileOp::kCreate && o.path == "AREAS.DAT");
+        return stopped;
+    };
     Keys(1);
-    EXPECT_THROW(EnsureAreaFiles(files), files::FatalExit);  // probes, then the first file
-    fs.Faults() = {};
+    EXPECT_THROW(EnsureAreaFiles(files), files::FatalExit);
+    faults.Disarm();
+    EXPECT_TRUE(Exists("AREAS.IDX"));
     EXPECT_FALSE(Exists("AREAS.DAT"));
     EXPECT_TRUE(EnsureAreaFiles(files));
     EXPECT_TRUE(Exists("AREAS.DAT"));

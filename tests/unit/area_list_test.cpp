@@ -15,12 +15,12 @@
 namespace af::maint {
 namespace {
 
-using maint_test::Exists;
-using maint_test::ReadBytes;
-using maint_test::Shot;
-using maint_test::WriteBytes;
-using maint_test::WriteIndex;
+using testing::Exists;
+using testing::ReadBytes;
+using testing::Shot;
 using testing::TestArea;
+using testing::WriteBytes;
+using testing::WriteIndex;
 namespace scan = platform::scan;
 
 const TestArea kFido{"FidoNet Sysop Chat", "C:\\JAM\\FIDO\\SYSOPCHT", 2, 3};
@@ -30,17 +30,17 @@ const TestArea kFidoAgain{"FidoNet Sysop Chat made a second time by hand", "c:\\
 
 const std::string kHelp = "Up, Down, PgUp, PgDn, Home, End move; type a position to go to it; Esc leaves.";
 
-class AreaListTest : public maint_test::DialogTest {
+class AreaListTest : public testing::DialogTest {
 protected:
     void Board(const std::vector<std::uint16_t>& entries, const std::vector<TestArea>& areas) {
         WriteIndex("AREAS.IDX", entries);
         WriteBytes("AREAS.DAT", testing::AreaRecordBytes(areas));
     }
-    void Open(const PendingChange& change = {}) { AreaList(tk, files, change); }
+    void Open(const PendingChange& change = {}) { AreaList(files, change); }
     // The whole screen and the cursor as they were before.
     bool WholeScreenRestored() const {
         const Shot now = Now();
-        return now.cells == before.cells && now.cursorCol == before.cursorCol && now.cursorRow == before.cursorRow;
+        return now.Grid() == before.Grid() && now.cursorCol == before.cursorCol && now.cursorRow == before.cursorRow;
     }
     static std::string Line(const Shot& s, int row) { return s.Text(1, row, 78); }
     // The text set into a frame line from column 2, without the line: the
@@ -135,7 +135,7 @@ TEST_F(AreaListTest, TheCurrentLineMovesAndItsDetailsFollow) {
     EXPECT_EQ(last.Text(11, 21, 41), kFidoAgain.name.substr(0, 40) + ' ');
     EXPECT_EQ(Note(last, 23), " Same JAMbase as the area at position 1 ");
     // Down on the last position changes nothing; Up goes back one.
-    EXPECT_EQ(ShotAt(5).cells, last.cells);
+    EXPECT_EQ(ShotAt(5).Grid(), last.Grid());
     EXPECT_TRUE(ShotAt(6).AttrRun(1, 5, 78, 0x21));
     EXPECT_EQ(ShotAt(6).Text(11, 21, 19), kLocal.name);
     EXPECT_TRUE(WholeScreenRestored());
@@ -150,13 +150,13 @@ TEST_F(AreaListTest, AFullBoardOpensInAFewReadsAndATypedPositionJumps) {
     }
     Board(entries, areas);
     long reads = 0;
-    fs.Faults().shouldFail = [&](long, platform::FileOp op) {
-        reads += op == platform::FileOp::kRead;
+    faults.shouldFail = [&](const testing::FileOperation& op) {
+        reads += op.op == testing::FileOp::kRead;
         return false;
     };
     Type("6553").Type("5").Type("9").Scan(scan::kHome).Type("0").Type("12").Type("\b").Scan(scan::kEnd).Esc();
     Open();
-    // In chunks of whole records, never one per line.
+    // Reads of many records each, never one per line.
     EXPECT_LT(reads, 300);
     ASSERT_EQ(keys.shots.size(), 13u);
     EXPECT_EQ(ShotAt(0).Text(1, 2, 12), "     1     1");
@@ -170,11 +170,11 @@ TEST_F(AreaListTest, AFullBoardOpensInAFewReadsAndATypedPositionJumps) {
     EXPECT_TRUE(full.AttrRun(1, 19, 78, 0x21));
     EXPECT_EQ(full.Text(1, 2, 12), " 65518 65518");
     // A digit that would go beyond the list is refused with a beep.
-    EXPECT_EQ(ShotAt(6).cells, full.cells);
+    EXPECT_EQ(ShotAt(6).Grid(), full.Grid());
     EXPECT_EQ(Beeps(), 2);  // the digit 9, and a leading 0
     // Home ends the number; a leading 0 makes none; Backspace takes 2 back.
     EXPECT_EQ(Prompt(ShotAt(7)), Padded(kHelp, 79));
-    EXPECT_EQ(ShotAt(8).cells, ShotAt(7).cells);
+    EXPECT_EQ(ShotAt(8).Grid(), ShotAt(7).Grid());
     EXPECT_EQ(ShotAt(10).Text(11, 21, 8), "Area 12 ");
     EXPECT_EQ(ShotAt(11).Text(11, 21, 7), "Area 1 ");
     EXPECT_TRUE(ShotAt(11).AttrRun(1, 2, 78, 0x21));
@@ -228,12 +228,12 @@ TEST_F(AreaListTest, ABoardItCannotShowIsToldInABox) {
              std::filesystem::create_directory("AREAS.DAT");
          },
          "AREAS.DAT exists but cannot be opened; nothing was done."},
-        {"more positions than a count holds", [] { maint_test::WriteSparse("AREAS.IDX", 2 * 65536); },
+        {"more positions than a count holds", [] { testing::WriteSparse("AREAS.IDX", 2 * 65536); },
          "AREAS.IDX has more than 65535 positions; nothing was done."},
         {"more records than a count holds",
          [] {
              WriteIndex("AREAS.IDX", {1});
-             maint_test::WriteSparse("AREAS.DAT", 224ull * 65536);
+             testing::WriteSparse("AREAS.DAT", 224ull * 65536);
          },
          "AREAS.DAT has more than 65535 records; nothing was done."},
     };
@@ -263,7 +263,7 @@ TEST_F(AreaListTest, TheInsertDialogsMarksAndItsFieldAfterwards) {
     Board({1, 2, 3, 4, 5}, {kFido, kLocal, kFidoAgain, kFido, kLocal});
     Type("2").Tab().Type("3");
     F2().Esc().Esc();
-    InsertDialog(tk, files, lastKey, kTitle);
+    InsertDialog(files, lastKey, kTitle);
     ASSERT_EQ(keys.shots.size(), 6u);
     const Shot& list = ShotAt(4);
     EXPECT_TRUE(list.AttrRun(1, 4, 78, 0x21)) << "position 3 is current";
@@ -283,7 +283,7 @@ TEST_F(AreaListTest, TheInsertDialogsMarksAndItsFieldAfterwards) {
     EXPECT_TRUE(back.AttrRun(51, 6, 5, 0x21));
     EXPECT_EQ(back.cursorRow, 6);
     EXPECT_TRUE(ScreenRestored());
-    EXPECT_EQ(maint_test::ReadIndex("AREAS.IDX"), (std::vector<std::uint16_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(testing::ReadIndex("AREAS.IDX"), (std::vector<std::uint16_t>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(AreaListTest, TheRemoveDialogsMarks) {
@@ -291,7 +291,7 @@ TEST_F(AreaListTest, TheRemoveDialogsMarks) {
     Type("2").Tab().Type("2");
     F2().Esc().Tab();
     F2().Esc().Esc();
-    RemoveDialog(tk, files, lastKey, kTitle);
+    RemoveDialog(files, lastKey, kTitle);
     ASSERT_EQ(keys.shots.size(), 9u);
     const Shot& list = ShotAt(4);
     EXPECT_TRUE(list.AttrRun(1, 3, 78, 0x21)) << "position 2 is current";
@@ -306,7 +306,7 @@ TEST_F(AreaListTest, TheRemoveDialogsMarks) {
     EXPECT_EQ(list.Char(1, 2), ' ');
     EXPECT_EQ(Note(list, 20), " F10 removes positions 2 to 3: 4 to 5 move up by 2 ");
     // From the count field the same marks.
-    EXPECT_EQ(ShotAt(7).cells, list.cells);
+    EXPECT_EQ(ShotAt(7).Grid(), list.Grid());
     EXPECT_TRUE(ScreenRestored());
 }
 
@@ -314,7 +314,7 @@ TEST_F(AreaListTest, AppendingAndRemovingTheTailMoveNothing) {
     Board({1, 2, 3}, {kFido, kLocal, kFidoAgain});
     Type("4");
     F2().Esc().Esc();
-    InsertDialog(tk, files, lastKey, kTitle);
+    InsertDialog(files, lastKey, kTitle);
     const Shot& append = ShotAt(2);
     EXPECT_TRUE(append.AttrRun(1, 4, 78, 0x21)) << "the last position is current";
     for (int row = 2; row <= 4; ++row) EXPECT_EQ(append.Char(1, row), ' ') << row;
@@ -323,7 +323,7 @@ TEST_F(AreaListTest, AppendingAndRemovingTheTailMoveNothing) {
     keys.shots.clear();
     Type("2").Tab().Type("2");
     F2().Esc().Esc();
-    RemoveDialog(tk, files, lastKey, kTitle);
+    RemoveDialog(files, lastKey, kTitle);
     EXPECT_EQ(Note(ShotAt(4), 20), " F10 removes positions 2 to 3: nothing moves ");
 }
 

@@ -23,8 +23,8 @@ inline std::vector<std::uint8_t> AreaRecordBytes(const std::vector<TestArea>& ar
         r.Raw().fill(0x5A);
         r.SetName(a.name);
         r.SetJAMbase(a.path);
-        r.SetByte(area::offset::Type, a.type);
-        r.SetWord(area::offset::Group, a.group);
+        r.SetByte(area::offset::kType, a.type);
+        r.SetWord(area::offset::kGroup, a.group);
         bytes.insert(bytes.end(), r.Raw().begin(), r.Raw().end());
     }
     return bytes;

@@ -11,17 +11,17 @@
 #include <cstdio>
 #include <map>
 
+#include "board_directory.h"
 #include "board_invariants.h"
 #include "next_run_check.h"
 #include "board_paths.h"
+#include "faulty_file_system.h"
 #include "maint/maint_texts.h"
 #include "program_rig.h"
 #include "whole_program_run.h"
 
 namespace af::testing {
 namespace {
-
-using platform::FileOp;
 
 enum class Moment { kBefore, kAfter };
 
@@ -33,13 +33,13 @@ bool KilledAt(const Script& script, long at, Moment moment) {
     if (child == 0) {
         WholeProgram p;
         if (moment == Moment::kBefore) {
-            p.fs.Faults().shouldFail = [at](long number, FileOp) {
-                if (number == at) ::raise(SIGKILL);
+            p.faults.shouldFail = [at](const FileOperation& o) {
+                if (o.number == at) ::raise(SIGKILL);
                 return false;
             };
         } else {
-            p.fs.Faults().afterOp = [at](long number, FileOp) {
-                if (number == at) ::raise(SIGKILL);
+            p.faults.afterOp = [at](const FileOperation& o) {
+                if (o.number == at) ::raise(SIGKILL);
             };
         }
         const RunResult r = p.Run(script);
@@ -55,31 +55,21 @@ bool KilledAt(const Script& script, long at, Moment moment) {
     return false;
 }
 
-struct CrashPath {
-    BoardPath path;
-    // Of the reads and writes, only every stride-th is a crash point (all
-    // other operations always are): for boards too big to stop everywhere.
-    long stride = 1;
-};
-
-class CrashPoints : public ::testing::TestWithParam<CrashPath> {
+class CrashPoints : public ::testing::TestWithParam<BoardPath> {
 protected:
-    TempDirectory dir;
+    BoardDirectory dir;
 };
 
 TEST_P(CrashPoints, EveryStopLeavesAWholeBoardTheNextRunCopesWith) {
-    const BoardPath& path = GetParam().path;
-    const long stride = GetParam().stride;
+    const BoardPath& path = GetParam();
     const BoardFiles before = WriteBoard(path.shape);
 
     std::vector<FileOp> ops;
     {
         WholeProgram p;
-        p.fs.Faults().shouldFail = [&](long, FileOp op) {
-            ops.push_back(op);
-            return false;
-        };
+        p.faults.logging = true;
         ASSERT_TRUE(p.Run(path.script).returned);
+        for (const FileOperation& o : p.faults.log) ops.push_back(o.op);
     }
     const BoardFiles after = BoardFiles::Read();
     before.Restore();
@@ -89,17 +79,16 @@ TEST_P(CrashPoints, EveryStopLeavesAWholeBoardTheNextRunCopesWith) {
     {
         WholeProgram p;
         ASSERT_TRUE(p.Run({}).returned);
-        startUpOps = p.fs.Faults().operations;
+        startUpOps = p.faults.operations;
     }
 
     long points = 0, leftovers = 0;
     for (long at = startUpOps + 1; at <= static_cast<long>(ops.size()) + 1; ++at) {
-        const FileOp op = at <= static_cast<long>(ops.size()) ? ops[static_cast<std::size_t>(at - 1)] : FileOp::kLock;
-        const bool bulk = op == FileOp::kRead || op == FileOp::kWrite;
-        if (bulk && (at - startUpOps) % stride != 0) continue;
+        const std::string what = at <= static_cast<long>(ops.size()) ? OpName(ops[static_cast<std::size_t>(at - 1)])
+                                                                     : "past the last";
         for (const Moment moment : {Moment::kBefore, Moment::kAfter}) {
             SCOPED_TRACE(path.name + ": killed " + (moment == Moment::kBefore ? "before" : "after") +
-                         " operation " + std::to_string(at));
+                         " operation " + std::to_string(at) + " (" + what + ")");
             before.Restore();
             if (!KilledAt(path.script, at, moment)) continue;
             ++points;
@@ -116,26 +105,26 @@ TEST_P(CrashPoints, EveryStopLeavesAWholeBoardTheNextRunCopesWith) {
                 path.name.c_str(), points, static_cast<long>(ops.size()) - startUpOps, startUpOps + 1, leftovers);
 }
 
-std::vector<CrashPath> CrashPaths() {
-    std::vector<CrashPath> paths;
+std::vector<BoardPath> CrashPaths() {
+    std::vector<BoardPath> paths;
     for (const BoardPath& p : FileTouchingPaths())
-        if (p.name != "start-up") paths.push_back({p, 1});
-    // Enough definitions for several batches of records and their entries.
+        if (p.name != "start-up") paths.push_back(p);
+    // Enough definitions for many pieces of records and their entries.
     for (const BoardPath& p : FileTouchingPaths())
         if (p.name == "area creation") {
-            CrashPath big{p, 97};
-            big.path.name = "area creation in batches";
-            big.path.shape.definitions = 6000;
-            big.path.shape.groups = 1;
+            BoardPath big = p;
+            big.name = "area creation in batches";
+            big.shape.definitions = 6000;
+            big.shape.groups = 1;
             paths.push_back(big);
         }
     return paths;
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, CrashPoints, ::testing::ValuesIn(CrashPaths()),
-                         [](const ::testing::TestParamInfo<CrashPath>& param) {
+                         [](const ::testing::TestParamInfo<BoardPath>& param) {
                              std::string n;
-                             for (char c : param.param.path.name)
+                             for (char c : param.param.name)
                                  n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return n;
                          });

@@ -8,12 +8,12 @@
 namespace af::maint {
 namespace {
 
-using maint_test::ReadBytes;
-using maint_test::ReadIndex;
-using maint_test::WriteBytes;
-using maint_test::WriteIndex;
-using maint_test::WriteSparse;
-using Bytes = std::vector<std::uint8_t>;
+using testing::ReadBytes;
+using testing::ReadIndex;
+using testing::WriteBytes;
+using testing::WriteIndex;
+using testing::WriteSparse;
+using testing::Bytes;
 using Entries = std::vector<std::uint16_t>;
 
 // One area definition as the source configuration holds it.
@@ -81,7 +81,7 @@ area::AreaRecord RecordAt(const Bytes& file, std::size_t number) {
 
 bool InStringField(std::size_t at) { return (at >= 4 && at < 45) || (at >= 145 && at < 206); }
 
-class CreateAreasTest : public maint_test::MaintTest {
+class CreateAreasTest : public testing::MaintTest {
 protected:
     // Writes the source and runs the creation; the boxes get their keys.
     void Run(const std::vector<Def>& defs, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
@@ -91,7 +91,7 @@ protected:
     }
     void RunOn(std::uint32_t areaOffset, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
         Keys(4);
-        CreateAreas(tk, files, {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource}, global, spinner);
+        CreateAreas(files, {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource}, global, spinner);
     }
     // The texts of every box shown so far.
     std::vector<std::string> Boxes() const {
@@ -142,8 +142,8 @@ TEST_F(CreateAreasTest, TakesKindThreeOfTheGroupAndFillsNameAndPath) {
     EXPECT_EQ(Beeps(), 1);
     EXPECT_TRUE(BoxSays("The message areas have been created."));
     EXPECT_EQ(spinner.count, 7);  // one step per definition read
-    EXPECT_EQ(console.CharAt(79, 24), ' ');
-    EXPECT_EQ(console.AttrAt(79, 24), 0x0E);
+    EXPECT_EQ(testing::Cells(console).Char(79, 24), ' ');
+    EXPECT_EQ(testing::Cells(console).Attr(79, 24), 0x0E);
 }
 
 TEST_F(CreateAreasTest, GroupAndNameSourceChooseWhatIsTaken) {
@@ -199,10 +199,11 @@ TEST_F(CreateAreasTest, NothingToTakeStillReportsCompletion) {
 TEST_F(CreateAreasTest, StatusTextShowsWhileTheDefinitionsAreRead) {
     std::string status;
     std::uint8_t statusAttr = 0;
-    fs.Faults().afterOp = [&](long, platform::FileOp op) {
-        if (op != platform::FileOp::kRead) return;
-        status = console.TextAt(0, 24, 79);
-        statusAttr = console.AttrAt(77, 24);
+    // Taken when the records reach the area file, in the middle of the work.
+    faults.afterOp = [&](const testing::FileOperation& o) {
+        if (o.op != testing::FileOp::kWrite || o.path != "AREAS.DAT") return;
+        status = testing::Cells(console).Text(0, 24, 79);
+        statusAttr = testing::Cells(console).Attr(77, 24);
     };
     Run({{"One", 0, 3, "P1", ""}});
     const std::string text = "Creating message areas...";
@@ -250,7 +251,7 @@ TEST_F(CreateAreasTest, HeaderReadFailureIsFatalNotAChange) {
     WriteBytes("SOURCE.CFG", s.bytes);
     WriteBytes("AREAS.DAT", {});
     WriteIndex("AREAS.IDX", {});
-    fs.Faults().shouldFail = [](long, platform::FileOp op) { return op == platform::FileOp::kRead; };
+    faults.shouldFail = [](const testing::FileOperation& o) { return o.op == testing::FileOp::kRead; };
     Keys(1);
     try {
         RunOn(s.areaOffset);
@@ -263,8 +264,9 @@ TEST_F(CreateAreasTest, HeaderReadFailureIsFatalNotAChange) {
 }
 
 TEST_F(CreateAreasTest, WriteFailureCutsThePartialRecordAndWritesNoEntryForIt) {
-    long writes = 0;
-    fs.Faults().shouldFail = [&](long, platform::FileOp op) { return op == platform::FileOp::kWrite && ++writes == 2; };
+    // Half of the three records reach the disk: One, then part of Two.
+    faults.fault = {ENOSPC, true};
+    faults.FailNth(testing::FileOp::kWrite, 1, "AREAS.DAT");
     WriteBytes("AREAS.DAT", Bytes(224, 5));
     WriteIndex("AREAS.IDX", {1});
     Run({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}, {"Three", 0, 3, "P3", ""}});
@@ -278,8 +280,8 @@ TEST_F(CreateAreasTest, WriteFailureCutsThePartialRecordAndWritesNoEntryForIt) {
 }
 
 TEST_F(CreateAreasTest, IndexWriteFailureKeepsOnlyWholeEntries) {
-    long writes = 0;
-    fs.Faults().shouldFail = [&](long, platform::FileOp op) { return op == platform::FileOp::kWrite && ++writes == 3; };
+    faults.fault = {ENOSPC, true};
+    faults.FailNth(testing::FileOp::kWrite, 1, "AREAS.IDX");
     Run({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}});
     EXPECT_EQ(ReadBytes("AREAS.DAT").size(), 2 * area::kAreaRecordSize);
     const Bytes idx = ReadBytes("AREAS.IDX");
@@ -300,21 +302,24 @@ TEST_F(CreateAreasTest, EveryFailureLeavesWholeRecordsAndMatchingEntries) {
         WriteBytes("SOURCE.CFG", s.bytes);
         WriteBytes("AREAS.DAT", oldDat);
         WriteIndex("AREAS.IDX", {2, 1});
-        fs.Faults().operations = 0;
+        faults.operations = 0;
     };
     prepare();
     RunOn(s.areaOffset);
-    const long operations = fs.Faults().operations;
+    const long operations = faults.operations;
     ASSERT_EQ(ReadIndex("AREAS.IDX").size(), 262u);
-    for (long failAt = 1; failAt <= operations; ++failAt) {
-        SCOPED_TRACE("operation " + std::to_string(failAt) + " fails");
+    for (long failAt = 1; failAt <= 2 * operations; ++failAt) {
+        const bool partial = failAt > operations;  // the second round moves half of each read and write
+        SCOPED_TRACE("operation " + std::to_string(failAt - (partial ? operations : 0)) + " fails" +
+                     (partial ? ", half done" : ""));
         prepare();
-        fs.Faults().shouldFail = [failAt](long number, platform::FileOp) { return number == failAt; };
+        faults.fault.partial = partial;
+        faults.FailAt(failAt - (partial ? operations : 0));
         try {
             RunOn(s.areaOffset);
         } catch (const files::FatalExit&) {
         }
-        fs.Faults().shouldFail = nullptr;
+        faults.Disarm();
         const Bytes dat = ReadBytes("AREAS.DAT");
         const Bytes idxBytes = ReadBytes("AREAS.IDX");
         ASSERT_EQ(dat.size() % area::kAreaRecordSize, 0u);
@@ -336,10 +341,14 @@ TEST_F(CreateAreasTest, EveryFailureLeavesWholeRecordsAndMatchingEntries) {
 TEST_F(CreateAreasTest, FailureInALaterBatchKeepsTheEarlierBatchWhole) {
     const std::size_t batch = kCreationBatchRecords;
     std::vector<Def> defs(batch + 10, Def{"A", 0, 3, "P", ""});
-    long writes = 0;
-    // The records of the first batch, its entries, then five more records.
-    fs.Faults().shouldFail = [&](long, platform::FileOp op) {
-        return op == platform::FileOp::kWrite && ++writes == static_cast<long>(batch) + 1 + 6;
+    // The records of the first batch and its entries reach the disk; of
+    // the ten records after them, half.
+    bool entriesWritten = false;
+    faults.fault = {ENOSPC, true};
+    faults.shouldFail = [&](const testing::FileOperation& o) {
+        if (o.op != testing::FileOp::kWrite) return false;
+        if (o.path == "AREAS.IDX") entriesWritten = true;
+        return entriesWritten && o.path == "AREAS.DAT";
     };
     Run(defs);
     EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), (batch + 5) * area::kAreaRecordSize);
@@ -353,18 +362,61 @@ TEST_F(CreateAreasTest, FailureInALaterBatchKeepsTheEarlierBatchWhole) {
 // update): every record made so far gets its entry before the files close.
 TEST_F(CreateAreasTest, RunEndedMidwayIndexesEveryRecordMade) {
     struct Ended {};
-    std::vector<Def> defs(300, Def{"A", 0, 3, "P", ""});
+    // Definitions enough for the source to be read in more than one piece;
+    // the run ends as the second piece comes in. Every definition whole in
+    // the first piece has been made.
+    const std::vector<Def> defs(3000, Def{"A", 0, 3, "P", ""});
+    const Source s = MakeSource(defs);
+    WriteBytes("SOURCE.CFG", s.bytes);
     long reads = 0;
-    fs.Faults().afterOp = [&](long, platform::FileOp op) {
-        if (op == platform::FileOp::kRead && ++reads == 4 + 200) throw Ended{};  // after the header's four
+    std::uint64_t made = 0;
+    faults.afterOp = [&](const testing::FileOperation& o) {
+        if (o.op != testing::FileOp::kRead || o.path != "SOURCE.CFG" || ++reads < 2) return;
+        made = (o.offset - s.areaOffset) / kSourceAreaDefSize;
+        throw Ended{};
     };
-    EXPECT_THROW(Run(defs), Ended);
-    fs.Faults() = {};
+    EXPECT_THROW(RunOn(s.areaOffset), Ended);
+    faults.Disarm();
     const Entries idx = ReadIndex("AREAS.IDX");
     EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), idx.size() * area::kAreaRecordSize);
-    ASSERT_EQ(idx.size(), 199u);
+    ASSERT_GT(made, 0u);
+    ASSERT_LT(made, defs.size());
+    ASSERT_EQ(idx.size(), made);
     for (std::size_t k = 0; k < idx.size(); ++k) ASSERT_EQ(idx[k], k + 1);
     EXPECT_FALSE(BoxSays("Error"));
+}
+
+// Asked to end in the middle (a termination signal at a screen update):
+// the records made get their entries, and the request carries how many
+// areas this run made, for standard error after the closing screen.
+TEST_F(CreateAreasTest, EndRequestedMidwayTellsHowManyAreasWereMade) {
+    WriteBytes("AREAS.DAT", Bytes(2 * area::kAreaRecordSize, 0x11));
+    WriteIndex("AREAS.IDX", {1, 0, 2});
+    const std::vector<Def> defs(3000, Def{"A", 0, 3, "P", ""});
+    const Source s = MakeSource(defs);
+    WriteBytes("SOURCE.CFG", s.bytes);
+    long reads = 0;
+    std::uint64_t made = 0;
+    faults.afterOp = [&](const testing::FileOperation& o) {
+        if (o.op != testing::FileOp::kRead || o.path != "SOURCE.CFG" || ++reads < 2) return;
+        made = (o.offset - s.areaOffset) / kSourceAreaDefSize;
+        throw platform::EndRequested();
+    };
+    std::string report;
+    try {
+        RunOn(s.areaOffset);
+        ADD_FAILURE() << "creation went on";
+    } catch (const platform::EndRequested& end) {
+        report = end.report;
+    }
+    faults.Disarm();
+    ASSERT_GT(made, 0u);
+    EXPECT_EQ(report, "creation stopped; areas made: " + std::to_string(made) + ", each in AREAS.IDX.");
+    const Entries idx = ReadIndex("AREAS.IDX");
+    ASSERT_EQ(idx.size(), 3 + made);
+    EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), (2 + made) * area::kAreaRecordSize);
+    EXPECT_EQ(idx.back(), 2 + made);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(CreateAreasTest, SixteenBitLimitsAreNeverPassed) {

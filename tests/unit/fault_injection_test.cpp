@@ -10,8 +10,10 @@
 #include <map>
 #include <set>
 
+#include "board_directory.h"
 #include "board_invariants.h"
 #include "board_paths.h"
+#include "faulty_file_system.h"
 #include "files/file_conventions.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
@@ -23,72 +25,43 @@
 namespace af::testing {
 namespace {
 
-using platform::FaultKind;
-using platform::FileOp;
-
-const char* OpName(FileOp op) {
+// The ways an operation fails that make a difference to it: refused
+// outright, or, for a read or write, after half of its bytes moved (a file
+// that ends early, a disk that fills up).
+std::vector<Fault> FaultsFor(FileOp op) {
     switch (op) {
-    case FileOp::kOpen: return "open";
-    case FileOp::kCreate: return "create";
-    case FileOp::kRead: return "read";
-    case FileOp::kWrite: return "write";
-    case FileOp::kSeek: return "seek";
-    case FileOp::kSize: return "size";
-    case FileOp::kClose: return "close";
-    case FileOp::kErase: return "erase";
-    case FileOp::kRename: return "rename";
-    case FileOp::kLink: return "link";
-    case FileOp::kSync: return "sync";
-    case FileOp::kLock: return "lock";
-    case FileOp::kTruncate: return "truncate";
-    }
-    return "?";
-}
-
-const char* KindName(FaultKind kind) {
-    switch (kind) {
-    case FaultKind::kStandard: return "standard";
-    case FaultKind::kRefused: return "refused";
-    case FaultKind::kCutShort: return "cut short";
-    case FaultKind::kNoRoom: return "no room";
-    }
-    return "?";
-}
-
-// The kinds that make a difference for the operation (the others act alike).
-std::vector<FaultKind> KindsFor(FileOp op) {
-    switch (op) {
-    case FileOp::kRead: return {FaultKind::kRefused, FaultKind::kCutShort};
-    case FileOp::kWrite: return {FaultKind::kStandard, FaultKind::kRefused, FaultKind::kNoRoom};
-    case FileOp::kSeek:
-    case FileOp::kSize:
-    case FileOp::kSync:
-    case FileOp::kTruncate:
-    case FileOp::kClose: return {FaultKind::kRefused, FaultKind::kCutShort, FaultKind::kNoRoom};
-    default: return {FaultKind::kRefused};
+    case FileOp::kRead: return {{EIO, false}, {EIO, true}};
+    case FileOp::kWrite: return {{EIO, false}, {ENOSPC, true}};
+    default: return {{EIO, false}};
     }
 }
 
-// The failure text the program names a failed operation by; empty where a
-// failure is not reported (locks, and the cutting of a record that was
-// written half-way, which follows a failure already reported).
-std::string FailureText(FileOp op) {
+std::string FaultName(const Fault& fault) { return fault.partial ? "half done" : "refused"; }
+
+// The failure texts the program may name a failed operation by; none where
+// a failure is not reported (locks, and the cutting of a record that was
+// written half-way, which follows a failure already reported). Buffered
+// writes reach the file system at whichever operation hands them on.
+std::vector<std::string> FailureTexts(FileOp op) {
     switch (op) {
-    case FileOp::kOpen: return files::OpenFailureText();
-    case FileOp::kCreate: return files::CreateFailureText();
-    case FileOp::kRead: return files::ReadFailureText();
+    case FileOp::kOpen: return {files::OpenFailureText()};
+    case FileOp::kCreate: return {files::CreateFailureText()};
+    case FileOp::kRead: return {files::ReadFailureText()};
     case FileOp::kWrite:
-    case FileOp::kSync: return files::WriteFailureText();
-    case FileOp::kSeek: return files::SeekFailureText();
-    case FileOp::kClose: return files::CloseFailureText();
-    case FileOp::kSize: return maint::texts::SizeFailure();
-    case FileOp::kErase: return maint::texts::EraseFailure();
+        return {files::WriteFailureText(), files::SeekFailureText(), files::CloseFailureText(),
+                files::ReadFailureText(), maint::texts::SizeFailure()};
+    case FileOp::kFlush:
+    case FileOp::kFlushDirectory: return {files::WriteFailureText()};
+    case FileOp::kStatus: return {maint::texts::SizeFailure(), files::ReadFailureText()};
+    case FileOp::kClose: return {files::CloseFailureText()};
+    // A name that cannot be looked up is taken to be there: the rebuild's
+    // erase of the old backup then fails.
+    case FileOp::kStatusOf:
+    case FileOp::kErase: return {maint::texts::EraseFailure()};
     case FileOp::kRename:
-    case FileOp::kLink: return maint::texts::RenameFailure1();
-    case FileOp::kLock:
-    case FileOp::kTruncate: return {};
+    case FileOp::kLink: return {maint::texts::RenameFailure1()};
+    default: return {};
     }
-    return {};
 }
 
 bool IsFatal(const std::string& box) { return box.rfind("Error: ", 0) == 0; }
@@ -97,12 +70,13 @@ bool IsFatal(const std::string& box) { return box.rfind("Error: ", 0) == 0; }
 // or, where the path goes on, in an error box ("Error text ..."); a file
 // that the existence test could not open and close is reported as such.
 bool Reports(const std::string& box, FileOp op) {
-    const std::string text = FailureText(op);
-    if (box.rfind("Error: " + text + ' ', 0) == 0 || box.rfind("Error " + text + ' ', 0) == 0) return true;
+    for (const std::string& text : FailureTexts(op))
+        if (box.rfind("Error: " + text + ' ', 0) == 0 || box.rfind("Error " + text + ' ', 0) == 0) return true;
     // The settings file is saved under a name of its own and renamed into place.
     if (op == FileOp::kRename && box == "Error: " + files::WriteFailureText() + ' ' + area::SettingsFileName())
         return true;
-    if (op == FileOp::kOpen || op == FileOp::kClose)
+    // A file the existence test could not open, close or look up.
+    if (op == FileOp::kOpen || op == FileOp::kClose || op == FileOp::kStatusOf)
         for (const std::string& name : {maint::AreaFileName(), maint::AreaIndexName()})
             if (box == maint::FileNotice(name, maint::texts::CannotOpenExisting())) return true;
     return false;
@@ -111,7 +85,7 @@ bool Reports(const std::string& box, FileOp op) {
 struct Injection {
     long at = 0;          // the operation that fails first
     bool forGood = false;  // and every one after it
-    FaultKind kind = FaultKind::kStandard;
+    Fault fault;
 };
 
 struct Outcome {
@@ -123,14 +97,14 @@ struct Outcome {
 Outcome RunWith(const Script& script, const Injection& in) {
     WholeProgram p;
     Outcome o;
-    p.fs.Faults().kind = in.kind;
-    p.fs.Faults().shouldFail = [&](long number, FileOp op) {
-        const bool fail = in.at > 0 && (number == in.at || (in.forGood && number > in.at));
-        if (fail && number == in.at) {
+    p.faults.fault = in.fault;
+    p.faults.shouldFail = [&](const FileOperation& op) {
+        const bool fail = in.at > 0 && (op.number == in.at || (in.forGood && op.number > in.at));
+        if (fail && op.number == in.at) {
             o.waitsBeforeFailure = p.keys.waits.size();
             p.keys.dropScriptAt = IsTroubleBox;
         }
-        if (fail) o.failed.insert(op);
+        if (fail) o.failed.insert(op.op);
         return fail;
     };
     o.run = p.Run(script);
@@ -140,13 +114,11 @@ Outcome RunWith(const Script& script, const Injection& in) {
 // The operations of an undisturbed run, in order (index 0 is operation 1).
 std::vector<FileOp> OperationsOf(const Script& script) {
     WholeProgram p;
-    std::vector<FileOp> ops;
-    p.fs.Faults().shouldFail = [&](long, FileOp op) {
-        ops.push_back(op);
-        return false;
-    };
+    p.faults.logging = true;
     const RunResult r = p.Run(script);
     EXPECT_TRUE(r.returned) << r.escaped;
+    std::vector<FileOp> ops;
+    for (const FileOperation& o : p.faults.log) ops.push_back(o.op);
     return ops;
 }
 
@@ -159,7 +131,7 @@ struct Tally {
 
 class FaultInjection : public ::testing::TestWithParam<BoardPath> {
 protected:
-    TempDirectory dir;
+    BoardDirectory dir;
 };
 
 TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
@@ -186,14 +158,14 @@ TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
         ++tally.points;
         ++tally.byOp[OpName(op)];
         for (const bool forGood : {false, true})
-            for (const FaultKind kind : KindsFor(op)) {
+            for (const Fault& fault : FaultsFor(op)) {
                 const std::string where = path.name + ": operation " + std::to_string(at) + " (" + OpName(op) +
-                                          ") fails " + (forGood ? "for good" : "once") + ", " + KindName(kind);
+                                          ") fails " + (forGood ? "for good" : "once") + ", " + FaultName(fault);
                 SCOPED_TRACE(where);
                 ++tally.runs;
-                tally.kinds.insert(KindName(kind));
+                tally.kinds.insert(FaultName(fault));
                 before.Restore();
-                const Outcome o = RunWith(path.script, {at, forGood, kind});
+                const Outcome o = RunWith(path.script, {at, forGood, fault});
                 const RunResult& r = o.run;
                 for (FileOp failed : o.failed) tally.failedOps.insert(OpName(failed));
 

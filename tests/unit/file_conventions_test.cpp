@@ -41,8 +41,8 @@ TEST_F(FileConventionsTest, FileExists) {
 // A file whose open or close fails counts as missing, and nothing is shown.
 TEST_F(FileConventionsTest, FileExistsWhenTheOpenOrCloseFails) {
     Write("AREAS.DAT", std::vector<std::uint8_t>(224, 1));
-    for (platform::FileOp failing : {platform::FileOp::kOpen, platform::FileOp::kClose}) {
-        fs.Faults().shouldFail = [failing](long, platform::FileOp op) { return op == failing; };
+    for (testing::FileOp failing : {testing::FileOp::kOpen, testing::FileOp::kClose}) {
+        faults.shouldFail = [failing](const testing::FileOperation& o) { return o.op == failing; };
         EXPECT_FALSE(program.files.FileExists("AREAS.DAT"));
         EXPECT_TRUE(fs.IOSucceeded());
     }

@@ -1,19 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "maint/index_rebuild.h"
+#include "maint/maint_texts.h"
 #include "maint_test_support.h"
 
 namespace af::maint {
 namespace {
 
-using maint_test::Exists;
-using maint_test::ReadBytes;
-using maint_test::ReadIndex;
-using maint_test::WriteBytes;
-using maint_test::WriteIndex;
+using testing::Exists;
+using testing::ReadBytes;
+using testing::ReadIndex;
+using testing::WriteBytes;
+using testing::WriteIndex;
 using Entries = std::vector<std::uint16_t>;
 
-class IndexRebuildTest : public maint_test::MaintTest {};
+class IndexRebuildTest : public testing::MaintTest {};
 
 TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
     struct Case {
@@ -77,25 +78,38 @@ TEST_F(IndexRebuildTest, LargeIndexIsCopiedWhole) {
 
 // The N-th file operation fails, for every N until the rebuild completes:
 // AREAS.IDX is at every stop either the old index or the new one, whole.
+// Only a failed look-up of a name may make no difference (the name is then
+// taken to be there).
 TEST_F(IndexRebuildTest, EveryFailureLeavesAWholeIndexUnderItsName) {
     const Entries before{7, 8, 9}, after{7, 0, 0, 8, 9}, older{1};
     auto prepare = [&] {
         WriteIndex("AREAS.IDX", before);
         WriteIndex("AREAS.BAK", older);
-        fs.Faults().operations = 0;
+        faults.operations = 0;
+        faults.log.clear();
     };
+    faults.logging = true;
     prepare();
     std::uint16_t e = 3;
     InsertIndexEntries(files, 2, 2, e);
-    const long operations = fs.Faults().operations;
-    for (long failAt = 1; failAt <= operations; ++failAt) {
-        SCOPED_TRACE("operation " + std::to_string(failAt) + " fails");
+    const std::vector<testing::FileOperation> operations = faults.log;
+    for (long failAt = 1; failAt <= static_cast<long>(operations.size()); ++failAt) {
+        const testing::FileOp op = operations[static_cast<std::size_t>(failAt - 1)].op;
+        SCOPED_TRACE("operation " + std::to_string(failAt) + " (" + testing::OpName(op) + ") fails");
         prepare();
-        fs.Faults().shouldFail = [failAt](long number, platform::FileOp) { return number == failAt; };
-        Keys(1);
+        faults.FailAt(failAt);
         e = 3;
-        EXPECT_THROW(InsertIndexEntries(files, 2, 2, e), files::FatalExit);
-        fs.Faults().shouldFail = nullptr;
+        Keys(1);
+        bool fatal = false;
+        try {
+            InsertIndexEntries(files, 2, 2, e);
+            script = platform::ScriptedKeys{};  // the box's key was not wanted
+        } catch (const files::FatalExit&) {
+            fatal = true;
+        }
+        // A name looked up in a directory that cannot be listed is used as given.
+        EXPECT_TRUE(fatal || op == testing::FileOp::kStatusOf || op == testing::FileOp::kList) << "no fatal error";
+        faults.shouldFail = nullptr;
         const Entries now = ReadIndex("AREAS.IDX");
         EXPECT_TRUE(now == before || now == after);
         const Entries backup = ReadIndex("AREAS.BAK");
@@ -106,23 +120,25 @@ TEST_F(IndexRebuildTest, EveryFailureLeavesAWholeIndexUnderItsName) {
 
 TEST_F(IndexRebuildTest, FailureMessagesNameTheSpecFiles) {
     struct Case {
-        platform::FileOp op;
+        testing::FileOp op;
         std::string message;
     } cases[] = {
-        {platform::FileOp::kErase, "Error: Cannot erase AREAS.BAK"},
-        {platform::FileOp::kLink, "Error: Cannot rename AREAS.IDX to AREAS.BAK"},
-        {platform::FileOp::kOpen, "Error: " + files::OpenFailureText() + " AREAS.BAK"},
-        {platform::FileOp::kCreate, "Error: " + files::CreateFailureText() + " AREAS.IDX"},
-        {platform::FileOp::kRead, "Error: " + files::ReadFailureText() + " AREAS.BAK"},
-        {platform::FileOp::kWrite, "Error: " + files::WriteFailureText() + " AREAS.IDX"},
-        {platform::FileOp::kSeek, "Error: " + files::SeekFailureText() + " AREAS.BAK"},
-        {platform::FileOp::kClose, "Error: " + files::CloseFailureText() + " AREAS.IDX"},
+        {testing::FileOp::kErase, "Error: Cannot erase AREAS.BAK"},
+        {testing::FileOp::kLink, "Error: Cannot rename AREAS.IDX to AREAS.BAK"},
+        {testing::FileOp::kOpen, "Error: " + files::OpenFailureText() + " AREAS.BAK"},
+        {testing::FileOp::kStatus, "Error: " + texts::SizeFailure() + " AREAS.BAK"},
+        {testing::FileOp::kCreate, "Error: " + files::CreateFailureText() + " AREAS.IDX"},
+        {testing::FileOp::kRead, "Error: " + files::ReadFailureText() + " AREAS.BAK"},
+        {testing::FileOp::kWrite, "Error: " + files::WriteFailureText() + " AREAS.IDX"},
+        {testing::FileOp::kFlush, "Error: " + files::WriteFailureText() + " AREAS.IDX"},
+        {testing::FileOp::kClose, "Error: " + files::CloseFailureText() + " AREAS.IDX"},
+        {testing::FileOp::kRename, "Error: Cannot rename AREAS.$$$ to AREAS.IDX"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         WriteIndex("AREAS.IDX", {7, 8, 9, 10});
         WriteIndex("AREAS.BAK", {1});
-        fs.Faults().shouldFail = [op = c.op](long, platform::FileOp o) { return o == op; };
+        faults.shouldFail = [op = c.op](const testing::FileOperation& o) { return o.op == op; };
         Keys(1);
         try {
             RemoveIndexEntries(files, 2, 1, 4);
@@ -130,7 +146,7 @@ TEST_F(IndexRebuildTest, FailureMessagesNameTheSpecFiles) {
         } catch (const files::FatalExit& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
-        fs.Faults().shouldFail = nullptr;
+        faults.shouldFail = nullptr;
         EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{7, 8, 9, 10}));
     }
 }

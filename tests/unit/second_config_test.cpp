@@ -44,11 +44,11 @@ TEST_F(SecondConfigTest, VersionWordAndSize) {
         SCOPED_TRACE(::testing::Message() << c.size << " bytes, version " << c.version);
         const std::vector<std::uint8_t> bytes = board::BoardConfigBytes(c.version, c.size, c.size);
         Write("BOARD.CFG", bytes);
-        program.SecondConfigBlock.clear();
+        program.secondConfigBlock.clear();
         EXPECT_EQ(Read(), c.message);
         if (!c.message) {
             // Only the first block is kept, and exactly as it stands.
-            EXPECT_EQ(program.SecondConfigBlock,
+            EXPECT_EQ(program.secondConfigBlock,
                       std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + kSecondConfigBlockSize));
         }
     }
@@ -75,7 +75,7 @@ TEST_F(SecondConfigTest, DirectoryWithOrWithoutSeparator) {
         env.values["AREAFORGE_BOARD"] = value;
         EXPECT_EQ(Read(), std::nullopt) << value;
         const std::uint16_t version = value.find("board") == std::string::npos ? 600 : 700;
-        EXPECT_EQ(program.SecondConfigBlock, board::BoardConfigBytes(version)) << value;
+        EXPECT_EQ(program.secondConfigBlock, board::BoardConfigBytes(version)) << value;
     }
     env.values["AREAFORGE_BOARD"] = dir + "/missing";
     EXPECT_EQ(Read(), kCannotOpen);
@@ -91,29 +91,33 @@ TEST_F(SecondConfigTest, MissingFileOrDirectory) {
 // it is judged.
 TEST_F(SecondConfigTest, VersionIsJudgedAfterTheClose) {
     Write("BOARD.CFG", board::BoardConfigBytes(511));
-    std::vector<platform::FileOp> ops;
-    fs.Faults().shouldFail = [&](long, platform::FileOp op) { ops.push_back(op); return false; };
+    std::vector<testing::FileOp> ops;
+    faults.shouldFail = [&](const testing::FileOperation& o) { ops.push_back(o.op); return false; };
     const std::size_t before = testing::OpenDescriptors();
     EXPECT_EQ(Read(), kTooOld);
-    using platform::FileOp;
-    EXPECT_EQ(ops, (std::vector<FileOp>{FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock, FileOp::kClose}));
+    using testing::FileOp;
+    EXPECT_EQ(ops, (std::vector<FileOp>{FileOp::kList, FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock,
+                                        FileOp::kClose}));
     EXPECT_EQ(testing::OpenDescriptors(), before);
 }
 
 TEST_F(SecondConfigTest, EveryFailingOperationGivesItsMessage) {
     Write("BOARD.CFG", board::BoardConfigBytes(600));
-    using platform::FileOp;
-    const FileOp order[] = {FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock, FileOp::kClose};
+    using testing::FileOp;
+    // The name is looked up first, whatever its case; a directory that
+    // cannot be listed leaves the name as given.
+    const FileOp order[] = {FileOp::kList, FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock, FileOp::kClose};
     const std::map<FileOp, std::optional<std::string>> expected{
+        {FileOp::kList, std::nullopt},
         {FileOp::kOpen, kCannotOpen},
         {FileOp::kLock, std::nullopt},
         {FileOp::kRead, kCannotRead},
         {FileOp::kClose, "Error: Cannot close BOARD.CFG"},
     };
-    for (long n = 1; n <= 5; ++n) {
+    for (long n = 1; n <= static_cast<long>(std::size(order)); ++n) {
         SCOPED_TRACE(n);
-        fs.Faults().operations = 0;
-        fs.Faults().shouldFail = [n](long number, FileOp) { return number == n; };
+        faults.operations = 0;
+        faults.FailAt(n);
         EXPECT_EQ(Read(), expected.at(order[n - 1]));
         EXPECT_TRUE(fs.IOSucceeded());
     }
@@ -122,8 +126,8 @@ TEST_F(SecondConfigTest, EveryFailingOperationGivesItsMessage) {
 TEST_F(SecondConfigTest, WholeBlockIsLockedWhileReadingOnly) {
     Write("BOARD.CFG", board::BoardConfigBytes(600, 8000));
     std::optional<testing::SeenLock> duringRead, pastBlock;
-    fs.Faults().afterOp = [&](long, platform::FileOp op) {
-        if (op != platform::FileOp::kRead) return;
+    faults.afterOp = [&](const testing::FileOperation& o) {
+        if (o.op != testing::FileOp::kRead) return;
         duringRead = testing::LockSeenByOtherProcess(PathOf("BOARD.CFG"), 0, 0);
         pastBlock = testing::LockSeenByOtherProcess(PathOf("BOARD.CFG"), 6331, 0);
     };
@@ -138,7 +142,7 @@ TEST_F(SecondConfigTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
     testing::LockHolder other(PathOf("BOARD.CFG"), 100, 1);
     ASSERT_TRUE(other.Held());
     EXPECT_EQ(Read(), std::nullopt);
-    EXPECT_EQ(program.SecondConfigBlock.size(), kSecondConfigBlockSize);
+    EXPECT_EQ(program.secondConfigBlock.size(), kSecondConfigBlockSize);
 }
 
 }  // namespace

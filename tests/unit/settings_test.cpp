@@ -88,7 +88,7 @@ TEST_F(Settings, ShortFileIsFatalAndKept) {
 TEST_F(Settings, ExistingFileThatCannotBeOpenedIsFatalNotDefaulted) {
     const Bytes stored = Pattern(224);
     WriteBytes("AREAFORG.SET", stored);
-    fs.Faults().shouldFail = [](long, platform::FileOp op) { return op == platform::FileOp::kOpen; };
+    faults.shouldFail = [](const af::testing::FileOperation& o) { return o.op == af::testing::FileOp::kOpen; };
     AreaRecord r;
     ExpectFatal([&] { LoadSettings(files, r); }, files::OpenFailureText());
     EXPECT_EQ(ReadBytes("AREAFORG.SET"), stored);
@@ -102,7 +102,7 @@ TEST_F(Settings, DirectoryInPlaceOfTheFileIsFatal) {
 
 TEST_F(Settings, FailedCloseAfterReadIsFatal) {
     WriteBytes("AREAFORG.SET", Pattern(224));
-    fs.Faults().shouldFail = [](long, platform::FileOp op) { return op == platform::FileOp::kClose; };
+    faults.shouldFail = [](const af::testing::FileOperation& o) { return o.op == af::testing::FileOp::kClose; };
     AreaRecord r;
     ExpectFatal([&] { LoadSettings(files, r); }, files::CloseFailureText());
 }
@@ -130,43 +130,48 @@ TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
         ASSERT_LT(n, 20) << "the save never completed";
         WriteBytes("AREAFORG.SET", oldBytes);
         bool replaced = false;
-        fs.Faults().operations = 0;
-        fs.Faults().shouldFail = [n](long number, platform::FileOp) { return number == n; };
-        fs.Faults().afterOp = [&](long, platform::FileOp op) {
-            if (op == platform::FileOp::kRename) replaced = true;
+        faults.operations = 0;
+        faults.FailAt(n);
+        faults.afterOp = [&](const af::testing::FileOperation& o) {
+            if (o.op == af::testing::FileOp::kRename) replaced = true;
         };
         keys.Char(' ');  // for the error box
+        bool saved = false;
         try {
             SaveSettings(files, updated);
-            completed = true;
+            saved = true;
         } catch (const files::FatalExit& e) {
             const std::string what = e.what();
             EXPECT_EQ(what.rfind("Error: ", 0), 0u) << what;
             EXPECT_NE(what.find(" AREAFORG.SET"), std::string::npos) << what;
         }
-        fs.Faults() = {};
-        EXPECT_EQ(ReadBytes("AREAFORG.SET"), replaced || completed ? newBytes : oldBytes) << "operation " << n;
+        // A failure the save may pass over (a directory that cannot be
+        // listed) still ends in a save; the loop ends once n is past them all.
+        completed = faults.operations < n;
+        faults.Disarm();
+        EXPECT_EQ(ReadBytes("AREAFORG.SET"), replaced || saved ? newBytes : oldBytes) << "operation " << n;
         EXPECT_FALSE(fs.Exists("AREAFORG.$$$")) << "operation " << n;
     }
-    // Create, write, sync, close, rename and the directory's sync could each fail.
-    EXPECT_GE(n, 7);
+    // Create, write, flush, close, rename and the directory's flush could each fail.
+    EXPECT_GE(n, 8);
 }
 
 TEST_F(Settings, SaveFailureTexts) {
     struct Case {
-        platform::FileOp op;
+        af::testing::FileOp op;
         std::string text;
     } cases[] = {
-        {platform::FileOp::kCreate, files::CreateFailureText()},
-        {platform::FileOp::kWrite, files::WriteFailureText()},
-        {platform::FileOp::kClose, files::CloseFailureText()},
+        {af::testing::FileOp::kCreate, files::CreateFailureText()},
+        {af::testing::FileOp::kWrite, files::WriteFailureText()},
+        {af::testing::FileOp::kFlush, files::WriteFailureText()},
+        {af::testing::FileOp::kClose, files::CloseFailureText()},
     };
     AreaRecord r;
     SetDefaults(r);
     for (const auto& c : cases) {
-        fs.Faults().shouldFail = [&](long, platform::FileOp op) { return op == c.op; };
+        faults.shouldFail = [&](const af::testing::FileOperation& o) { return o.op == c.op; };
         ExpectFatal([&] { SaveSettings(files, r); }, c.text);
-        fs.Faults() = {};
+        faults.Disarm();
         EXPECT_FALSE(fs.Exists("AREAFORG.SET"));
         EXPECT_FALSE(fs.Exists("AREAFORG.$$$"));
     }

@@ -1,0 +1,33 @@
+// The file system of the machine the program runs on, through plain POSIX
+// calls: what the product uses.
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace af::platform {
+
+class PosixFileSystem final : public FileSystem {
+public:
+    int Open(const std::string& path, OpenAccess access, bool followLinks, FileHandle& out) override;
+    int Create(const std::string& path, std::uint32_t mode, bool exclusive, FileHandle& out) override;
+    int ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_t offset, std::size_t& done) override;
+    int WriteAt(FileHandle file, const void* data, std::size_t size, std::uint64_t offset,
+                std::size_t& done) override;
+    int Flush(FileHandle file) override;
+    int Truncate(FileHandle file, std::uint64_t size) override;
+    int Status(FileHandle file, FileStatus& out) override;
+    int SetMode(FileHandle file, std::uint32_t mode) override;
+    int SetOwner(FileHandle file, std::int64_t owner, std::int64_t group) override;
+    int Lock(FileHandle file, std::uint64_t start, std::uint64_t length, LockKind kind) override;
+    int Close(FileHandle file) override;
+
+    int StatusOf(const std::string& path, bool followLinks, FileStatus& out) override;
+    int ReadLink(const std::string& path, std::string& out) override;
+    int List(const std::string& directory, std::vector<std::string>& out) override;
+    int Link(const std::string& from, const std::string& to) override;
+    int Rename(const std::string& from, const std::string& to) override;
+    int Erase(const std::string& path) override;
+    int FlushDirectory(const std::string& directory) override;
+};
+
+}  // namespace af::platform

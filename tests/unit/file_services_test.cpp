@@ -1,0 +1,113 @@
+// The file services over a file system: the result flag and its error
+// number, and the operations on names where the file system says no.
+#include "platform/file_services.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "faulty_file_system.h"
+#include "platform/posix_file_system.h"
+#include "platform/record_files.h"
+#include "board_directory.h"
+#include "byte_files.h"
+
+namespace af::platform {
+namespace {
+
+using testing::Bytes;
+
+class FileServicesTest : public ::testing::Test {
+protected:
+    static std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    testing::BoardDirectory dir;
+    PosixFileSystem disk;
+    testing::FaultyFileSystem faults{disk};
+    FileServices fs{faults};
+};
+
+TEST_F(FileServicesTest, TheFlagKeepsTheLastFailureUntilRead) {
+    RecordFile file(fs, "MISSING");
+    file.OpenExisting(1);
+    EXPECT_EQ(fs.LastError(), ENOENT);
+    testing::WriteBytes("FILE", {1});
+    RecordFile other(fs, "FILE");
+    other.OpenExisting(1);  // succeeds; the failure before it still stands
+    EXPECT_FALSE(fs.IOSucceeded());
+    EXPECT_TRUE(fs.IOSucceeded()) << "reading the flag clears it";
+    other.Close();
+    EXPECT_TRUE(fs.IOSucceeded());
+}
+
+// Where the file system cannot link, the second name gets a flushed copy,
+// made under a name of its own first; any other failure is a failure.
+TEST_F(FileServicesTest, LinkOrCopyCopiesOnlyWhereLinksAreImpossible) {
+    struct Case {
+        int linkError;
+        bool copied;
+    } cases[] = {{EPERM, true}, {EMLINK, true}, {EOPNOTSUPP, true}, {EIO, false}, {ENOSPC, false}};
+    const Bytes bytes(100000, 0x5A);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.linkError));
+        std::filesystem::remove("AREAS.BAK");
+        testing::WriteBytes("AREAS.IDX", bytes);
+        faults.fault.error = c.linkError;
+        faults.FailNth(testing::FileOp::kLink, 1);
+        fs.LinkOrCopy("AREAS.IDX", "AREAS.BAK");
+        EXPECT_EQ(fs.IOSucceeded(), c.copied);
+        if (c.copied) {
+            EXPECT_EQ(testing::ReadBytes("AREAS.BAK"), bytes);
+            EXPECT_EQ(std::filesystem::hard_link_count("AREAS.IDX"), 1u) << "a copy, not a link";
+            EXPECT_EQ(Names(), (std::vector<std::string>{"AREAS.BAK", "AREAS.IDX"}));
+        } else {
+            EXPECT_EQ(fs.LastError(), c.linkError);
+            EXPECT_EQ(Names(), (std::vector<std::string>{"AREAS.IDX"}));
+        }
+    }
+    // A copy that fails half-way leaves nothing under either new name.
+    std::filesystem::remove("AREAS.BAK");
+    faults.fault = {ENOSPC, true};
+    faults.shouldFail = [](const testing::FileOperation& o) {
+        return o.op == testing::FileOp::kLink || o.op == testing::FileOp::kWrite;
+    };
+    fs.LinkOrCopy("AREAS.IDX", "AREAS.BAK");
+    EXPECT_FALSE(fs.IOSucceeded());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"AREAS.IDX"}));
+}
+
+// Only a name known to be absent is missing: one that cannot be looked up
+// may be there and must not be taken for gone.
+TEST_F(FileServicesTest, ExistsIsFalseOnlyForANameThatIsNotThere) {
+    testing::WriteBytes("FILE", {});
+    ASSERT_EQ(::symlink("NOWHERE", "DANGLING"), 0);
+    struct Case {
+        const char* name;
+        int lookupError;  // 0: the look-up goes through
+        bool exists;
+    } cases[] = {
+        {"FILE", 0, true},     {"DANGLING", 0, true}, {"MISSING", 0, false},
+        {"FILE/X", 0, false},  {"FILE", EIO, true},   {"FILE", EACCES, true},
+    };
+    for (const Case& c : cases) {
+        faults.Disarm();
+        if (c.lookupError != 0) {
+            faults.fault.error = c.lookupError;
+            faults.FailNth(testing::FileOp::kStatusOf, 1);
+        }
+        EXPECT_EQ(fs.Exists(c.name), c.exists) << c.name << ", " << c.lookupError;
+        EXPECT_TRUE(fs.IOSucceeded()) << "a look-up reports nothing";
+    }
+}
+
+}  // namespace
+}  // namespace af::platform
