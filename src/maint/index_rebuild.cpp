@@ -23,6 +23,13 @@ std::string RenameMessage(std::string_view from, std::string_view to) {
     return message;
 }
 
+// The name as it stands on disk whatever its case, so that a new backup
+// keeps the case of the one it replaces.
+std::string NameOnDisk(platform::FileServices& services, const std::string& name) {
+    std::string onDisk;
+    return services.Locate(name, onDisk) == 0 ? onDisk : name;
+}
+
 // One rebuild: the old index is read through its backup name, the new one
 // is written under a name of its own until it is complete.
 class Rebuild {
@@ -31,7 +38,7 @@ public:
         : files_(files),
           fs_(files.Fs()),
           index_(AreaIndexName()),
-          backup_(AreaIndexBackupName()),
+          backup_(NameOnDisk(files.Fs(), AreaIndexBackupName())),
           newName_(texts::AreaIndexNewName()),
           old_(fs_, backup_),
           new_(fs_, newName_) {
@@ -104,6 +111,7 @@ private:
 
     // The unfinished new index goes; AREAS.IDX is still the old one.
     [[noreturn]] void Fail(const std::string& message) {
+        files_.NoteFileFailure(message);
         if (created_) {
             if (new_.IsOpen()) new_.Close();
             fs_.Erase(newName_);

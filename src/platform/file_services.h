@@ -3,13 +3,22 @@
 // the error number of the last failure, and the operations on names.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/file_system.h"
 
 namespace af::platform {
 
 class RecordFile;
+
+// Two names in one directory that differ only by case: either may be the
+// file meant, so neither is used.
+struct NameClash {
+    std::string first;
+    std::string second;
+};
 
 class FileServices {
 public:
@@ -25,8 +34,17 @@ public:
         lastOk_ = true;
         return ok;
     }
-    // The error number (errno value) of the most recent failed operation.
+    // The error number (errno value) of the most recent failed operation,
+    // and the path it worked on.
     int LastError() const { return lastError_; }
+    const std::string& LastFailedPath() const { return lastFailedPath_; }
+
+    // The path under which `name` stands on disk, whatever the case of its
+    // last part; the name as given when none matches. 0, or ENOTUNIQ after
+    // keeping the clash for TakeNameClash when two names match.
+    int Locate(const std::string& name, std::string& onDisk);
+    // The clash that made the last Locate fail, once.
+    std::optional<NameClash> TakeNameClash() { return std::exchange(clash_, std::nullopt); }
 
     // Erases a file by name.
     void Erase(const std::string& name);
@@ -44,10 +62,11 @@ public:
 private:
     friend class RecordFile;
     // Keeps the result of one operation (0 or an error number).
-    void Note(int error) {
+    void Note(int error, const std::string& path = {}) {
         if (error == 0) return;
         lastOk_ = false;
         lastError_ = error;
+        lastFailedPath_ = path;
     }
     // A flushed copy of `from` under the new name `to`; 0 or an error number.
     int CopyFile(const std::string& from, const std::string& to);
@@ -55,6 +74,8 @@ private:
     FileSystem& fs_;
     bool lastOk_ = true;
     int lastError_ = 0;
+    std::string lastFailedPath_;
+    std::optional<NameClash> clash_;
 };
 
 }  // namespace af::platform

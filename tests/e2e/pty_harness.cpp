@@ -25,12 +25,13 @@ constexpr auto kWaitLimit = std::chrono::seconds(5);
 constexpr int kQuietMs = 20;
 
 std::map<std::string, std::string> Environment(const std::map<std::string, std::string>& extra,
-                                               const std::string& home) {
+                                               const std::string& home, const std::vector<std::string>& unset = {}) {
     std::map<std::string, std::string> env = testing::BaseEnvironment(home);
     // A run under the sanitizers keeps their settings (suppressions and all).
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) env[name] = value;
     for (const auto& [k, v] : extra) env[k] = v;
+    for (const std::string& name : unset) env.erase(name);
     return env;
 }
 
@@ -38,7 +39,7 @@ testing::PtyOptions DriverOptions(const RunOptions& options) {
     testing::PtyOptions driver;
     driver.binary = AREAFORGE_BINARY;
     driver.args = options.args;
-    driver.env = Environment(options.env, options.cwd);
+    driver.env = Environment(options.env, options.cwd, options.unset);
     driver.cwd = options.cwd;
     driver.cols = options.cols;
     driver.rows = options.rows;
@@ -64,6 +65,11 @@ void PtyHarness::Type(char32_t c, VTermModifier mod) {
 void PtyHarness::SendRaw(std::string_view bytes, pid_t pid) {
     WaitForKeyWaitOf(pid);
     driver_.Send(bytes, pid);
+}
+
+void PtyHarness::Paste(std::u32string_view text) {
+    WaitForKeyWait();
+    driver_.Paste(text);
 }
 
 int PtyHarness::WaitForExit() {

@@ -845,11 +845,13 @@ DiskState SimulatedFileSystem::StateAfter(const Selection& selection) const {
     for (std::size_t i = 0; i < pendingNames_.size(); ++i) {
         if (selection.names[i]) Apply(names, pendingNames_[i]);
     }
+    std::map<std::uint64_t, std::vector<std::size_t>> changesOf;
+    for (std::size_t i = 0; i < pendingData_.size(); ++i) changesOf[pendingData_[i].inode].push_back(i);
     return StateOf(names, [&](std::uint64_t inode) {
         DiskFile file = durableFiles_.at(inode);
-        for (std::size_t i = 0; i < pendingData_.size(); ++i) {
-            if (pendingData_[i].inode == inode) Apply(file, pendingData_[i], selection.data[i]);
-        }
+        const auto changes = changesOf.find(inode);
+        if (changes == changesOf.end()) return file;
+        for (const std::size_t i : changes->second) Apply(file, pendingData_[i], selection.data[i]);
         return file;
     });
 }
@@ -866,19 +868,15 @@ std::size_t Times(std::size_t a, std::size_t b) {
 
 }  // namespace
 
-std::vector<SimulatedFileSystem::Selection> SimulatedFileSystem::EveryCombination(CrashModel model,
-                                                                                  std::size_t limit,
-                                                                                  bool& complete) const {
-    complete = false;
+bool SimulatedFileSystem::EveryCombination(CrashModel model, std::size_t limit, const Visit& visit) const {
     const std::size_t nameCount = pendingNames_.size();
     const std::size_t dataCount = pendingData_.size();
-    std::vector<Selection> selections;
 
     if (model == CrashModel::kOrdered) {
         const auto byFile = DataChangesByFile();
         std::size_t count = nameCount + 1;
         for (const auto& changes : byFile) count = Times(count, changes.size() + 1);
-        if (count > limit) return selections;
+        if (count > limit) return false;
         for (std::size_t kept = 0; kept <= nameCount; ++kept) {
             // One prefix length per file, counted like an odometer.
             std::vector<std::size_t> prefix(byFile.size(), 0);
@@ -888,15 +886,14 @@ std::vector<SimulatedFileSystem::Selection> SimulatedFileSystem::EveryCombinatio
                 for (std::size_t f = 0; f < byFile.size(); ++f) {
                     for (std::size_t j = 0; j < prefix[f]; ++j) selection.data[byFile[f][j]] = Fate::kKept;
                 }
-                selections.push_back(std::move(selection));
+                if (!visit(selection)) return true;
                 std::size_t f = 0;
                 while (f < byFile.size() && prefix[f] == byFile[f].size()) prefix[f++] = 0;
                 if (f == byFile.size()) break;
                 ++prefix[f];
             }
         }
-        complete = true;
-        return selections;
+        return true;
     }
 
     // kReordering: every fate of every data change, with every set of name
@@ -910,8 +907,11 @@ std::vector<SimulatedFileSystem::Selection> SimulatedFileSystem::EveryCombinatio
         }
         dataCombinations = Times(dataCombinations, fates[i].size());
     }
-    if (dataCombinations > limit) return selections;
+    if (dataCombinations > limit) return false;
     const std::size_t nameLimit = limit / dataCombinations;
+    // Each change kept alone with what it stands on is a set of its own, so
+    // this many changes have too many sets (and the search below stays shallow).
+    if (nameCount >= nameLimit) return false;
     const auto standsOn = StandsOnIndices();
     std::vector<std::vector<bool>> nameSets;
     std::vector<bool> chosen(nameCount, false);
@@ -936,29 +936,28 @@ std::vector<SimulatedFileSystem::Selection> SimulatedFileSystem::EveryCombinatio
         chosen[i] = false;
     };
     choose(0);
-    if (tooMany) return selections;
+    if (tooMany) return false;
     for (const auto& names : nameSets) {
         std::vector<std::size_t> pick(dataCount, 0);
         for (;;) {
             Selection selection{names, std::vector<Fate>(dataCount, Fate::kLost)};
             for (std::size_t i = 0; i < dataCount; ++i) selection.data[i] = fates[i][pick[i]];
-            selections.push_back(std::move(selection));
+            if (!visit(selection)) return true;
             std::size_t i = 0;
             while (i < dataCount && pick[i] + 1 == fates[i].size()) pick[i++] = 0;
             if (i == dataCount) break;
             ++pick[i];
         }
     }
-    complete = true;
-    return selections;
+    return true;
 }
 
-std::vector<SimulatedFileSystem::Selection> SimulatedFileSystem::Cover(CrashModel model) const {
+void SimulatedFileSystem::Cover(CrashModel model, const Visit& visit) const {
     const std::size_t nameCount = pendingNames_.size();
     const std::size_t dataCount = pendingData_.size();
     const Selection none{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost)};
     const Selection all{std::vector<bool>(nameCount, true), std::vector<Fate>(dataCount, Fate::kKept)};
-    std::vector<Selection> selections{none, all};
+    if (!visit(none) || !visit(all)) return;
 
     // Each cut in the order the changes were made.
     std::vector<std::pair<std::uint64_t, std::size_t>> timeline;  // sequence, index (data after names)
@@ -973,7 +972,7 @@ std::vector<SimulatedFileSystem::Selection> SimulatedFileSystem::Cover(CrashMode
         } else {
             cut.data[index - nameCount] = Fate::kKept;
         }
-        selections.push_back(cut);
+        if (!visit(cut)) return;
     }
 
     if (model == CrashModel::kOrdered) {
@@ -982,17 +981,16 @@ std::vector<SimulatedFileSystem::Selection> SimulatedFileSystem::Cover(CrashMode
             Selection withoutData = none;
             for (std::size_t i = kept; i < nameCount; ++i) withData.names[i] = false;
             for (std::size_t i = 0; i < kept; ++i) withoutData.names[i] = true;
-            selections.push_back(withData);
-            selections.push_back(withoutData);
+            if (!visit(withData) || !visit(withoutData)) return;
         }
         for (const auto& changes : DataChangesByFile()) {
             for (std::size_t kept = 0; kept < changes.size(); ++kept) {
                 Selection selection = all;
                 for (std::size_t j = kept; j < changes.size(); ++j) selection.data[changes[j]] = Fate::kLost;
-                selections.push_back(selection);
+                if (!visit(selection)) return;
             }
         }
-        return selections;
+        return;
     }
 
     const auto standsOn = StandsOnIndices();
@@ -1004,46 +1002,42 @@ std::vector<SimulatedFileSystem::Selection> SimulatedFileSystem::Cover(CrashMode
                 if (!lost.names[earlier]) lost.names[later] = false;
             }
         }
-        selections.push_back(lost);
         Selection kept = none;
         kept.names[i] = true;
-        for (std::size_t later = i + 1; later-- > 0;) {
-            if (!kept.names[later]) continue;
-            for (const std::size_t earlier : standsOn[later]) kept.names[earlier] = true;
+        for (std::size_t earlier = i + 1; earlier-- > 0;) {
+            if (!kept.names[earlier]) continue;
+            for (const std::size_t below : standsOn[earlier]) kept.names[below] = true;
         }
-        selections.push_back(kept);
+        if (!visit(lost) || !visit(kept)) return;
     }
     for (std::size_t i = 0; i < dataCount; ++i) {
         Selection lost = all;
         lost.data[i] = Fate::kLost;
-        selections.push_back(lost);
         Selection kept = none;
         kept.data[i] = Fate::kKept;
-        selections.push_back(kept);
+        if (!visit(lost) || !visit(kept)) return;
     }
     Selection allZeroed = all;
     for (std::size_t i = 0; i < dataCount; ++i) {
         if (pendingData_[i].kind != DataChange::Kind::kWrite || !pendingData_[i].lengthened) continue;
         Selection zeroed = all;
         zeroed.data[i] = Fate::kZeroed;
-        selections.push_back(zeroed);
+        if (!visit(zeroed)) return;
         allZeroed.data[i] = Fate::kZeroed;
     }
-    selections.push_back(allZeroed);
-    return selections;
+    visit(allZeroed);
 }
 
 std::vector<DiskState> SimulatedFileSystem::CrashStates(CrashModel model, std::size_t limit) const {
-    bool complete = false;
-    std::vector<Selection> selections = EveryCombination(model, limit, complete);
-    if (!complete) selections = Cover(model);
     std::vector<DiskState> states;
+    if (limit == 0) return states;
     std::set<DiskState> seen;
-    for (const Selection& selection : selections) {
-        if (states.size() >= limit) break;
+    const Visit keep = [&](const Selection& selection) {
         DiskState state = StateAfter(selection);
         if (seen.insert(state).second) states.push_back(std::move(state));
-    }
+        return states.size() < limit;
+    };
+    if (!EveryCombination(model, limit, keep)) Cover(model, keep);
     return states;
 }
 

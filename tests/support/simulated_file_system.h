@@ -9,8 +9,9 @@
 //   flushed after it. A name change made durable brings along the earlier
 //   changes it stands on: those of the same names, and for a link the one
 //   that made its source name.
-// What the tests set up (WriteFile, MakeDirectory, MakeSymlink, a DiskState
-// handed to the constructor or to Restart) is durable at once.
+// What the tests set up (WriteFile unless kVolatile, MakeDirectory,
+// MakeSymlink, a DiskState handed to the constructor or to Restart) is
+// durable at once, and so is SetDirectoryMode.
 //
 // The simulation has one root, which is also the current directory: "/A",
 // "A" and "./A" name the same file. Names are kept as given (case matters).
@@ -32,11 +33,11 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_files.h"
 #include "platform/file_system.h"
 
 namespace af::testing {
 
-using Bytes = std::vector<std::uint8_t>;
 Bytes BytesOf(std::string_view text);
 
 // One regular file as the disk holds it.
@@ -84,7 +85,8 @@ enum class Durability { kDurable, kVolatile };
 
 class SimulatedFileSystem final : public platform::FileSystem {
 public:
-    // The number of states CrashStates returns at most, unless told.
+    // CrashStates' bound unless told: at most this many states, and every
+    // combination of the unflushed changes while there are no more.
     static constexpr std::size_t kDefaultStateLimit = 4096;
 
     SimulatedFileSystem();
@@ -247,8 +249,13 @@ private:
     platform::FileStatus StatusOfEntry(const Entry& entry, const std::string& path) const;
     void Reset();
 
-    std::vector<Selection> EveryCombination(CrashModel model, std::size_t limit, bool& complete) const;
-    std::vector<Selection> Cover(CrashModel model) const;
+    // Takes one selection; false: enough.
+    using Visit = std::function<bool(const Selection&)>;
+    // Visits every selection the model allows, unless there are more than
+    // `limit`: then visits none and returns false.
+    bool EveryCombination(CrashModel model, std::size_t limit, const Visit& visit) const;
+    // Visits the fixed cover CrashStates tells of.
+    void Cover(CrashModel model, const Visit& visit) const;
     std::vector<std::vector<std::size_t>> DataChangesByFile() const;
     // For each pending name change, the indices of those it stands on.
     std::vector<std::vector<std::size_t>> StandsOnIndices() const;

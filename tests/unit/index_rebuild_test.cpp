@@ -7,14 +7,14 @@
 namespace af::maint {
 namespace {
 
-using maint_test::Exists;
-using maint_test::ReadBytes;
-using maint_test::ReadIndex;
-using maint_test::WriteBytes;
-using maint_test::WriteIndex;
+using testing::Exists;
+using testing::ReadBytes;
+using testing::ReadIndex;
+using testing::WriteBytes;
+using testing::WriteIndex;
 using Entries = std::vector<std::uint16_t>;
 
-class IndexRebuildTest : public maint_test::MaintTest {};
+class IndexRebuildTest : public testing::MaintTest {};
 
 TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
     struct Case {
@@ -107,7 +107,8 @@ TEST_F(IndexRebuildTest, EveryFailureLeavesAWholeIndexUnderItsName) {
         } catch (const files::FatalExit&) {
             fatal = true;
         }
-        EXPECT_TRUE(fatal || op == testing::FileOp::kStatusOf) << "no fatal error";
+        // A name looked up in a directory that cannot be listed is used as given.
+        EXPECT_TRUE(fatal || op == testing::FileOp::kStatusOf || op == testing::FileOp::kList) << "no fatal error";
         faults.shouldFail = nullptr;
         const Entries now = ReadIndex("AREAS.IDX");
         EXPECT_TRUE(now == before || now == after);

@@ -96,21 +96,25 @@ TEST_F(SecondConfigTest, VersionIsJudgedAfterTheClose) {
     const std::size_t before = testing::OpenDescriptors();
     EXPECT_EQ(Read(), kTooOld);
     using testing::FileOp;
-    EXPECT_EQ(ops, (std::vector<FileOp>{FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock, FileOp::kClose}));
+    EXPECT_EQ(ops, (std::vector<FileOp>{FileOp::kList, FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock,
+                                        FileOp::kClose}));
     EXPECT_EQ(testing::OpenDescriptors(), before);
 }
 
 TEST_F(SecondConfigTest, EveryFailingOperationGivesItsMessage) {
     Write("BOARD.CFG", board::BoardConfigBytes(600));
     using testing::FileOp;
-    const FileOp order[] = {FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock, FileOp::kClose};
+    // The name is looked up first, whatever its case; a directory that
+    // cannot be listed leaves the name as given.
+    const FileOp order[] = {FileOp::kList, FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock, FileOp::kClose};
     const std::map<FileOp, std::optional<std::string>> expected{
+        {FileOp::kList, std::nullopt},
         {FileOp::kOpen, kCannotOpen},
         {FileOp::kLock, std::nullopt},
         {FileOp::kRead, kCannotRead},
         {FileOp::kClose, "Error: Cannot close BOARD.CFG"},
     };
-    for (long n = 1; n <= 5; ++n) {
+    for (long n = 1; n <= static_cast<long>(std::size(order)); ++n) {
         SCOPED_TRACE(n);
         faults.operations = 0;
         faults.FailAt(n);

@@ -136,20 +136,24 @@ TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
             if (o.op == af::testing::FileOp::kRename) replaced = true;
         };
         keys.Char(' ');  // for the error box
+        bool saved = false;
         try {
             SaveSettings(files, updated);
-            completed = true;
+            saved = true;
         } catch (const files::FatalExit& e) {
             const std::string what = e.what();
             EXPECT_EQ(what.rfind("Error: ", 0), 0u) << what;
             EXPECT_NE(what.find(" AREAFORG.SET"), std::string::npos) << what;
         }
+        // A failure the save may pass over (a directory that cannot be
+        // listed) still ends in a save; the loop ends once n is past them all.
+        completed = faults.operations < n;
         faults.Disarm();
-        EXPECT_EQ(ReadBytes("AREAFORG.SET"), replaced || completed ? newBytes : oldBytes) << "operation " << n;
+        EXPECT_EQ(ReadBytes("AREAFORG.SET"), replaced || saved ? newBytes : oldBytes) << "operation " << n;
         EXPECT_FALSE(fs.Exists("AREAFORG.$$$")) << "operation " << n;
     }
     // Create, write, flush, close, rename and the directory's flush could each fail.
-    EXPECT_GE(n, 7);
+    EXPECT_GE(n, 8);
 }
 
 TEST_F(Settings, SaveFailureTexts) {

@@ -306,14 +306,16 @@ TEST_F(SourceConfigTest, EveryFailingOperationGivesItsMessage) {
     std::vector<FileOp> ops;
     faults.shouldFail = [&](const testing::FileOperation& o) { ops.push_back(o.op); return false; };
     ASSERT_EQ(Read(), std::nullopt);
-    ASSERT_GE(ops.size(), 5u);
-    EXPECT_EQ(ops.front(), FileOp::kOpen);
-    EXPECT_EQ(ops[1], FileOp::kLock);
-    EXPECT_EQ(ops[2], FileOp::kRead);
+    ASSERT_GE(ops.size(), 6u);
+    EXPECT_EQ(ops.front(), FileOp::kList);  // the name, whatever its case
+    EXPECT_EQ(ops[1], FileOp::kOpen);
+    EXPECT_EQ(ops[2], FileOp::kLock);
+    EXPECT_EQ(ops[3], FileOp::kRead);
     EXPECT_EQ(ops[ops.size() - 2], FileOp::kLock);
     EXPECT_EQ(ops.back(), FileOp::kClose);
 
     std::map<FileOp, std::optional<std::string>> expected{
+        {FileOp::kList, std::nullopt},
         {FileOp::kOpen, kCannotOpen},
         {FileOp::kRead, kCannotRead},
         {FileOp::kClose, "Error: Cannot close SOURCE.CFG"},
