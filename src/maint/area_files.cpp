@@ -12,15 +12,6 @@ void TellAboutFile(screen::Toolkit& tk, std::string_view fileName, std::string_v
     tk.MessageBox(FileNotice(fileName, text));
 }
 
-// Whether the file can be used as it is; a file that exists but cannot be
-// opened must never be created anew, which would destroy it.
-enum class Presence { kMissing, kUsable, kUnusable };
-
-Presence Probe(files::FileConventions& files, const std::string& name) {
-    if (files.FileExists(name)) return Presence::kUsable;
-    return files.Fs().Exists(name) ? Presence::kUnusable : Presence::kMissing;
-}
-
 // A file just made goes to disk, and then its name with the directory;
 // a failure of either is fatal with the write-failure text.
 void FlushNewFile(files::FileConventions& files, platform::RecordFile& file) {
@@ -34,6 +25,11 @@ void FlushNameOf(files::FileConventions& files, const std::string& name) {
 }
 
 }  // namespace
+
+Presence Probe(files::FileConventions& files, const std::string& name) {
+    if (files.FileExists(name)) return Presence::kUsable;
+    return files.Fs().Exists(name) ? Presence::kUnusable : Presence::kMissing;
+}
 
 std::string FileNotice(std::string_view fileName, std::string_view text) {
     std::string notice(fileName);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "files/source_header.h"
@@ -58,12 +59,12 @@ public:
     AreaAppender(files::FileConventions& files, RecordFile& areaFile, RecordFile& areaIndex, std::uint64_t records,
                  std::uint64_t entries)
         : tk_(files.Tk()), files_(files), dat_(areaFile), idx_(areaIndex), records_(records), recordsOnDisk_(records),
-          entries_(entries), entriesBefore_(entries) {}
+          entries_(entries), firstEntries_(entries) {}
 
     bool Stopped() const { return stopped_; }
     bool Failed() const { return failed_; }
-    // The areas made so far that have their entries.
-    std::uint64_t Made() const { return entries_ - entriesBefore_; }
+    // Areas made in this run whose entries are in the AreaIndex.
+    std::uint64_t AreasIndexed() const { return entries_ - firstEntries_; }
 
     // False, after a box that says so, when either file holds the most a
     // 16-bit number can count.
@@ -184,7 +185,9 @@ private:
 
     void Stop(const std::string& fileName) {
         stopped_ = failed_ = true;
-        if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), fileName));
+        const std::string message = files::FailureMessage(files::WriteFailureText(), fileName);
+        files_.NoteFileFailure(message);
+        if (!quiet_) tk_.ErrorBox(message);
     }
 
     // A record write failed: the record it stopped in is cut off, and the
@@ -238,7 +241,7 @@ private:
     std::uint64_t records_;        // in the AreaFile, written or buffered
     std::uint64_t recordsOnDisk_;  // of those, known to be on disk
     std::uint64_t entries_;        // in the AreaIndex, not counting the room
-    const std::uint64_t entriesBefore_;
+    const std::uint64_t firstEntries_;
     std::uint64_t reserved_ = 0;          // zero entries past entries_, room for the batch
     std::vector<std::uint16_t> pending_;  // entries of the records past recordsOnDisk_
     bool stopped_ = false;
@@ -314,8 +317,10 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
     files.Check(files::SeekFailureText(), sourceName);
     std::array<std::uint8_t, kSourceAreaDefSize> def{};
     const auto readFailed = [&] {
+        const std::string message = files::FailureMessage(files::ReadFailureText(), sourceName);
+        files.NoteFileFailure(message);
         appender.Finish();  // the areas made so far stay in both files
-        files.FatalError(files::FailureMessage(files::ReadFailureText(), sourceName));
+        files.FatalError(message);
     };
     // Bounds the room taken in the index for what may still come.
     const std::uint64_t sourceSize = source.Size();
@@ -335,6 +340,14 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
             appender.Append(globalRecord, read < sourceSize ? (sourceSize - read) / kSourceAreaDefSize : 0);
             if (appender.Stopped()) break;
         }
+    } catch (platform::EndRequested& end) {
+        // Asked to end in the middle: the areas made so far get their
+        // entries before the files close, and the sysop learns how many
+        // there are once the screen is gone.
+        appender.FinishQuietly();
+        end.report = texts::CreationEndedReport1() + std::to_string(appender.AreasIndexed()) +
+                     texts::CreationEndedReport2() + AreaIndexName() + '.';
+        throw;
     } catch (...) {
         // The run is ended under the work (the terminal went away): the
         // areas made so far get their entries before the files close.
@@ -348,7 +361,7 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
     if (appender.Stopped() && !appender.Failed()) return;  // the full file was reported
     tk.Beep();
     std::string done = appender.Failed() ? texts::CreationStopped() : texts::CreationDone();
-    done += ' ' + std::to_string(appender.Made()) + '.';
+    done += ' ' + std::to_string(appender.AreasIndexed()) + '.';
     tk.MessageBox(done);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "maint/area_files.h"
+#include "maint/area_list.h"
 #include "maint/index_dialog_parts.h"
 #include "maint/index_rebuild.h"
 #include "maint/maint_texts.h"
@@ -34,6 +35,7 @@ public:
             case 0: field_ = 2; break;
             default: field_ = 1; break;
             }
+            if (lastKey_ == screen::kExitF2) AreaList(files_, {PendingChange::Kind::kInsert, p_, n_});
             if (lastKey_ == screen::kExitF10) Insert();
         } while (lastKey_ != screen::kExitEsc);
     }
@@ -48,8 +50,15 @@ private:
         }
         // P <= E + 1 <= 65535 here, as E + N fits.
         InsertIndexEntries(files_, static_cast<std::uint16_t>(p_), n_, e_);
-        tk_.Beep();
-        tk_.MessageBox(texts::InsertDone());
+        try {
+            tk_.Beep();
+            tk_.MessageBox(texts::InsertDone());
+        } catch (platform::EndRequested& end) {
+            // Asked to end before the box was seen (during the rebuild, say).
+            end.report = texts::RebuildEndedReport() + texts::InsertEndedReport1() + std::to_string(n_) +
+                         texts::InsertEndedReport2() + std::to_string(p_) + texts::InsertEndedReport3();
+            throw;
+        }
         ShowTotal();
     }
 

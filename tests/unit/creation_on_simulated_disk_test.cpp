@@ -73,7 +73,7 @@ protected:
         return texts;
     }
 
-    Entries IndexNow() const { return testing::Entries(disk.ReadFile("AREAS.IDX")); }
+    Entries IndexNow() const { return testing::IndexEntries(disk.ReadFile("AREAS.IDX")); }
     std::size_t RecordsNow() const { return disk.ReadFile("AREAS.DAT").size() / kRecord; }
 
     // True when, in every state a power cut now could leave, every entry
@@ -86,7 +86,7 @@ protected:
                 const Bytes* dat = FileIn(state, "AREAS.DAT");
                 const Bytes* idx = FileIn(state, "AREAS.IDX");
                 if (idx == nullptr) continue;
-                for (const std::uint16_t entry : testing::Entries(*idx)) {
+                for (const std::uint16_t entry : testing::IndexEntries(*idx)) {
                     if (entry == 0) continue;
                     const std::size_t end = entry * kRecord;
                     const bool there = dat != nullptr && written != nullptr && dat->size() >= end &&
@@ -110,7 +110,7 @@ protected:
     platform::FileServices fs{faults};
     platform::MemoryConsole console;
     platform::ScriptedKeys script;
-    maint_test::RecordingKeys keys{script, console};
+    testing::RecordingKeys keys{script, console};
     screen::Toolkit tk{console, keys};
     files::FileConventions files{tk, fs};
     area::AreaRecord global;
