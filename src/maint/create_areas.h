@@ -14,14 +14,6 @@
 
 namespace af::maint {
 
-struct CreationRequest {
-    std::string sourceConfigPath;
-    std::string sourceFileName;  // "SOURCE.CFG", for messages
-    std::uint32_t sourceAreaOffset = 0;
-    std::uint8_t selectedGroup = 1;  // 1..26 for A..Z
-    std::uint8_t nameSource = 0;     // 0: first name text, 1: second
-};
-
 // One area definition of the source configuration.
 inline constexpr std::size_t kSourceAreaDefSize = 190;
 
@@ -33,6 +25,16 @@ inline constexpr std::size_t kSourceAreaDefSize = 190;
 // room behind as empty positions at the end of the index, so a batch is
 // large, but not too large.
 inline constexpr std::size_t kCreationBatchRecords = 4096;
+
+struct CreationRequest {
+    std::string sourceConfigPath;
+    std::string sourceFileName;  // "SOURCE.CFG", for messages
+    std::uint32_t sourceAreaOffset = 0;
+    std::uint8_t selectedGroup = 1;  // 1..26 for A..Z
+    std::uint8_t nameSource = 0;     // 0: first name text, 1: second
+    // Records to a batch; tests take fewer, to see many batches.
+    std::size_t batchRecords = kCreationBatchRecords;
+};
 
 // Leaves the GlobalRecord's Name and JAMbase as the last area made took them.
 void CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,16 +89,31 @@ inline constexpr std::size_t kRoomEntries = maint::kCreationBatchRecords;
 
 // What the checks let pass that a sound program could not prevent.
 struct Allowance {
-    // A disk that refused even the cutting of a record written half-way:
-    // AREAS.DAT and AREAS.IDX may end in part of a record or entry that no
-    // entry names (the next run writes over it).
+    // A record or entry written half-way (a disk that fills up or fails in
+    // the write) that the disk then refused to cut off, or that a power cut
+    // brought back before the cut reached the disk: AREAS.DAT and AREAS.IDX
+    // may end in part of a record or entry that no entry names (the next run
+    // writes over it).
     bool cutTail = false;
 };
+
+// The names of what an append may leave that is not simply part of it (see
+// Update::kAppend and Allowance), for the tallies of the tests.
+namespace allowed {
+inline constexpr const char* kRoom = "room left in AREAS.IDX";
+// Records a power cut before their flush left as zeros, the file keeping
+// its new length (writeback): no entry names them.
+inline constexpr const char* kZeroedRecords = "appended records left as zeros";
+inline constexpr const char* kCutTail = "part of a record or entry at the end";
+}  // namespace allowed
 
 class DamageReport {
 public:
     void Add(std::string problem) { problems_.push_back(std::move(problem)); }
+    // Notes that the board passed only by an allowance.
+    void Allow(const std::string& what) { allowed_.insert(what); }
     bool Whole() const { return problems_.empty(); }
+    const std::set<std::string>& Allowed() const { return allowed_; }
     std::string Text() const {
         std::string t;
         for (const std::string& p : problems_) t += "  " + p + '\n';
@@ -106,6 +122,7 @@ public:
 
 private:
     std::vector<std::string> problems_;
+    std::set<std::string> allowed_;
 };
 
 namespace detail {
@@ -125,6 +142,22 @@ inline bool Between(const std::optional<Bytes>& before, const std::optional<Byte
     if (!now || !after) return false;
     const Bytes empty;
     return IsPrefix(before ? *before : empty, *now) && IsPrefix(*now, *after);
+}
+
+// As Between, but whole records of the append may stand there as zeros.
+inline bool BetweenWithZeroedRecords(const std::optional<Bytes>& before, const std::optional<Bytes>& after,
+                                     const std::optional<Bytes>& now) {
+    if (!now || !after || now->size() > after->size()) return false;
+    const Bytes empty;
+    const Bytes& old = before ? *before : empty;
+    if (!IsPrefix(old, *now)) return false;
+    for (std::size_t at = old.size(); at < now->size(); at += kRecordBytes) {
+        const auto from = now->begin() + static_cast<std::ptrdiff_t>(at);
+        const auto to = now->begin() + static_cast<std::ptrdiff_t>(std::min(at + kRecordBytes, now->size()));
+        const bool zeros = std::all_of(from, to, [](std::uint8_t b) { return b == 0; });
+        if (!zeros && !std::equal(from, to, after->begin() + static_cast<std::ptrdiff_t>(at))) return false;
+    }
+    return true;
 }
 
 // `index` without the empty positions at its end, down to `keep` bytes.
@@ -184,9 +217,12 @@ inline void CheckEntriesNameWrittenRecords(const BoardFiles& before, const Board
 inline void CheckStructure(const BoardFiles& now, const Allowance& allow, DamageReport& report) {
     const auto& dat = now["AREAS.DAT"];
     const auto& idx = now["AREAS.IDX"];
-    if (dat && dat->size() % kRecordBytes != 0 && !allow.cutTail)
+    const bool datCut = dat && dat->size() % kRecordBytes != 0;
+    const bool idxCut = idx && idx->size() % 2 != 0;
+    if (datCut && !allow.cutTail)
         report.Add("AREAS.DAT holds " + std::to_string(dat->size()) + " bytes, not whole records");
-    if (idx && idx->size() % 2 != 0 && !allow.cutTail) report.Add("AREAS.IDX ends in half an entry");
+    if (idxCut && !allow.cutTail) report.Add("AREAS.IDX ends in half an entry");
+    if ((datCut || idxCut) && allow.cutTail) report.Allow(allowed::kCutTail);
     const std::size_t records = dat ? dat->size() / kRecordBytes : 0;
     if (idx) {
         const auto entries = IndexEntries(*idx);
@@ -209,17 +245,35 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
     for (const char* name : {"SOURCE.CFG", "BOARD.CFG"})
         if (now[name] != before[name]) report.Add(std::string(name) + " was changed");
 
+    // What an append may leave of a file (its whole records or entries).
+    const auto appended = [&](const std::string& name, const std::optional<Bytes>& n) {
+        if (n == before[name] || Between(before[name], after[name], n)) return true;
+        if (name == "AREAS.DAT" && detail::BetweenWithZeroedRecords(before[name], after[name], n)) {
+            report.Allow(allowed::kZeroedRecords);
+            return true;
+        }
+        if (name == "AREAS.IDX" && n) {
+            BoardFiles shown = now;
+            shown.Set(name, n);
+            if (RoomLeft(before, after, shown) > 0) {
+                report.Allow(allowed::kRoom);
+                return true;
+            }
+        }
+        return false;
+    };
     const auto oldOrNew = [&](const std::string& name, bool appendable) {
         const auto& n = now[name];
         if (n == before[name] || n == after[name]) return;
-        if (appendable && Between(before[name], after[name], n)) return;
-        if (appendable && name == "AREAS.IDX" && RoomLeft(before, after, now) > 0) return;
+        if (appendable && appended(name, n)) return;
         if (appendable && allow.cutTail && n && n->size() > 0) {
             // Whole records or entries of the append, then part of one.
             const std::size_t unit = name == "AREAS.DAT" ? kRecordBytes : 2;
-            Bytes whole(n->begin(), n->begin() + static_cast<std::ptrdiff_t>(n->size() / unit * unit));
-            if (whole.size() != n->size() && (whole == before[name] || Between(before[name], after[name], whole)))
+            const Bytes whole(n->begin(), n->begin() + static_cast<std::ptrdiff_t>(n->size() / unit * unit));
+            if (whole.size() != n->size() && appended(name, whole)) {
+                report.Allow(allowed::kCutTail);
                 return;
+            }
         }
         // A missing file that the operation creates may be there, empty.
         if (!before[name] && n && n->empty()) return;
@@ -229,6 +283,10 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
     oldOrNew("AREAFORG.SET", false);
     oldOrNew("AREAS.DAT", update == Update::kAppend);
     oldOrNew("AREAS.IDX", update == Update::kAppend);
+
+    // An AreaFile without its index is refused by every later run.
+    if (now["AREAS.DAT"] && !now["AREAS.IDX"] && (before["AREAS.IDX"] || after["AREAS.IDX"]))
+        report.Add("AREAS.DAT stands without AREAS.IDX");
 
     // The backup is always some whole index: the older backup, the index as
     // it was before, or the backup the completed operation leaves.

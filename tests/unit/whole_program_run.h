@@ -111,16 +111,20 @@ struct RunResult {
 };
 
 // Everything one run of the program needs, made afresh for each run: the
-// program rig, reading the script `scripted` through the driving keys.
-struct WholeProgram : BasicProgramRig<DrivingKeys> {
-    WholeProgram() { ConfigIn(std::filesystem::current_path().string()); }
+// program rig on `Disk`, reading the script `scripted` through the driving
+// keys, with the board in `directory` (by default the current one).
+template <class Disk>
+struct BasicWholeProgram : BasicProgramRig<DrivingKeys, Disk> {
+    explicit BasicWholeProgram(const std::string& directory = std::filesystem::current_path().string()) {
+        this->ConfigIn(directory);
+    }
 
     // Runs the program with the keys of `script`, then Esc.
     RunResult Run(const std::function<void(platform::ScriptedKeys&)>& script) {
-        if (script) script(scripted);
+        if (script) script(this->scripted);
         RunResult r;
         try {
-            frame::RunProgram(program);
+            frame::RunProgram(this->program);
             r.returned = true;
         } catch (const platform::ScriptExhausted&) {
             r.hung = true;
@@ -130,13 +134,15 @@ struct WholeProgram : BasicProgramRig<DrivingKeys> {
         } catch (const std::exception& e) {
             r.escaped = e.what();
         }
-        r.waits = keys.waits;
-        r.screen = console.Cells();
-        r.savedDepth = tk.SavedDepth();
-        r.operations = faults.operations;
+        r.waits = this->keys.waits;
+        r.screen = this->console.Cells();
+        r.savedDepth = this->tk.SavedDepth();
+        r.operations = this->faults.operations;
         return r;
     }
 };
+
+using WholeProgram = BasicWholeProgram<platform::PosixFileSystem>;
 
 // The closing screen that a run ending in the given way leaves.
 inline platform::CellGrid ClosingScreen(frame::RunEnd end) {
