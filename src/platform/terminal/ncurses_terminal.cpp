@@ -433,8 +433,13 @@ bool NcursesTerminal::TakeAllInput(bool waitedFor) {
 
 BiosKey NcursesTerminal::ReadKey() {
     for (;;) {
-        ThrowIfHangup();
+        ActOnSignals();
         if (auto key = arrivals_.Next()) {
+            // Keys that came before the terminal shrank act no more either.
+            if (TooSmall()) {
+                if (key->ch == kEndKey) RequestEnd();
+                continue;
+            }
             NoteInsert(*key);
             return *key;
         }
