@@ -1,6 +1,7 @@
 #include "area/settings.h"
 
 #include "area/area_texts.h"
+#include "files/board_change.h"
 #include "platform/record_files.h"
 
 namespace af::area {
@@ -53,7 +54,9 @@ void LoadSettings(files::FileConventions& files, AreaRecord& globalRecord) {
     globalRecord = stored;
 }
 
-void SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord) {
+bool SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord) {
+    files::BoardChange change(files);
+    if (!change.Begin()) return false;  // the template stays in memory for the next save
     const std::string name = SettingsFileName();
     platform::FileServices& fs = files.Fs();
     platform::RecordFile temp(fs, texts::SettingsTempName());
@@ -73,6 +76,7 @@ void SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord)
     // disk could still bring back the old one, so that failure is reported.
     fs.SyncDirectoryOf(name);
     files.Check(files::WriteFailureText(), name);
+    return true;
 }
 
 }  // namespace af::area

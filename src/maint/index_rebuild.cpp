@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "files/board_change.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
 
@@ -120,22 +121,38 @@ private:
     bool created_ = false;
 };
 
+// Under the board lock: true when the AreaIndex still has the E entries the
+// caller's P and N were checked against. Otherwise another copy changed it
+// since, and the operator is told that nothing was done.
+bool StillCounts(files::FileConventions& files, std::uint16_t e) {
+    if (CountIndexEntries(files) == e) return true;
+    files.Tk().Beep();
+    files.Tk().MessageBox(FileNotice(AreaIndexName(), texts::IndexChanged()));
+    return false;
+}
+
 }  // namespace
 
-void InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t& e) {
+bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t& e) {
+    files::BoardChange change(files);
+    if (!change.Begin() || !StillCounts(files, e)) return false;
     Rebuild rebuild(files);
     if (e > 0) rebuild.Copy(p - 1u);
     rebuild.WriteZeros(n, e);
     rebuild.CopyRest();
     rebuild.Finish();
+    return true;
 }
 
-void RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t e) {
+bool RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t e) {
+    files::BoardChange change(files);
+    if (!change.Begin() || !StillCounts(files, e)) return false;
     Rebuild rebuild(files);
     if (e > 0) rebuild.Copy(p - 1u);
     rebuild.SeekOld(static_cast<std::uint64_t>(p - 1u) + n);
     rebuild.CopyRest();
     rebuild.Finish();
+    return true;
 }
 
 }  // namespace af::maint

@@ -1,5 +1,6 @@
 #include "maint/insert_dialog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -47,9 +48,21 @@ private:
             return;
         }
         // P <= E + 1 <= 65535 here, as E + N fits.
-        InsertIndexEntries(files_, static_cast<std::uint16_t>(p_), n_, e_);
+        if (!InsertIndexEntries(files_, static_cast<std::uint16_t>(p_), n_, e_)) return Recount();
         tk_.Beep();
         tk_.MessageBox(texts::InsertDone());
+        ShowTotal();
+    }
+
+    // After an insertion that did nothing: the count as the AreaIndex has
+    // it now, and the position brought back within it.
+    void Recount() {
+        const std::uint64_t entries = CountIndexEntries(files_);
+        e_ = static_cast<std::uint16_t>(std::min(entries, kMaxRecords));
+        if (p_ > std::uint32_t{e_} + 1) {
+            p_ = std::uint32_t{e_} + 1;
+            ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
+        }
         ShowTotal();
     }
 

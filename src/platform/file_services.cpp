@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace af::platform {
 namespace {
 
 constexpr std::size_t kCopyBytes = 64 * 1024;
+constexpr std::chrono::milliseconds kBoardLockRetry{25};
 
 // The errors by which a file system says it cannot link at all (FAT, some
 // network shares) or not this file any more; any other failure is real.
@@ -69,6 +71,28 @@ int FileServices::CopyFile(const std::string& from, const std::string& to) {
     if (error == 0) error = closeError;
     fs_.Close(in);
     return error;
+}
+
+int FileServices::LockBoard(const std::string& directory) {
+    if (boardLockDepth_ > 0) {
+        ++boardLockDepth_;
+        return 0;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + boardLockPatience_;
+    for (;;) {
+        const int error = fs_.LockDirectory(directory, boardLock_);
+        if (error == 0) break;
+        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) return error;
+        std::this_thread::sleep_for(kBoardLockRetry);
+    }
+    boardLockDepth_ = 1;
+    return 0;
+}
+
+void FileServices::UnlockBoard() {
+    if (boardLockDepth_ == 0 || --boardLockDepth_ > 0) return;
+    if (boardLock_ != kNoFile) fs_.Close(boardLock_);
+    boardLock_ = kNoFile;
 }
 
 }  // namespace af::platform

@@ -3,6 +3,7 @@
 // the error number of the last failure, and the operations on names.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/file_system.h"
@@ -41,6 +42,15 @@ public:
     // followed), or may be: only a name known to be absent is false.
     bool Exists(const std::string& name);
 
+    // The board lock: one copy of the program at a time changes the board's
+    // files, holding it for the whole change. Takes within a change that
+    // already holds it share it. Waits up to the patience for another copy
+    // to let go; 0, or the error (EWOULDBLOCK: another copy still holds it).
+    // Nothing is kept for IOSucceeded.
+    int LockBoard(const std::string& directory);
+    void UnlockBoard();
+    void SetBoardLockPatience(std::chrono::milliseconds patience) { boardLockPatience_ = patience; }
+
 private:
     friend class RecordFile;
     // Keeps the result of one operation (0 or an error number).
@@ -55,6 +65,11 @@ private:
     FileSystem& fs_;
     bool lastOk_ = true;
     int lastError_ = 0;
+    FileHandle boardLock_ = kNoFile;
+    int boardLockDepth_ = 0;
+    // A change of the board takes a second or so; a copy waiting longer
+    // than that most likely waits for a person at the other copy's screen.
+    std::chrono::milliseconds boardLockPatience_{1500};
 };
 
 }  // namespace af::platform

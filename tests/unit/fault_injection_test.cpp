@@ -13,6 +13,7 @@
 #include "board_invariants.h"
 #include "board_paths.h"
 #include "faulty_file_system.h"
+#include "files/board_change.h"
 #include "files/file_conventions.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
@@ -74,6 +75,8 @@ bool Reports(const std::string& box, FileOp op) {
     // The settings file is saved under a name of its own and renamed into place.
     if (op == FileOp::kRename && box == "Error: " + files::WriteFailureText() + ' ' + area::SettingsFileName())
         return true;
+    // A board lock that could not be had.
+    if (op == FileOp::kLockDirectory && box == files::BoardLockFailedText()) return true;
     // A file the existence test could not open, close or look up.
     if (op == FileOp::kOpen || op == FileOp::kClose || op == FileOp::kStatusOf)
         for (const std::string& name : {maint::AreaFileName(), maint::AreaIndexName()})

@@ -131,14 +131,21 @@ TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
         WriteBytes("AREAFORG.SET", oldBytes);
         bool replaced = false;
         faults.operations = 0;
+        faults.log.clear();
+        faults.logging = true;
         faults.FailAt(n);
         faults.afterOp = [&](const af::testing::FileOperation& o) {
             if (o.op == af::testing::FileOp::kRename) replaced = true;
         };
         keys.Char(' ');  // for the error box
         try {
-            SaveSettings(files, updated);
-            completed = true;
+            completed = SaveSettings(files, updated);
+            if (!completed) {
+                // Only a board lock that cannot be had stops a save without a fatal error.
+                EXPECT_EQ(faults.log.empty() ? af::testing::FileOp::kOpen : faults.log.back().op,
+                          af::testing::FileOp::kLockDirectory);
+                EXPECT_TRUE(keys.Empty()) << "the box waits for its key";
+            }
         } catch (const files::FatalExit& e) {
             const std::string what = e.what();
             EXPECT_EQ(what.rfind("Error: ", 0), 0u) << what;
@@ -148,8 +155,8 @@ TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
         EXPECT_EQ(ReadBytes("AREAFORG.SET"), replaced || completed ? newBytes : oldBytes) << "operation " << n;
         EXPECT_FALSE(fs.Exists("AREAFORG.$$$")) << "operation " << n;
     }
-    // Create, write, flush, close, rename and the directory's flush could each fail.
-    EXPECT_GE(n, 7);
+    // The lock, create, write, flush, close, rename and the directory's flush could each fail.
+    EXPECT_GE(n, 8);
 }
 
 TEST_F(Settings, SaveFailureTexts) {
