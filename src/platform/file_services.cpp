@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::size_t kCopyBytes = 64 * 1024;
 constexpr std::chrono::milliseconds kBoardLockRetry{25};
+// Names tried for a copy before giving up: a taken name each time means
+// someone is planting them.
+constexpr int kMostNameTries = 64;
+// What the name of every temporary file holds, as DOS programs named theirs.
+constexpr const char* kTemporaryMark = ".$$$";
 
 // The errors by which a file system says it cannot link at all (FAT, some
 // network shares) or not this file any more; any other failure is real.
@@ -26,11 +31,15 @@ void FileServices::LinkOrCopy(const std::string& from, const std::string& to) {
     if (LinksImpossible(error) && !Exists(to)) {
         // Where links are not possible: a flushed copy under a name of its
         // own first, so `to` only ever names a whole file.
-        const std::string copy = to + ".$$$";
-        fs_.Erase(copy);  // a copy left by an earlier run, if any
-        error = CopyFile(from, copy);
-        if (error == 0) error = fs_.Rename(copy, to);
-        if (error != 0) fs_.Erase(copy);
+        std::string copy;
+        for (int tries = 0; tries < kMostNameTries; ++tries) {
+            error = CopyFile(from, copy = UniqueName(to + kTemporaryMark));
+            if (error != EEXIST) break;
+        }
+        if (error == 0) {
+            error = fs_.Rename(copy, to);
+            if (error != 0) fs_.Erase(copy);
+        }
     }
     Note(error);
 }
@@ -38,6 +47,14 @@ void FileServices::LinkOrCopy(const std::string& from, const std::string& to) {
 void FileServices::Replace(const std::string& from, const std::string& to) { Note(fs_.Rename(from, to)); }
 
 void FileServices::SyncDirectoryOf(const std::string& name) { Note(fs_.FlushDirectory(DirectoryOf(name))); }
+
+std::string FileServices::UniqueName(const std::string& stem) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    auto draw = static_cast<std::uint32_t>(nameDraws_());
+    std::string name = stem + '.';
+    for (int i = 0; i < 8; ++i, draw >>= 4) name += kHex[draw & 0xF];
+    return name;
+}
 
 bool FileServices::Exists(const std::string& name) {
     FileStatus status;
@@ -70,6 +87,7 @@ int FileServices::CopyFile(const std::string& from, const std::string& to) {
     const int closeError = fs_.Close(out);
     if (error == 0) error = closeError;
     fs_.Close(in);
+    if (error != 0) fs_.Erase(to);  // made here: no part of a copy stays
     return error;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <random>
 #include <string>
 
 #include "platform/file_system.h"
@@ -38,6 +39,10 @@ public:
     void Replace(const std::string& from, const std::string& to);
     // Flushes the directory holding `name`, so renames in it survive a crash.
     void SyncDirectoryOf(const std::string& name);
+    // `stem`, a dot and eight hexadecimal digits chosen at random: a name for
+    // a temporary file, which its creator makes exclusively and tries again
+    // under another name while one is taken.
+    std::string UniqueName(const std::string& stem);
     // True when the name is there in any form (a symbolic link is not
     // followed), or may be: only a name known to be absent is false.
     bool Exists(const std::string& name);
@@ -53,18 +58,21 @@ public:
 
 private:
     friend class RecordFile;
+    friend class FileReplacement;
     // Keeps the result of one operation (0 or an error number).
     void Note(int error) {
         if (error == 0) return;
         lastOk_ = false;
         lastError_ = error;
     }
-    // A flushed copy of `from` under the new name `to`; 0 or an error number.
+    // A flushed copy of `from` under the new name `to`, made exclusively and
+    // gone again when it fails; 0 or an error number.
     int CopyFile(const std::string& from, const std::string& to);
 
     FileSystem& fs_;
     bool lastOk_ = true;
     int lastError_ = 0;
+    std::mt19937 nameDraws_{std::random_device{}()};
     FileHandle boardLock_ = kNoFile;
     int boardLockDepth_ = 0;
     // A change of the board takes a second or so; a copy waiting longer

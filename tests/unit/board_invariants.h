@@ -20,18 +20,36 @@ using Bytes = std::vector<std::uint8_t>;
 inline constexpr std::size_t kRecordBytes = 224;
 
 inline const std::vector<std::string>& BoardFileNames() {
-    static const std::vector<std::string> names{"SOURCE.CFG", "BOARD.CFG", "AREAFORG.SET", "AREAS.DAT",
-                                                "AREAS.IDX",  "AREAS.BAK", "AREAFORG.$$$", "AREAS.$$$"};
+    static const std::vector<std::string> names{"SOURCE.CFG", "BOARD.CFG", "AREAFORG.SET",
+                                                "AREAS.DAT",  "AREAS.IDX", "AREAS.BAK"};
     return names;
 }
 
-// The board's files as they stand; a missing file has no bytes.
+// The temporary files an update writes first are named after AREAS.$$$ and
+// AREAFORG.$$$, each with a part of its own.
+inline bool IsTemporaryName(const std::string& name) { return name.find("$$$") != std::string::npos; }
+
+// The temporary files in `directory`.
+inline std::vector<std::string> Temporaries(const std::string& directory = ".") {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (IsTemporaryName(name)) names.push_back(name);
+    }
+    return names;
+}
+
+// The board's files as they stand, temporary files included; a missing
+// file has no bytes.
 struct BoardFiles {
     std::map<std::string, std::optional<Bytes>> files;
 
     static BoardFiles Read() {
         BoardFiles b;
-        for (const std::string& name : BoardFileNames()) {
+        std::vector<std::string> names = BoardFileNames();
+        for (const std::string& name : Temporaries()) names.push_back(name);
+        for (const std::string& name : names) {
             std::ifstream in(name, std::ios::binary);
             if (in) b.files[name] = Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             else b.files[name] = std::nullopt;
@@ -41,6 +59,10 @@ struct BoardFiles {
     // Puts these files back, each as a new file (an old one under the name
     // may be linked to another name), and removes the others.
     void Restore() const {
+        for (const std::string& name : Temporaries()) {
+            std::error_code ec;
+            std::filesystem::remove(name, ec);
+        }
         for (const auto& [name, bytes] : files) {
             std::error_code ec;
             std::filesystem::remove(name, ec);
@@ -49,6 +71,11 @@ struct BoardFiles {
             out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
         }
     }
+    bool HasTemporaries() const {
+        for (const auto& entry : files)
+            if (IsTemporaryName(entry.first) && entry.second) return true;
+        return false;
+    }
     const std::optional<Bytes>& operator[](const std::string& name) const { return files.at(name); }
     void Set(const std::string& name, std::optional<Bytes> bytes) { files[name] = std::move(bytes); }
 };
@@ -56,8 +83,7 @@ struct BoardFiles {
 // The board without the temporary files that an update writes first.
 inline std::map<std::string, std::optional<Bytes>> WithoutTemporaries(const BoardFiles& b) {
     auto files = b.files;
-    files.erase("AREAS.$$$");
-    files.erase("AREAFORG.$$$");
+    std::erase_if(files, [](const auto& entry) { return IsTemporaryName(entry.first); });
     return files;
 }
 

@@ -44,7 +44,9 @@ std::string FaultName(const Fault& fault) { return fault.partial ? "half done" :
 // writes reach the file system at whichever operation hands them on.
 std::vector<std::string> FailureTexts(FileOp op) {
     switch (op) {
-    case FileOp::kOpen: return {files::OpenFailureText()};
+    // An old backup that the existence test cannot open and close again is
+    // not erased, and the index cannot take its name.
+    case FileOp::kOpen: return {files::OpenFailureText(), maint::texts::RenameFailure1()};
     case FileOp::kCreate: return {files::CreateFailureText()};
     case FileOp::kRead: return {files::ReadFailureText()};
     case FileOp::kWrite:
@@ -52,11 +54,14 @@ std::vector<std::string> FailureTexts(FileOp op) {
                 files::ReadFailureText(), maint::texts::SizeFailure()};
     case FileOp::kFlush:
     case FileOp::kFlushDirectory: return {files::WriteFailureText()};
-    case FileOp::kStatus: return {maint::texts::SizeFailure(), files::ReadFailureText()};
-    case FileOp::kClose: return {files::CloseFailureText()};
-    // A name that cannot be looked up is taken to be there: the rebuild's
-    // erase of the old backup then fails.
+    // The status of a new file is looked at to give it the old one's mode.
+    case FileOp::kStatus: return {maint::texts::SizeFailure(), files::ReadFailureText(), files::CreateFailureText()};
+    case FileOp::kSetMode: return {files::CreateFailureText()};
+    case FileOp::kClose: return {files::CloseFailureText(), maint::texts::RenameFailure1()};
+    // A name that cannot be looked up: the file a replacement would go to
+    // is not known, so the first step of the replacement fails.
     case FileOp::kStatusOf:
+    case FileOp::kReadLink: return {files::CreateFailureText(), maint::texts::RenameFailure1()};
     case FileOp::kErase: return {maint::texts::EraseFailure()};
     case FileOp::kRename:
     case FileOp::kLink: return {maint::texts::RenameFailure1()};

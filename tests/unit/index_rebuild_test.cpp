@@ -3,6 +3,7 @@
 #include "files/board_change.h"
 #include "maint/index_rebuild.h"
 #include "maint/maint_texts.h"
+#include "board_invariants.h"
 #include "maint_test_support.h"
 
 namespace af::maint {
@@ -46,7 +47,7 @@ TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
         EXPECT_EQ(ReadIndex("AREAS.IDX"), c.after);
         EXPECT_EQ(ReadBytes("AREAS.IDX").size(), 2 * c.after.size());
         EXPECT_EQ(ReadIndex("AREAS.BAK"), c.before);
-        EXPECT_FALSE(Exists("AREAS.$$$"));
+        EXPECT_TRUE(testing::Temporaries().empty());
     }
 }
 
@@ -149,19 +150,22 @@ TEST_F(IndexRebuildTest, EveryFailureLeavesAWholeIndexUnderItsName) {
         EXPECT_TRUE(now == before || now == after);
         const Entries backup = ReadIndex("AREAS.BAK");
         EXPECT_TRUE(!Exists("AREAS.BAK") || backup == before || backup == older);
-        EXPECT_FALSE(Exists("AREAS.$$$"));
+        EXPECT_TRUE(testing::Temporaries().empty());
     }
 }
 
 TEST_F(IndexRebuildTest, FailureMessagesNameTheSpecFiles) {
     struct Case {
         testing::FileOp op;
-        std::string name;  // the operations on this name fail
+        std::string name;  // the operations on a name holding this fail
         std::string message;
+        long nth = 0;  // only this one of them; 0: all
     } cases[] = {
         {testing::FileOp::kErase, "AREAS.BAK", "Error: Cannot erase AREAS.BAK"},
         {testing::FileOp::kLink, "AREAS.IDX", "Error: Cannot rename AREAS.IDX to AREAS.BAK"},
-        {testing::FileOp::kOpen, "AREAS.BAK", "Error: " + files::OpenFailureText() + " AREAS.BAK"},
+        // A backup that cannot be opened is not erased: the index cannot take its name.
+        {testing::FileOp::kOpen, "AREAS.BAK", "Error: Cannot rename AREAS.IDX to AREAS.BAK"},
+        {testing::FileOp::kOpen, "AREAS.BAK", "Error: " + files::OpenFailureText() + " AREAS.BAK", 2},
         {testing::FileOp::kStatus, "AREAS.BAK", "Error: " + texts::SizeFailure() + " AREAS.BAK"},
         {testing::FileOp::kCreate, "$$$", "Error: " + files::CreateFailureText() + " AREAS.IDX"},
         {testing::FileOp::kRead, "AREAS.BAK", "Error: " + files::ReadFailureText() + " AREAS.BAK"},
@@ -177,9 +181,9 @@ TEST_F(IndexRebuildTest, FailureMessagesNameTheSpecFiles) {
         SCOPED_TRACE(c.message);
         WriteIndex("AREAS.IDX", {7, 8, 9, 10});
         WriteIndex("AREAS.BAK", {1});
-        faults.shouldFail = [&c](const testing::FileOperation& o) {
-            return o.op == c.op && o.path.size() >= c.name.size() &&
-                   o.path.compare(o.path.size() - c.name.size(), c.name.size(), c.name) == 0;
+        faults.shouldFail = [&c, seen = 0L](const testing::FileOperation& o) mutable {
+            if (o.op != c.op || o.path.find(c.name) == std::string::npos) return false;
+            return ++seen == c.nth || c.nth == 0;
         };
         Keys(1);
         try {
