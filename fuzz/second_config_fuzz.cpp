@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace af;
     fuzz::Directory();
-    fuzz::WriteFile("BOARD.CFG", data, size);
+    testing::WriteBytes("BOARD.CFG", testing::Bytes(data, data + size));
     fuzz::FuzzProgram p;
     bool accepted = true;
     try {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool acceptable = size >= 6331 && (data[0] | (data[1] << 8)) >= 512;
     fuzz::Require(accepted == acceptable, "accepted exactly the files with a whole block of version 512 and up");
     if (accepted) {
-        fuzz::Require(p.program.SecondConfigBlock == std::vector<std::uint8_t>(data, data + 6331),
+        fuzz::Require(p.program.secondConfigBlock == std::vector<std::uint8_t>(data, data + 6331),
                       "the block is the file's first 6331 bytes");
     }
     return 0;

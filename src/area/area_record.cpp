@@ -17,11 +17,11 @@ void AreaRecord::SetString(std::size_t at, std::size_t capacity, std::string_vie
 
 std::size_t AreaRecord::FlagsXOffset(Access a, int letter) {
     switch (a) {
-    case Access::kRead: return offset::ReadFlagsX + letter;
-    case Access::kWrite: return offset::WriteFlagsX + letter;
+    case Access::kRead: return offset::kReadFlagsX + letter;
+    case Access::kWrite: return offset::kWriteFlagsX + letter;
     case Access::kSysop: break;
     }
-    return offset::SysopFlagsX + letter;
+    return offset::kSysopFlagsX + letter;
 }
 
 std::string FlagsToText(std::uint8_t x, std::uint8_t o) {

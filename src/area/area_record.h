@@ -17,32 +17,32 @@ inline constexpr std::size_t kAreaRecordSize = 224;
 
 // Field offsets and string capacities.
 namespace offset {
-inline constexpr std::size_t Reserved1 = 0;
-inline constexpr std::size_t Name = 4;  // capacity 40
-inline constexpr std::size_t Type = 45;
-inline constexpr std::size_t Status = 46;
-inline constexpr std::size_t Attribute = 47;
-inline constexpr std::size_t DaysOld = 48;
-inline constexpr std::size_t DaysRcvd = 49;
-inline constexpr std::size_t MaxMsgs = 50;
-inline constexpr std::size_t ReadSecurity = 52;
-inline constexpr std::size_t ReadFlagsX = 54;
-inline constexpr std::size_t ReadFlagsO = 58;
-inline constexpr std::size_t WriteSecurity = 62;
-inline constexpr std::size_t WriteFlagsX = 64;
-inline constexpr std::size_t WriteFlagsO = 68;
-inline constexpr std::size_t SysopSecurity = 72;
-inline constexpr std::size_t SysopFlagsX = 74;
-inline constexpr std::size_t SysopFlagsO = 78;
-inline constexpr std::size_t Origin = 82;  // capacity 60
-inline constexpr std::size_t Aka = 143;
-inline constexpr std::size_t Age = 144;
-inline constexpr std::size_t JAMbase = 145;  // capacity 60
-inline constexpr std::size_t Group = 206;
-inline constexpr std::size_t AltGroup = 208;  // three words
-inline constexpr std::size_t Attribute2 = 214;
-inline constexpr std::size_t NetReply = 215;
-inline constexpr std::size_t Reserved2 = 217;  // seven bytes
+inline constexpr std::size_t kReserved1 = 0;
+inline constexpr std::size_t kName = 4;  // capacity 40
+inline constexpr std::size_t kType = 45;
+inline constexpr std::size_t kStatus = 46;
+inline constexpr std::size_t kAttribute = 47;
+inline constexpr std::size_t kDaysOld = 48;
+inline constexpr std::size_t kDaysRcvd = 49;
+inline constexpr std::size_t kMaxMsgs = 50;
+inline constexpr std::size_t kReadSecurity = 52;
+inline constexpr std::size_t kReadFlagsX = 54;
+inline constexpr std::size_t kReadFlagsO = 58;
+inline constexpr std::size_t kWriteSecurity = 62;
+inline constexpr std::size_t kWriteFlagsX = 64;
+inline constexpr std::size_t kWriteFlagsO = 68;
+inline constexpr std::size_t kSysopSecurity = 72;
+inline constexpr std::size_t kSysopFlagsX = 74;
+inline constexpr std::size_t kSysopFlagsO = 78;
+inline constexpr std::size_t kOrigin = 82;  // capacity 60
+inline constexpr std::size_t kAka = 143;
+inline constexpr std::size_t kAge = 144;
+inline constexpr std::size_t kJAMbase = 145;  // capacity 60
+inline constexpr std::size_t kGroup = 206;
+inline constexpr std::size_t kAltGroup = 208;  // three words
+inline constexpr std::size_t kAttribute2 = 214;
+inline constexpr std::size_t kNetReply = 215;
+inline constexpr std::size_t kReserved2 = 217;  // seven bytes
 }  // namespace offset
 
 inline constexpr std::size_t kNameCapacity = 40;
@@ -69,12 +69,12 @@ public:
     std::string String(std::size_t at, std::size_t capacity) const;
     void SetString(std::size_t at, std::size_t capacity, std::string_view text);
 
-    std::string Name() const { return String(offset::Name, kNameCapacity); }
-    void SetName(std::string_view t) { SetString(offset::Name, kNameCapacity, t); }
-    std::string Origin() const { return String(offset::Origin, kOriginCapacity); }
-    void SetOrigin(std::string_view t) { SetString(offset::Origin, kOriginCapacity, t); }
-    std::string JAMbase() const { return String(offset::JAMbase, kJamBaseCapacity); }
-    void SetJAMbase(std::string_view t) { SetString(offset::JAMbase, kJamBaseCapacity, t); }
+    std::string Name() const { return String(offset::kName, kNameCapacity); }
+    void SetName(std::string_view t) { SetString(offset::kName, kNameCapacity, t); }
+    std::string Origin() const { return String(offset::kOrigin, kOriginCapacity); }
+    void SetOrigin(std::string_view t) { SetString(offset::kOrigin, kOriginCapacity, t); }
+    std::string JAMbase() const { return String(offset::kJAMbase, kJamBaseCapacity); }
+    void SetJAMbase(std::string_view t) { SetString(offset::kJAMbase, kJamBaseCapacity, t); }
 
     // Offsets of the X byte and the O byte of flag letter 0..3 (A..D).
     static std::size_t FlagsXOffset(Access a, int letter);

@@ -2,9 +2,12 @@
 // role. Kept scrambled in the binary and unscrambled on use.
 #pragma once
 
+#include "screen/screen_layout.h"
 #include "screen/stored_text.h"
 
 namespace af::area::texts {
+using screen::kMessageTextMax;
+using screen::kPromptWidth;
 using screen::StoredText;
 
 // The settings file holding the template record, and the file a save is
@@ -50,7 +53,7 @@ inline constexpr StoredText YesWord{"Yes"};
 inline constexpr StoredText NoWord{"No"};
 static_assert(YesWord.Length() <= 3 && NoWord.Length() <= 3);
 
-// Help texts of the fields, shown on the help line (at most 79 characters).
+// Help texts of the fields, shown on the help line (at most kPromptWidth characters).
 inline constexpr StoredText HelpOrigin{"Origin line: names the board below each echomail message written in the area"};
 inline constexpr StoredText HelpReadSecurity{"Global read security level: users below it cannot read the area (0 to 65535)"};
 inline constexpr StoredText HelpReadFlags{"Read flags:"};
@@ -58,9 +61,9 @@ inline constexpr StoredText HelpWriteFlags{"Write flags:"};
 inline constexpr StoredText HelpSysopFlags{"Sysop flags:"};
 // Joined after one of the three above with one space between them.
 inline constexpr StoredText HelpFlagChars{"'X' flag needed, 'O' flag must be off, '-' does not matter"};
-static_assert(HelpWriteFlags.Length() + 1 + HelpFlagChars.Length() <= 79);
-static_assert(HelpSysopFlags.Length() + 1 + HelpFlagChars.Length() <= 79);
-static_assert(HelpReadFlags.Length() + 1 + HelpFlagChars.Length() <= 79);
+static_assert(HelpWriteFlags.Length() + 1 + HelpFlagChars.Length() <= kPromptWidth);
+static_assert(HelpSysopFlags.Length() + 1 + HelpFlagChars.Length() <= kPromptWidth);
+static_assert(HelpReadFlags.Length() + 1 + HelpFlagChars.Length() <= kPromptWidth);
 inline constexpr StoredText HelpSysopSecurity{"Global sysop security level: users at or above it are sysops of the area"};
 inline constexpr StoredText HelpType{"Enter: next type - Local, Netmail, Echomail, Internet or Newsgroup"};
 inline constexpr StoredText HelpStatus{"Enter: next status - Public, Private, both (Pub/Priv), Read-only or No reply"};
@@ -79,18 +82,25 @@ inline constexpr StoredText HelpGroup{"Group: number of the message group the ar
 inline constexpr StoredText HelpAltGroup{"AltGroup: a further message group the area also belongs to; 0 for none"};
 inline constexpr StoredText HelpAllGroups{"Enter: yes or no - Yes makes the area a member of every message group"};
 inline constexpr StoredText HelpNetReply{"NetReply: number of the netmail area that private replies go to; 0 for none"};
-static_assert(HelpOrigin.Length() <= 79 && HelpReadSecurity.Length() <= 79 && HelpSysopSecurity.Length() <= 79);
-static_assert(HelpType.Length() <= 79 && HelpStatus.Length() <= 79 && HelpUsers.Length() <= 79);
-static_assert(HelpDaysOld.Length() <= 79 && HelpDaysRcvd.Length() <= 79 && HelpMaxMsgs.Length() <= 79);
-static_assert(HelpEchoinfo.Length() <= 79 && HelpCombined.Length() <= 79 && HelpAttaches.Length() <= 79);
-static_assert(HelpSoftCRs.Length() <= 79 && HelpDeletes.Length() <= 79 && HelpAka.Length() <= 79);
-static_assert(HelpAge.Length() <= 79 && HelpGroup.Length() <= 79 && HelpAltGroup.Length() <= 79);
-static_assert(HelpAllGroups.Length() <= 79 && HelpNetReply.Length() <= 79);
+static_assert(HelpOrigin.Length() <= kPromptWidth && HelpReadSecurity.Length() <= kPromptWidth &&
+              HelpSysopSecurity.Length() <= kPromptWidth);
+static_assert(HelpType.Length() <= kPromptWidth && HelpStatus.Length() <= kPromptWidth &&
+              HelpUsers.Length() <= kPromptWidth);
+static_assert(HelpDaysOld.Length() <= kPromptWidth && HelpDaysRcvd.Length() <= kPromptWidth &&
+              HelpMaxMsgs.Length() <= kPromptWidth);
+static_assert(HelpEchoinfo.Length() <= kPromptWidth && HelpCombined.Length() <= kPromptWidth &&
+              HelpAttaches.Length() <= kPromptWidth);
+static_assert(HelpSoftCRs.Length() <= kPromptWidth && HelpDeletes.Length() <= kPromptWidth &&
+              HelpAka.Length() <= kPromptWidth);
+static_assert(HelpAge.Length() <= kPromptWidth && HelpGroup.Length() <= kPromptWidth &&
+              HelpAltGroup.Length() <= kPromptWidth);
+static_assert(HelpAllGroups.Length() <= kPromptWidth && HelpNetReply.Length() <= kPromptWidth);
 
-// Messages for a number above the field's range (message box, at most 69).
+// Messages for a number above the field's range (message box, at most kMessageTextMax).
 inline constexpr StoredText TooLarge16{"Number too large: 65535, the highest this field holds, was taken"};
 inline constexpr StoredText TooLarge8{"Number too large: 255, the highest this field holds, was taken"};
 inline constexpr StoredText TooLargeAka{"AKA number too large: 255, the highest AKA number, was taken"};
-static_assert(TooLarge16.Length() <= 69 && TooLarge8.Length() <= 69 && TooLargeAka.Length() <= 69);
+static_assert(TooLarge16.Length() <= kMessageTextMax && TooLarge8.Length() <= kMessageTextMax &&
+              TooLargeAka.Length() <= kMessageTextMax);
 
 }  // namespace af::area::texts

@@ -37,7 +37,7 @@ constexpr FormField Code(std::uint8_t row, std::size_t at, TextSource help) {
     return {FieldKind::kCode, 35, row, 9, at, 0, help, nullptr, nullptr};
 }
 constexpr FormField UserNames(TextSource help) {
-    return {FieldKind::kUserNames, 35, 7, 15, offset::Attribute, 0, help, nullptr, nullptr};
+    return {FieldKind::kUserNames, 35, 7, 15, offset::kAttribute, 0, help, nullptr, nullptr};
 }
 constexpr FormField YesNo(std::uint8_t col, std::uint8_t row, std::size_t at, std::uint8_t bit, TextSource help) {
     return {FieldKind::kYesNo, col, row, 3, at, bit, help, nullptr, nullptr};
@@ -46,41 +46,41 @@ constexpr FormField YesNo(std::uint8_t col, std::uint8_t row, std::size_t at, st
 // In the order of visits: the left column top to bottom, then the middle
 // column, then the right column.
 constexpr std::array<FormField, kFieldCount> kFields = {{
-    Text(9, 3, offset::Origin, &Say<texts::HelpOrigin>),
-    Word(16, 5, offset::ReadSecurity, &Say<texts::HelpReadSecurity>),
-    Flags(6, offset::ReadFlagsX + 0, &Say<texts::HelpReadFlags>),
-    Flags(7, offset::ReadFlagsX + 1, &Say<texts::HelpReadFlags>),
-    Flags(8, offset::ReadFlagsX + 2, &Say<texts::HelpReadFlags>),
-    Flags(9, offset::ReadFlagsX + 3, &Say<texts::HelpReadFlags>),
-    Word(17, 11, offset::WriteSecurity, &WriteSecurityHelp),
-    Flags(12, offset::WriteFlagsX + 0, &Say<texts::HelpWriteFlags>),
-    Flags(13, offset::WriteFlagsX + 1, &Say<texts::HelpWriteFlags>),
-    Flags(14, offset::WriteFlagsX + 2, &Say<texts::HelpWriteFlags>),
-    Flags(15, offset::WriteFlagsX + 3, &Say<texts::HelpWriteFlags>),
-    Word(17, 17, offset::SysopSecurity, &Say<texts::HelpSysopSecurity>),
-    Flags(18, offset::SysopFlagsX + 0, &FirstSysopFlagHelp, nullptr),
-    Flags(19, offset::SysopFlagsX + 1, &Say<texts::HelpSysopFlags>),
-    Flags(20, offset::SysopFlagsX + 2, &Say<texts::HelpSysopFlags>),
-    Flags(21, offset::SysopFlagsX + 3, &Say<texts::HelpSysopFlags>),
-    Code(5, offset::Type, &Say<texts::HelpType>),
-    Code(6, offset::Status, &Say<texts::HelpStatus>),
+    Text(9, 3, offset::kOrigin, &Say<texts::HelpOrigin>),
+    Word(16, 5, offset::kReadSecurity, &Say<texts::HelpReadSecurity>),
+    Flags(6, offset::kReadFlagsX + 0, &Say<texts::HelpReadFlags>),
+    Flags(7, offset::kReadFlagsX + 1, &Say<texts::HelpReadFlags>),
+    Flags(8, offset::kReadFlagsX + 2, &Say<texts::HelpReadFlags>),
+    Flags(9, offset::kReadFlagsX + 3, &Say<texts::HelpReadFlags>),
+    Word(17, 11, offset::kWriteSecurity, &WriteSecurityHelp),
+    Flags(12, offset::kWriteFlagsX + 0, &Say<texts::HelpWriteFlags>),
+    Flags(13, offset::kWriteFlagsX + 1, &Say<texts::HelpWriteFlags>),
+    Flags(14, offset::kWriteFlagsX + 2, &Say<texts::HelpWriteFlags>),
+    Flags(15, offset::kWriteFlagsX + 3, &Say<texts::HelpWriteFlags>),
+    Word(17, 17, offset::kSysopSecurity, &Say<texts::HelpSysopSecurity>),
+    Flags(18, offset::kSysopFlagsX + 0, &FirstSysopFlagHelp, nullptr),
+    Flags(19, offset::kSysopFlagsX + 1, &Say<texts::HelpSysopFlags>),
+    Flags(20, offset::kSysopFlagsX + 2, &Say<texts::HelpSysopFlags>),
+    Flags(21, offset::kSysopFlagsX + 3, &Say<texts::HelpSysopFlags>),
+    Code(5, offset::kType, &Say<texts::HelpType>),
+    Code(6, offset::kStatus, &Say<texts::HelpStatus>),
     UserNames(&Say<texts::HelpUsers>),
-    Byte(35, 8, offset::DaysOld, &Say<texts::HelpDaysOld>),
-    Byte(35, 9, offset::DaysRcvd, &Say<texts::HelpDaysRcvd>),
-    Word(35, 10, offset::MaxMsgs, &Say<texts::HelpMaxMsgs>),
-    YesNo(35, 11, offset::Attribute, 1, &Say<texts::HelpEchoinfo>),
-    YesNo(35, 12, offset::Attribute, 2, &Say<texts::HelpCombined>),
-    YesNo(35, 13, offset::Attribute, 3, &Say<texts::HelpAttaches>),
-    YesNo(35, 14, offset::Attribute, 5, &Say<texts::HelpSoftCRs>),
-    YesNo(35, 15, offset::Attribute, 7, &Say<texts::HelpDeletes>),
-    Byte(35, 16, offset::Aka, &Say<texts::HelpAka>, &Say<texts::TooLargeAka>),
-    Byte(35, 17, offset::Age, &Say<texts::HelpAge>),
-    Word(35, 18, offset::Group, &Say<texts::HelpGroup>),
-    Word(63, 5, offset::AltGroup + 0, &Say<texts::HelpAltGroup>),
-    Word(63, 6, offset::AltGroup + 2, &Say<texts::HelpAltGroup>),
-    Word(63, 7, offset::AltGroup + 4, &Say<texts::HelpAltGroup>),
-    YesNo(63, 8, offset::Attribute2, 1, &Say<texts::HelpAllGroups>),
-    Word(63, 9, offset::NetReply, &Say<texts::HelpNetReply>),
+    Byte(35, 8, offset::kDaysOld, &Say<texts::HelpDaysOld>),
+    Byte(35, 9, offset::kDaysRcvd, &Say<texts::HelpDaysRcvd>),
+    Word(35, 10, offset::kMaxMsgs, &Say<texts::HelpMaxMsgs>),
+    YesNo(35, 11, offset::kAttribute, 1, &Say<texts::HelpEchoinfo>),
+    YesNo(35, 12, offset::kAttribute, 2, &Say<texts::HelpCombined>),
+    YesNo(35, 13, offset::kAttribute, 3, &Say<texts::HelpAttaches>),
+    YesNo(35, 14, offset::kAttribute, 5, &Say<texts::HelpSoftCRs>),
+    YesNo(35, 15, offset::kAttribute, 7, &Say<texts::HelpDeletes>),
+    Byte(35, 16, offset::kAka, &Say<texts::HelpAka>, &Say<texts::TooLargeAka>),
+    Byte(35, 17, offset::kAge, &Say<texts::HelpAge>),
+    Word(35, 18, offset::kGroup, &Say<texts::HelpGroup>),
+    Word(63, 5, offset::kAltGroup + 0, &Say<texts::HelpAltGroup>),
+    Word(63, 6, offset::kAltGroup + 2, &Say<texts::HelpAltGroup>),
+    Word(63, 7, offset::kAltGroup + 4, &Say<texts::HelpAltGroup>),
+    YesNo(63, 8, offset::kAttribute2, 1, &Say<texts::HelpAllGroups>),
+    Word(63, 9, offset::kNetReply, &Say<texts::HelpNetReply>),
 }};
 
 // Type and status: the codes 0 to 4 have a letter and a name each.
@@ -94,14 +94,16 @@ constexpr std::array<TextSource, kCodeCount> kStatusNames = {
 constexpr char kTypeLetters[] = "LNEIN";
 constexpr char kStatusLetters[] = "PPPRN";
 
+std::string UnknownCodeName(std::uint8_t code) { return texts::UnknownCodePrefix() + screen::WordToStr(code); }
+
 std::string CodeName(const FormField& field, std::uint8_t code) {
-    if (code >= kCodeCount) return texts::UnknownCodePrefix() + screen::WordToStr(code);
-    return (field.offset == offset::Type ? kTypeNames : kStatusNames)[code]();
+    if (field.offset == offset::kType) return TypeName(code);
+    return code < kCodeCount ? kStatusNames[code]() : UnknownCodeName(code);
 }
 
 std::string CodeLetter(const FormField& field, std::uint8_t code) {
     if (code >= kCodeCount) return texts::UnknownCodeLetter();
-    return std::string(1, (field.offset == offset::Type ? kTypeLetters : kStatusLetters)[code]);
+    return std::string(1, (field.offset == offset::kType ? kTypeLetters : kStatusLetters)[code]);
 }
 
 // The user-name policy lives in bits 4 and 6 of Attribute.
@@ -185,12 +187,14 @@ std::uint16_t EditNumber(screen::Toolkit& tk, const FormField& field, std::uint1
 
 // A choice field: Enter asks for the next value and keeps the field current.
 bool ChoiceWanted(ExitCode exitCode, std::uint8_t& fieldNo) {
-    if (exitCode != screen::ExitEnter) return false;
+    if (exitCode != screen::kExitEnter) return false;
     --fieldNo;
     return true;
 }
 
 }  // namespace
+
+std::string TypeName(std::uint8_t code) { return code < kCodeCount ? kTypeNames[code]() : UnknownCodeName(code); }
 
 const FormField& Field(std::uint8_t number) { return kFields.at(static_cast<std::size_t>(number) - 1); }
 

@@ -63,6 +63,8 @@ public:
 };
 
 constexpr platform::CellGrid BuildImage() {
+    constexpr int kRight = platform::kScreenCols - 1;
+    constexpr int kBottom = screen::kPromptRow - 1;  // the frame's; the prompt line lies below it
     ImageBuilder b;
     for (int row = 0; row < platform::kScreenRows; ++row)
         for (int col = 0; col < platform::kScreenCols; ++col) b.Put(col, row, ' ', kBlankAttr);
@@ -71,14 +73,14 @@ constexpr platform::CellGrid BuildImage() {
     for (int col = 1; col <= 63; ++col) b.Put(col, 0, 0xCD, kFrameAttr);
     b.Put(64, 0, ' ', kTitleLeadAttr);
     b.Text(65, 0, "Global Record ", kTitleAttr);
-    b.Put(79, 0, 0xB8, kFrameAttr);
-    for (int row = 1; row <= 22; ++row) {
+    b.Put(kRight, 0, 0xB8, kFrameAttr);
+    for (int row = 1; row < kBottom; ++row) {
         b.Put(0, row, 0xB3, kFrameAttr);
-        b.Put(79, row, 0xB3, kFrameAttr);
+        b.Put(kRight, row, 0xB3, kFrameAttr);
     }
-    b.Put(0, 23, 0xD4, kFrameAttr);
-    for (int col = 1; col <= 78; ++col) b.Put(col, 23, 0xCD, kFrameAttr);
-    b.Put(79, 23, 0xBE, kFrameAttr);
+    b.Put(0, kBottom, 0xD4, kFrameAttr);
+    for (int col = 1; col < kRight; ++col) b.Put(col, kBottom, 0xCD, kFrameAttr);
+    b.Put(kRight, kBottom, 0xBE, kFrameAttr);
     for (const Label& label : kLabels) b.Text(label.col, label.row, label.text, label.attr);
     return b.grid;
 }
@@ -98,10 +100,11 @@ void DrawHighlighted(screen::Toolkit& tk, std::uint8_t number, const FormField& 
 
 }  // namespace
 
-void GlobalRecordForm(screen::Toolkit& tk, files::FileConventions& files, AreaRecord& globalRecord) {
+void GlobalRecordForm(files::FileConventions& files, AreaRecord& globalRecord) {
+    screen::Toolkit& tk = files.Tk();
     // Without memory for the save the form still works; it then has no
     // screen to give back and must not close a save made by someone else.
-    const bool saved = tk.SaveRect(0, 0, 79, 24) != -1;
+    const bool saved = tk.SaveRect(0, 0, tk.LastCol(), tk.LastRow()) != -1;
     const std::uint16_t rowBytes = tk.RowBytes();
     for (std::uint8_t row = 0; row < platform::kScreenRows; ++row)
         std::memcpy(tk.Console().Cells().data() + tk.CellAddress(0, row), kImage.data() + row * rowBytes, rowBytes);
@@ -109,8 +112,8 @@ void GlobalRecordForm(screen::Toolkit& tk, files::FileConventions& files, AreaRe
     tk.InsertModeOff();
 
     std::uint8_t fieldNo = 1;
-    screen::ExitCode exitCode = screen::ExitNone;
-    while (exitCode != screen::ExitEsc) {
+    screen::ExitCode exitCode = screen::kExitNone;
+    while (exitCode != screen::kExitEsc) {
         if (fieldNo == 0) {
             fieldNo = kFieldCount;
             continue;

@@ -12,8 +12,10 @@ namespace {
 // file stays, and the run ends with the step's failure text.
 [[noreturn]] void AbandonSave(files::FileConventions& files, platform::FileReplacement& replacement,
                               platform::RecordFile& temp, const std::string& failureText) {
+    const std::string message = files::FailureMessage(failureText, SettingsFileName());
+    files.NoteFileFailure(message);
     replacement.Abandon(temp);
-    files.FatalError(files::FailureMessage(failureText, SettingsFileName()));
+    files.FatalError(message);
 }
 
 }  // namespace
@@ -22,7 +24,7 @@ std::string SettingsFileName() { return texts::SettingsFileName(); }
 
 void SetDefaults(AreaRecord& globalRecord) {
     globalRecord = AreaRecord{};
-    globalRecord.SetByte(offset::Attribute, 0x80);
+    globalRecord.SetByte(offset::kAttribute, 0x80);
     globalRecord.SetOrigin(texts::DefaultOrigin());
 }
 

@@ -5,20 +5,22 @@
 namespace af::files {
 namespace texts {
 using screen::StoredText;
-inline constexpr StoredText kOpenFailure{"Cannot open"};
-inline constexpr StoredText kCreateFailure{"Cannot create"};
-inline constexpr StoredText kReadFailure{"Cannot read"};
-inline constexpr StoredText kWriteFailure{"Cannot write"};
-inline constexpr StoredText kSeekFailure{"Cannot position in"};
-inline constexpr StoredText kCloseFailure{"Cannot close"};
+inline constexpr StoredText OpenFailure{"Cannot open"};
+inline constexpr StoredText CreateFailure{"Cannot create"};
+inline constexpr StoredText ReadFailure{"Cannot read"};
+inline constexpr StoredText WriteFailure{"Cannot write"};
+inline constexpr StoredText SeekFailure{"Cannot position in"};
+inline constexpr StoredText CloseFailure{"Cannot close"};
+inline constexpr StoredText NameClash1{"Two files differ only in case:"};
+inline constexpr StoredText NameClash2{"and"};
 }  // namespace texts
 
-std::string OpenFailureText() { return texts::kOpenFailure(); }
-std::string CreateFailureText() { return texts::kCreateFailure(); }
-std::string ReadFailureText() { return texts::kReadFailure(); }
-std::string WriteFailureText() { return texts::kWriteFailure(); }
-std::string SeekFailureText() { return texts::kSeekFailure(); }
-std::string CloseFailureText() { return texts::kCloseFailure(); }
+std::string OpenFailureText() { return texts::OpenFailure(); }
+std::string CreateFailureText() { return texts::CreateFailure(); }
+std::string ReadFailureText() { return texts::ReadFailure(); }
+std::string WriteFailureText() { return texts::WriteFailure(); }
+std::string SeekFailureText() { return texts::SeekFailure(); }
+std::string CloseFailureText() { return texts::CloseFailure(); }
 
 std::string FailureMessage(std::string_view failureText, std::string_view fileName) {
     std::string message(failureText);
@@ -27,23 +29,50 @@ std::string FailureMessage(std::string_view failureText, std::string_view fileNa
     return message;
 }
 
+std::string NameClashMessage(const platform::NameClash& clash) {
+    return texts::NameClash1() + " " + clash.first + " " + texts::NameClash2() + " " + clash.second;
+}
+
+void FileConventions::NoteFileFailure(std::string_view message) {
+    causes_.Add({std::string(message), fs_.LastFailedPath(), fs_.LastError()});
+    lastNoted_ = message;
+}
+
 void FileConventions::FatalError(std::string_view message) {
     std::string shown = "Error: ";
-    shown += message;
+    // A name that matched two files is the cause, whatever the operation
+    // that then failed: the box names both, so the sysop can keep one.
+    if (const std::optional<platform::NameClash> clash = fs_.TakeNameClash()) {
+        shown += NameClashMessage(*clash);
+        // It replaces the cause kept for the operation it made fail.
+        if (!lastNoted_.empty() && !causes_.Empty()) causes_.DropLast();
+        causes_.Add({NameClashMessage(*clash), {}, 0});
+    } else {
+        shown += message;
+        if (message != lastNoted_) causes_.Add({std::string(message), {}, 0});
+    }
+    lastNoted_.clear();
     if (shown.size() > 255) shown.resize(255);
     tk_.MessageBox(shown);
     throw FatalExit(shown);
 }
 
 void FileConventions::Check(std::string_view failureText, std::string_view fileName) {
-    if (!IOSucceeded()) FatalError(FailureMessage(failureText, fileName));
+    if (IOSucceeded()) return;
+    const std::string message = FailureMessage(failureText, fileName);
+    NoteFileFailure(message);
+    FatalError(message);
 }
 
 bool FileConventions::FileExists(const std::string& name) {
     if (name.empty()) return false;
     platform::RecordFile probe(fs_, name);
     probe.OpenExisting(128);
-    if (!IOSucceeded()) return false;
+    if (!IOSucceeded()) {
+        if (const std::optional<platform::NameClash> clash = fs_.TakeNameClash())
+            FatalError(NameClashMessage(*clash));
+        return false;
+    }
     probe.Close();
     return IOSucceeded();
 }

@@ -21,8 +21,7 @@ void DosShell(Program& p) {
     auto& tk = p.tk;
     // The terminal's own colours stand for the colour the screen had at start.
     const std::uint8_t startColour = 0x07;
-    tk.FillRect(0, 0, static_cast<std::uint8_t>(tk.ScreenCols() - 1), static_cast<std::uint8_t>(tk.ScreenRows() - 1),
-                ' ', startColour);
+    tk.FillRect(0, 0, tk.LastCol(), tk.LastRow(), ' ', startColour);
     tk.SetCursor(0, 0);
     tk.WriteAt(0, 0, 0x0E, texts::ProgramName());
     tk.WriteAt(0, 2, 0x03, "Type 'EXIT' to return to " + texts::ProgramName());

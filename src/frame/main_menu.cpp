@@ -9,19 +9,19 @@
 namespace af::frame {
 namespace {
 
-using screen::ExitEnter;
+using screen::kExitEnter;
 
 constexpr std::uint8_t kValueColumn = 21;
 constexpr std::uint8_t kNormal = 0x03;
 constexpr std::uint8_t kSelected = 0x21;
 
 std::string GroupText(const Program& p) {
-    const char letter = static_cast<char>(64 + p.SelectedGroup);
-    return std::string(1, letter) + " - " + p.GroupNames[p.SelectedGroup - 1];
+    const char letter = static_cast<char>(64 + p.selectedGroup);
+    return std::string(1, letter) + " - " + p.groupNames[p.selectedGroup - 1];
 }
 
 std::string NameSourceText(const Program& p) {
-    return p.NameSource == 0 ? texts::NameSourceFirst() : texts::NameSourceSecond();
+    return p.nameSource == 0 ? texts::NameSourceFirst() : texts::NameSourceSecond();
 }
 
 std::string ItemHelp(int item) {
@@ -43,7 +43,7 @@ void PaintNormal(Program& p, int item) {
     case 2: tk.WriteAt(kValueColumn, row, kNormal, screen::PadRight(NameSourceText(p), 7)); break;
     default:
         // After Enter an action item stays selected, so its marker stays.
-        if (p.LastKey != ExitEnter) tk.WriteAt(kValueColumn, row, kNormal, std::string(7, ' '));
+        if (p.lastKey != kExitEnter) tk.WriteAt(kValueColumn, row, kNormal, std::string(7, ' '));
     }
 }
 
@@ -54,7 +54,7 @@ std::string PaintSelected(Program& p, int item) {
     switch (item) {
     case 1: {
         tk.WriteAt(kValueColumn, row, kSelected, GroupText(p));
-        return std::string(1, static_cast<char>(64 + p.SelectedGroup));
+        return std::string(1, static_cast<char>(64 + p.selectedGroup));
     }
     case 2: {
         const std::string text = NameSourceText(p);
@@ -69,15 +69,14 @@ std::string PaintSelected(Program& p, int item) {
 void PerformItem(Program& p, int item) {
     switch (item) {
     case 1:
-        if (++p.SelectedGroup == 27) p.SelectedGroup = 1;
+        if (++p.selectedGroup == 27) p.selectedGroup = 1;
         break;
-    case 2: p.NameSource = static_cast<std::uint8_t>(1 - p.NameSource); break;
+    case 2: p.nameSource = static_cast<std::uint8_t>(1 - p.nameSource); break;
     case 3: OpenGlobalRecordForm(p); break;
     case 4: OpenInsertDialog(p); break;
     case 5: OpenRemoveDialog(p); break;
     case 6: {
-        const bool saved = p.tk.SaveRect(0, 0, static_cast<std::uint8_t>(p.tk.ScreenCols() - 1),
-                                         static_cast<std::uint8_t>(p.tk.ScreenRows() - 1)) >= 0;
+        const bool saved = p.tk.SaveRect(0, 0, p.tk.LastCol(), p.tk.LastRow()) >= 0;
         DosShell(p);
         if (saved) p.tk.CloseSaved(true);
         break;
@@ -89,10 +88,10 @@ void HandleItem(Program& p, int item) {
     p.tk.ShowPrompt(ItemHelp(item));
     std::string buffer = PaintSelected(p, item);
     p.tk.EditField(kValueColumn, static_cast<std::uint8_t>(item), 1, screen::CharSet::NothingTypeable(), buffer,
-                   p.LastKey, p.MenuItem);
-    if (p.LastKey == ExitEnter) {
+                   p.lastKey, p.menuItem);
+    if (p.lastKey == kExitEnter) {
         PerformItem(p, item);
-        --p.MenuItem;
+        --p.menuItem;
     }
     PaintNormal(p, item);
 }
@@ -100,19 +99,20 @@ void HandleItem(Program& p, int item) {
 }  // namespace
 
 void MainMenu(Program& p) {
-    p.MenuItem = 1;
+    p.menuItem = 1;
     p.tk.WriteAt(kValueColumn, 2, kNormal, screen::PadRight(NameSourceText(p), 7));
     InfoPage1(p.tk);
     do {
-        switch (p.MenuItem) {
-        case 0: p.MenuItem = 6; break;
-        case 7: p.MenuItem = 1; break;
-        default: HandleItem(p, p.MenuItem);
+        switch (p.menuItem) {
+        case 0: p.menuItem = 6; break;
+        case 7: p.menuItem = 1; break;
+        default: HandleItem(p, p.menuItem);
         }
-        if (p.LastKey == screen::ExitF1) InfoPage1(p.tk);
-        if (p.LastKey == screen::ExitF3) InfoPage2(p.tk);
-        if (p.LastKey == screen::ExitF10) CreateAreasForMenu(p);
-    } while (p.LastKey != screen::ExitEsc);
+        if (p.lastKey == screen::kExitF1) InfoPage1(p.tk);
+        if (p.lastKey == screen::kExitF2) OpenAreaList(p);
+        if (p.lastKey == screen::kExitF3) InfoPage2(p.tk);
+        if (p.lastKey == screen::kExitF10) CreateAreasForMenu(p);
+    } while (p.lastKey != screen::kExitEsc);
 }
 
 }  // namespace af::frame

@@ -32,18 +32,18 @@ struct Program {
     platform::Shell& shell;
 
     // Menu state.
-    std::uint8_t MenuItem = 1;
-    screen::ExitCode LastKey = screen::ExitNone;
-    std::uint8_t SelectedGroup = 1;  // 1..26 for A..Z
-    std::uint8_t NameSource = 0;     // 0: first name text, 1: second
-    std::array<std::string, files::source_layout::kGroupCount> GroupNames;
+    std::uint8_t menuItem = 1;
+    screen::ExitCode lastKey = screen::kExitNone;
+    std::uint8_t selectedGroup = 1;  // 1..26 for A..Z
+    std::uint8_t nameSource = 0;     // 0: first name text, 1: second
+    std::array<std::string, files::source_layout::kGroupCount> groupNames;
 
     // Start-up values of the source configuration.
-    std::string SourceConfigPath;
-    std::uint32_t SourceAreaOffset = 0;
-    std::vector<std::uint8_t> SecondConfigBlock;
+    std::string sourceConfigPath;
+    std::uint32_t sourceAreaOffset = 0;
+    std::vector<std::uint8_t> secondConfigBlock;
 
-    area::AreaRecord GlobalRecord;
+    area::AreaRecord globalRecord;
     screen::Spinner spinner;
 };
 

@@ -5,6 +5,10 @@
 namespace af::frame {
 namespace {
 
+// The rule under the title and the menu lines; the work area lies between
+// it and the rule above the prompt line.
+constexpr std::uint8_t kMenuRuleRow = 7;
+
 std::string TitleLine() { return texts::ProgramName() + " " + texts::TitleSecond(); }
 
 // A badge on a stem: 13 columns by 7 rows, top-left at (left, top).
@@ -34,21 +38,35 @@ void PaintFrame(screen::Toolkit& tk) {
                                    texts::MenuLabel4(), texts::MenuLabel5(), texts::MenuLabel6()};
     for (int r = 1; r <= 6; ++r) tk.WriteAt(0, static_cast<std::uint8_t>(r), 0x04, labels[r - 1]);
     const std::string rule = screen::Toolkit::RepeatChar(0xC4, tk.ScreenCols());
-    tk.WriteAt(0, 7, 0x01, rule);
-    tk.WriteAt(24, 7, 0x03, " " + texts::WorkAreaTitle() + " ");
-    tk.WriteAt(0, static_cast<std::uint8_t>(tk.ScreenRows() - 2), 0x01, rule);
+    tk.WriteAt(0, kMenuRuleRow, 0x01, rule);
+    tk.WriteAt(24, kMenuRuleRow, 0x03, " " + texts::WorkAreaTitle() + " ");
+    tk.WriteAt(0, static_cast<std::uint8_t>(tk.LastRow() - 1), 0x01, rule);
 }
 
 void ClearWorkArea(screen::Toolkit& tk) {
     const std::string blanks(tk.ScreenCols(), ' ');
-    for (int r = 8; r <= tk.ScreenRows() - 3; ++r) tk.WriteAt(0, static_cast<std::uint8_t>(r), 0x00, blanks);
+    for (int r = kMenuRuleRow + 1; r < tk.LastRow() - 1; ++r)
+        tk.WriteAt(0, static_cast<std::uint8_t>(r), 0x00, blanks);
 }
+
+namespace {
+
+std::string ClosingLine(RunEnd end) {
+    switch (end) {
+        case RunEnd::kFatalError: return texts::ClosingLineAfterError();
+        case RunEnd::kStopped: return texts::ClosingLineAfterStop();
+        case RunEnd::kNormal: break;
+    }
+    return texts::ClosingLine();
+}
+
+}  // namespace
 
 void Shutdown(screen::Toolkit& tk, RunEnd end) {
     tk.ClearScreen();
     tk.WriteAt(0, 0, 0x0E, TitleLine());
     tk.WriteAt(0, 2, 0x03, texts::ClosingText() + " " + texts::ProgramName());
-    tk.WriteAt(0, 4, 0x0C, end == RunEnd::kNormal ? texts::ClosingLine() : texts::ClosingLineAfterError());
+    tk.WriteAt(0, 4, 0x0C, ClosingLine(end));
     PaintEmblem(tk, 67, 0);
     tk.SetCursor(0, 5);
     tk.Console().Present();

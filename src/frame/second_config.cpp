@@ -31,7 +31,7 @@ void ReadSecondConfig(Program& program) {
     const std::uint16_t version = platform::LittleWord(block.data());
     if (version < kSecondConfigMinimumVersion)
         program.files.FatalError(texts::ProgramName() + ' ' + texts::BoardWrongVersion());
-    program.SecondConfigBlock = std::move(block);
+    program.secondConfigBlock = std::move(block);
 }
 
 }  // namespace af::frame

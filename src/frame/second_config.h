@@ -12,7 +12,7 @@ namespace af::frame {
 inline constexpr std::size_t kSecondConfigBlockSize = 6331;
 inline constexpr std::uint16_t kSecondConfigMinimumVersion = 512;
 
-// Fills SecondConfigBlock; returns only when the block was read and accepted,
+// Fills secondConfigBlock; returns only when the block was read and accepted,
 // otherwise ends the run through FatalError. The file is closed either way.
 void ReadSecondConfig(Program& program);
 

@@ -46,7 +46,7 @@ void ReadGroupNames(Program& program, files::SourceReader& reader, std::uint32_t
         const std::uint16_t tag = reader.Word();
         const std::uint32_t dataLength = reader.Long();
         if (tag == kGroupNamesTag) {
-            for (std::string& name : program.GroupNames) name = ReadGroupName(reader);
+            for (std::string& name : program.groupNames) name = ReadGroupName(reader);
             return;
         }
         const std::uint64_t next = std::uint64_t{position} + dataLength + kBlockHeaderSize;
@@ -63,7 +63,7 @@ void ReadSourceConfig(Program& program) {
     const std::optional<std::string> path =
         ConfigPathFromEnvironment(program.env, texts::SourceVariable(), fileName);
     if (!path) program.files.FatalError(fileName + ' ' + texts::SourceVariableNotSet());
-    program.SourceConfigPath = *path;
+    program.sourceConfigPath = *path;
 
     platform::RecordFile file(program.fs, *path);
     file.OpenExisting(1);
@@ -78,7 +78,7 @@ void ReadSourceConfig(Program& program) {
     // real ones; the run ends rather than read the wrong bytes.
     const std::uint64_t definitionsAt = header->DefinitionsBehindHeader();
     if (header->blockAreaLength > kReaderLimit || definitionsAt > kReaderLimit) BeyondLimits(program);
-    program.SourceAreaOffset = kBlockArea + static_cast<std::uint32_t>(definitionsAt);
+    program.sourceAreaOffset = kBlockArea + static_cast<std::uint32_t>(definitionsAt);
 
     ReadGroupNames(program, reader, header->blockAreaLength);
 

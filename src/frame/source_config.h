@@ -6,7 +6,7 @@
 
 namespace af::frame {
 
-// Fills SourceConfigPath, SourceAreaOffset and GroupNames. Every failure ends
+// Fills sourceConfigPath, sourceAreaOffset and groupNames. Every failure ends
 // the run through FatalError; the file is closed when it returns.
 void ReadSourceConfig(Program& program);
 

@@ -9,7 +9,7 @@ namespace af::frame {
 void ReadStartupFiles(Program& p) {
     ReadSourceConfig(p);
     ReadSecondConfig(p);
-    area::LoadSettings(p.files, p.GlobalRecord);
+    area::LoadSettings(p.files, p.globalRecord);
 }
 
 }  // namespace af::frame

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "files/board_change.h"
@@ -23,11 +24,11 @@ constexpr std::uint8_t kAreaKind = 3;
 
 // The fields of an area definition that creation reads.
 namespace def_offset {
-constexpr std::size_t FirstName = 0;  // 52 bytes
-constexpr std::size_t GroupWord = 60;
-constexpr std::size_t KindWord = 62;
-constexpr std::size_t Path = 82;  // 56 bytes
-constexpr std::size_t SecondName = 138;  // 52 bytes
+constexpr std::size_t kFirstName = 0;  // 52 bytes
+constexpr std::size_t kGroupWord = 60;
+constexpr std::size_t kKindWord = 62;
+constexpr std::size_t kPath = 82;  // 56 bytes
+constexpr std::size_t kSecondName = 138;  // 52 bytes
 }  // namespace def_offset
 constexpr std::size_t kDefPathSize = 56;
 
@@ -52,12 +53,14 @@ bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const st
 // whole record, and stops the run at the first write failure or full file.
 class AreaAppender {
 public:
-    AreaAppender(screen::Toolkit& tk, files::FileConventions& files, RecordFile& areaFile, RecordFile& areaIndex,
-                 std::uint64_t records, std::uint64_t entries)
-        : tk_(tk), files_(files), dat_(areaFile), idx_(areaIndex), records_(records), recordsOnDisk_(records),
-          entries_(entries) {}
+    AreaAppender(files::FileConventions& files, RecordFile& areaFile, RecordFile& areaIndex, std::uint64_t records,
+                 std::uint64_t entries)
+        : tk_(files.Tk()), files_(files), dat_(areaFile), idx_(areaIndex), records_(records), recordsOnDisk_(records),
+          entries_(entries), firstEntries_(entries) {}
 
     bool Stopped() const { return stopped_; }
+    // Areas made in this run whose entries are in the AreaIndex.
+    std::uint64_t AreasIndexed() const { return entries_ - firstEntries_; }
     bool Failed() const { return failed_; }
 
     // False, after a box that says so, when either file holds the most a
@@ -120,6 +123,7 @@ private:
     // get their entries.
     void AreaFileFailed() {
         stopped_ = failed_ = true;
+        files_.NoteFileFailure(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
         if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
         const std::uint64_t whole =
             std::min(records_, std::max(recordsOnDisk_, dat_.BytesOnDisk() / area::kAreaRecordSize));
@@ -132,6 +136,7 @@ private:
 
     void AreaIndexFailed() {
         stopped_ = failed_ = true;
+        files_.NoteFileFailure(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
         if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
         const std::uint64_t reached = idx_.BytesOnDisk() / kIndexEntrySize;
         const std::uint64_t whole = std::min<std::uint64_t>(entries_ + pending_.size(), std::max(entries_, reached));
@@ -148,6 +153,7 @@ private:
     std::uint64_t records_;        // in the AreaFile, written or buffered
     std::uint64_t recordsOnDisk_;  // of those, known to be on disk
     std::uint64_t entries_;        // in the AreaIndex
+    const std::uint64_t firstEntries_;
     std::vector<std::uint16_t> pending_;  // entries of the records past recordsOnDisk_
     bool stopped_ = false;
     bool failed_ = false;
@@ -155,8 +161,8 @@ private:
 };
 
 bool TakesDefinition(const std::uint8_t* def, std::uint8_t selectedGroup) {
-    const std::uint16_t kind = screen::BitField(1, 4, LittleWord(def + def_offset::KindWord));
-    const std::uint16_t group = screen::BitField(9, 8, LittleWord(def + def_offset::GroupWord));
+    const std::uint16_t kind = screen::BitField(1, 4, LittleWord(def + def_offset::kKindWord));
+    const std::uint16_t group = screen::BitField(9, 8, LittleWord(def + def_offset::kGroupWord));
     return kind == kAreaKind && group == selectedGroup - 1;
 }
 
@@ -165,15 +171,16 @@ std::string_view BeforeNul(std::string_view text) { return text.substr(0, text.f
 
 void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::AreaRecord& record) {
     const auto* text = reinterpret_cast<const char*>(def);
-    const std::size_t nameAt = nameSource == 1 ? def_offset::SecondName : def_offset::FirstName;
+    const std::size_t nameAt = nameSource == 1 ? def_offset::kSecondName : def_offset::kFirstName;
     record.SetName(BeforeNul(std::string_view(text + nameAt, area::kNameCapacity)));
-    record.SetJAMbase(BeforeNul(std::string_view(text + def_offset::Path, kDefPathSize)));
+    record.SetJAMbase(BeforeNul(std::string_view(text + def_offset::kPath, kDefPathSize)));
 }
 
 }  // namespace
 
-void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const CreationRequest& request,
-                 area::AreaRecord& globalRecord, screen::Spinner& spinner) {
+void CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,
+                 screen::Spinner& spinner) {
+    screen::Toolkit& tk = files.Tk();
     // The record and entry counts are read below, under the lock.
     files::BoardChange change(files);
     if (!change.Begin() || !EnsureAreaFiles(files)) return;
@@ -216,15 +223,17 @@ void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const Creat
     if (RefuseAreaFileBeyondLimit(tk, records) || RefuseAreaIndexBeyondLimit(tk, entries))
         return closeAll();
 
-    AreaAppender appender(tk, files, areaFile, areaIndex, records, entries);
+    AreaAppender appender(files, areaFile, areaIndex, records, entries);
     tk.ShowPrompt({});
     tk.ShowStatus(texts::CreationInProgress());
     source.Seek(request.sourceAreaOffset);
     files.Check(files::SeekFailureText(), sourceName);
     std::array<std::uint8_t, kSourceAreaDefSize> def{};
     const auto readFailed = [&] {
+        const std::string message = files::FailureMessage(files::ReadFailureText(), sourceName);
+        files.NoteFileFailure(message);
         appender.Commit();  // the areas made so far stay in both files
-        files.FatalError(files::FailureMessage(files::ReadFailureText(), sourceName));
+        files.FatalError(message);
     };
     try {
         for (;;) {
@@ -240,6 +249,14 @@ void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const Creat
             appender.Append(globalRecord);
             if (appender.Stopped()) break;
         }
+    } catch (platform::EndRequested& end) {
+        // Asked to end in the middle: the areas made so far get their
+        // entries before the files close, and the sysop learns how many
+        // there are once the screen is gone.
+        appender.CommitQuietly();
+        end.report = texts::CreationEndedReport1() + std::to_string(appender.AreasIndexed()) +
+                     texts::CreationEndedReport2() + AreaIndexName() + '.';
+        throw;
     } catch (...) {
         // The run is ended under the work (the terminal went away): the
         // areas made so far get their entries before the files close.

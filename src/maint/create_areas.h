@@ -32,7 +32,7 @@ inline constexpr std::size_t kSourceAreaDefSize = 190;
 inline constexpr std::size_t kCreationBatchRecords = 32768;
 
 // Leaves the GlobalRecord's Name and JAMbase as the last area made took them.
-void CreateAreas(screen::Toolkit& tk, files::FileConventions& files, const CreationRequest& request,
-                 area::AreaRecord& globalRecord, screen::Spinner& spinner);
+void CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,
+                 screen::Spinner& spinner);
 
 }  // namespace af::maint

@@ -25,6 +25,13 @@ std::string RenameMessage(std::string_view from, std::string_view to) {
     return message;
 }
 
+// The name as it stands on disk whatever its case, so that a new backup
+// keeps the case of the one it replaces.
+std::string NameOnDisk(platform::FileServices& services, const std::string& name) {
+    std::string onDisk;
+    return services.Locate(name, onDisk) == 0 ? onDisk : name;
+}
+
 // One rebuild: the old index is read through its backup name, the new one
 // is written under a name of its own until it is complete. Where AREAS.IDX
 // is a symbolic link, the file it leads to is the index: backed up, and
@@ -35,7 +42,7 @@ public:
         : files_(files),
           fs_(files.Fs()),
           index_(AreaIndexName()),
-          backup_(AreaIndexBackupName()),
+          backup_(NameOnDisk(files.Fs(), AreaIndexBackupName())),
           newName_(texts::AreaIndexNewName()),
           replacement_(fs_, index_),
           old_(fs_, backup_),
@@ -116,6 +123,7 @@ private:
 
     // The unfinished new index goes; AREAS.IDX is still the old one.
     [[noreturn]] void Fail(const std::string& message) {
+        files_.NoteFileFailure(message);
         replacement_.Abandon(new_);
         files_.FatalError(message);
     }

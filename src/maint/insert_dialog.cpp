@@ -5,6 +5,7 @@
 #include <string>
 
 #include "maint/area_files.h"
+#include "maint/area_list.h"
 #include "maint/index_dialog_parts.h"
 #include "maint/index_rebuild.h"
 #include "maint/maint_texts.h"
@@ -22,8 +23,8 @@ constexpr std::uint8_t kPositionRow = 6;
 
 class InsertRun {
 public:
-    InsertRun(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
-        : tk_(tk), files_(files), lastKey_(lastKey), e_(entries), p_(std::uint32_t{entries} + 1) {}
+    InsertRun(files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
+        : tk_(files.Tk()), files_(files), lastKey_(lastKey), e_(entries), p_(std::uint32_t{entries} + 1) {}
 
     void Run() {
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
@@ -35,8 +36,9 @@ public:
             case 0: field_ = 2; break;
             default: field_ = 1; break;
             }
-            if (lastKey_ == screen::ExitF10) Insert();
-        } while (lastKey_ != screen::ExitEsc);
+            if (lastKey_ == screen::kExitF2) AreaList(files_, {PendingChange::Kind::kInsert, p_, n_});
+            if (lastKey_ == screen::kExitF10) Insert();
+        } while (lastKey_ != screen::kExitEsc);
     }
 
 private:
@@ -49,8 +51,15 @@ private:
         }
         // P <= E + 1 <= 65535 here, as E + N fits.
         if (!InsertIndexEntries(files_, static_cast<std::uint16_t>(p_), n_, e_)) return Recount();
-        tk_.Beep();
-        tk_.MessageBox(texts::InsertDone());
+        try {
+            tk_.Beep();
+            tk_.MessageBox(texts::InsertDone());
+        } catch (platform::EndRequested& end) {
+            // Asked to end before the box was seen (during the rebuild, say).
+            end.report = texts::RebuildEndedReport() + texts::InsertEndedReport1() + std::to_string(n_) +
+                         texts::InsertEndedReport2() + std::to_string(p_) + texts::InsertEndedReport3();
+            throw;
+        }
         ShowTotal();
     }
 
@@ -103,8 +112,8 @@ private:
 
 }  // namespace
 
-void InsertDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey,
-                  std::string_view workAreaTitle) {
+void InsertDialog(files::FileConventions& files, ExitCode& lastKey, std::string_view workAreaTitle) {
+    screen::Toolkit& tk = files.Tk();
     if (!EnsureAreaFiles(files)) return;
     const std::uint64_t entries = CountIndexEntries(files);
     if (RefuseAreaIndexBeyondLimit(tk, entries)) return;
@@ -116,8 +125,8 @@ void InsertDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& 
     // Without a saved screen under it the window could not be taken away again.
     if (tk.OpenShadowWindow(21, 4, 57, 8) < 0) return tk.Beep();
     DrawIndexDialog(tk, workAreaTitle, texts::InsertCountLabel(), texts::InsertPositionLabel());
-    InsertRun(tk, files, lastKey, static_cast<std::uint16_t>(entries)).Run();
-    lastKey = screen::ExitEnter;
+    InsertRun(files, lastKey, static_cast<std::uint16_t>(entries)).Run();
+    lastKey = screen::kExitEnter;
     tk.CloseSaved(true);
 }
 

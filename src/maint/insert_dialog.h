@@ -11,9 +11,8 @@
 
 namespace af::maint {
 
-// Leaves lastKey at ExitEnter once its window has been open; the screen
+// Leaves lastKey at kExitEnter once its window has been open; the screen
 // under the window is given back as it was.
-void InsertDialog(screen::Toolkit& tk, files::FileConventions& files, screen::ExitCode& lastKey,
-                  std::string_view workAreaTitle);
+void InsertDialog(files::FileConventions& files, screen::ExitCode& lastKey, std::string_view workAreaTitle);
 
 }  // namespace af::maint

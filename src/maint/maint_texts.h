@@ -2,9 +2,12 @@
 // scrambled in the binary and unscrambled on use.
 #pragma once
 
+#include "screen/screen_layout.h"
 #include "screen/stored_text.h"
 
 namespace af::maint::texts {
+using screen::kMessageTextMax;
+using screen::kPromptWidth;
 using screen::StoredText;
 
 // The three files, in the current directory; and the new index while it is written.
@@ -20,7 +23,7 @@ inline constexpr StoredText EraseFailure{"Cannot erase"};
 inline constexpr StoredText RenameFailure1{"Cannot rename"};
 inline constexpr StoredText RenameFailure2{"to"};
 
-// After a file name and a blank, in a message box (name + text <= 69).
+// After a file name and a blank, in a message box (name + text <= kMessageTextMax).
 inline constexpr StoredText IndexMissing{"is missing beside AREAS.DAT; nothing was done."};
 inline constexpr StoredText CannotOpenExisting{"exists but cannot be opened; nothing was done."};
 // AREAS.DAT counts records, AREAS.IDX positions.
@@ -30,15 +33,23 @@ inline constexpr StoredText AreaFileFull{"is full at 65535 records; no more area
 inline constexpr StoredText AreaIndexFull{"is full at 65535 positions; no more areas made."};
 inline constexpr StoredText SourceChanged{"has changed since start-up; restart to use it."};
 inline constexpr StoredText IndexChanged{"was changed by another copy; nothing was done."};
-static_assert(9 + 1 + IndexMissing.Length() <= 69 && 9 + 1 + CannotOpenExisting.Length() <= 69);
-static_assert(9 + 1 + AreaFileBeyondLimit.Length() <= 69 && 9 + 1 + AreaIndexBeyondLimit.Length() <= 69);
-static_assert(9 + 1 + AreaFileFull.Length() <= 69 && 9 + 1 + AreaIndexFull.Length() <= 69);
-static_assert(12 + 1 + SourceChanged.Length() <= 69 && 9 + 1 + IndexChanged.Length() <= 69);
+static_assert(9 + 1 + IndexMissing.Length() <= kMessageTextMax &&
+              9 + 1 + CannotOpenExisting.Length() <= kMessageTextMax);
+static_assert(9 + 1 + AreaFileBeyondLimit.Length() <= kMessageTextMax &&
+              9 + 1 + AreaIndexBeyondLimit.Length() <= kMessageTextMax);
+static_assert(9 + 1 + AreaFileFull.Length() <= kMessageTextMax && 9 + 1 + AreaIndexFull.Length() <= kMessageTextMax);
+static_assert(12 + 1 + SourceChanged.Length() <= kMessageTextMax && 9 + 1 + IndexChanged.Length() <= kMessageTextMax);
 
 // Area creation.
 inline constexpr StoredText CreationInProgress{"Creating message areas..."};
 inline constexpr StoredText CreationDone{"The message areas have been created."};
 inline constexpr StoredText CreationStopped{"Creation stopped; the areas made before it are in place."};
+// On standard error after the closing screen, when the program was asked to
+// end in the middle of creation: first text, the number of areas made, second
+// text, the AreaIndex's name and a full stop (after "areaforge: ", <= 80).
+inline constexpr StoredText CreationEndedReport1{"creation stopped; areas made: "};
+inline constexpr StoredText CreationEndedReport2{", each in "};
+static_assert(11 + CreationEndedReport1.Length() + 5 + CreationEndedReport2.Length() + 10 <= 80);
 
 // Insert dialog. Labels fit columns 23..50.
 inline constexpr StoredText InsertCountLabel{"Empty positions to insert"};
@@ -51,16 +62,35 @@ inline constexpr StoredText InsertPositionHint2{"(last + 1 appends). F10 inserts
 // Followed by the count the AreaIndex will have; value column 51.
 inline constexpr StoredText InsertTotalLabel{"Last position will now be : "};
 static_assert(InsertTotalLabel.Length() == 28);
-static_assert(InsertCountHint.Length() <= 79);
-static_assert(InsertPositionHint1.Length() + 7 + InsertPositionHint2.Length() <= 79);
+static_assert(InsertCountHint.Length() <= kPromptWidth);
+static_assert(InsertPositionHint1.Length() + 7 + InsertPositionHint2.Length() <= kPromptWidth);
 inline constexpr StoredText InsertCountLimit{"At most 100 empty positions can be inserted at once."};
 // Followed by a blank and the highest position.
 inline constexpr StoredText InsertPositionLimit{"The position can be at most"};
 inline constexpr StoredText InsertDone{"The empty positions are in; the old index is in AREAS.BAK."};
 inline constexpr StoredText InsertIndexFull{"AREAS.IDX has 65535 positions, the most; none can be added."};
 inline constexpr StoredText InsertTooMany{"That would make more than 65535 positions; nothing inserted."};
-static_assert(InsertCountLimit.Length() <= 69 && InsertPositionLimit.Length() + 6 <= 69);
-static_assert(InsertDone.Length() <= 69 && InsertIndexFull.Length() <= 69 && InsertTooMany.Length() <= 69);
+static_assert(InsertCountLimit.Length() <= kMessageTextMax && InsertPositionLimit.Length() + 6 <= kMessageTextMax);
+static_assert(InsertDone.Length() <= kMessageTextMax && InsertIndexFull.Length() <= kMessageTextMax &&
+              InsertTooMany.Length() <= kMessageTextMax);
+
+// On standard error after the closing screen, when the program was asked to
+// end after a rebuild of the index and before its box was seen: the first
+// text, the dialog's first text, the count, its second text, the position
+// and its third text (after "areaforge: ", <= 80).
+inline constexpr StoredText RebuildEndedReport{"in AREAS.IDX, "};
+inline constexpr StoredText InsertEndedReport1{"empty positions inserted: "};
+inline constexpr StoredText InsertEndedReport2{", before position "};
+inline constexpr StoredText InsertEndedReport3{"."};
+inline constexpr StoredText RemoveEndedReport1{"positions removed: "};
+inline constexpr StoredText RemoveEndedReport2{", from position "};
+inline constexpr StoredText RemoveEndedReport3{" on."};
+static_assert(11 + RebuildEndedReport.Length() + InsertEndedReport1.Length() + 3 + InsertEndedReport2.Length() + 5 +
+                  InsertEndedReport3.Length() <=
+              80);
+static_assert(11 + RebuildEndedReport.Length() + RemoveEndedReport1.Length() + 5 + RemoveEndedReport2.Length() + 5 +
+                  RemoveEndedReport3.Length() <=
+              80);
 
 // Remove dialog. Labels fit columns 23..50.
 inline constexpr StoredText RemoveCountLabel{"Positions to remove"};
@@ -69,12 +99,52 @@ static_assert(RemoveCountLabel.Length() <= 28 && RemovePositionLabel.Length() <=
 // Hints and limit messages: followed by a blank and the current limit.
 inline constexpr StoredText RemoveCountHint{"How many positions to remove; F10 removes, Esc leaves. At most"};
 inline constexpr StoredText RemovePositionHint{"First position to remove; F10 removes, Esc leaves. At most"};
-static_assert(RemoveCountHint.Length() + 6 <= 79 && RemovePositionHint.Length() + 6 <= 79);
+static_assert(RemoveCountHint.Length() + 6 <= kPromptWidth && RemovePositionHint.Length() + 6 <= kPromptWidth);
 inline constexpr StoredText RemoveCountLimit{"Too many; from this position on there are only"};
 inline constexpr StoredText RemovePositionLimit{"Too far; with this count the highest position is"};
 inline constexpr StoredText RemoveDone{"The positions are removed; the old index is in AREAS.BAK."};
 inline constexpr StoredText RemoveEmptyIndex{"AREAS.IDX is empty: there is no position to remove."};
-static_assert(RemoveCountLimit.Length() + 6 <= 69 && RemovePositionLimit.Length() + 6 <= 69);
-static_assert(RemoveDone.Length() <= 69 && RemoveEmptyIndex.Length() <= 69);
+static_assert(RemoveCountLimit.Length() + 6 <= kMessageTextMax &&
+              RemovePositionLimit.Length() + 6 <= kMessageTextMax);
+static_assert(RemoveDone.Length() <= kMessageTextMax && RemoveEmptyIndex.Length() <= kMessageTextMax);
+
+// Area list. Title and totals set into the top frame line ("N positions in
+// AREAS.IDX, M records in AREAS.DAT"), the column heads, the labels of the
+// two detail lines.
+inline constexpr StoredText ListTitle{"Area list"};
+inline constexpr StoredText ListTotals1{"positions in AREAS.IDX,"};
+inline constexpr StoredText ListTotals2{"records in AREAS.DAT"};
+inline constexpr StoredText ListHeads{"  Pos.  Rec.  Name                   JAMbase                  Type      Group"};
+static_assert(ListHeads.Length() <= 78);
+inline constexpr StoredText ListNameLabel{"Name:"};
+inline constexpr StoredText ListJamBaseLabel{"JAMbase:"};
+static_assert(ListNameLabel.Length() <= 8 && ListJamBaseLabel.Length() <= 8);
+inline constexpr StoredText ListNoPositions{"AREAS.IDX has no positions."};
+// The help line, and while a position is typed: first text, the digits, second text.
+inline constexpr StoredText ListHelp{"Up, Down, PgUp, PgDn, Home, End move; type a position to go to it; Esc leaves."};
+inline constexpr StoredText ListTyping1{"Go to position"};
+inline constexpr StoredText ListTyping2{"- Enter or a move ends it, Backspace takes a digit back."};
+static_assert(ListHelp.Length() <= 79 && ListTyping1.Length() + 7 + ListTyping2.Length() <= 79);
+// The current line's flag, set into the bottom frame line; numbers joined with blanks.
+// "Names record R, but AREAS.DAT ends at record M" (or "holds no records").
+inline constexpr StoredText ListPastEnd1{"Names record"};
+inline constexpr StoredText ListPastEnd2{"but AREAS.DAT ends at record"};
+inline constexpr StoredText ListPastEndNone{"but AREAS.DAT holds no records"};
+// "Same JAMbase as the area at position K" and, for more than one, "and M more".
+inline constexpr StoredText ListShared1{"Same JAMbase as the area at position"};
+inline constexpr StoredText ListShared2{"and"};
+inline constexpr StoredText ListShared3{"more"};
+// What the dialog's F10 would do, set into the line above the details:
+// "F10 inserts N empty before position P: P to E move down by N",
+// "F10 inserts N empty after position E: nothing moves",
+// "F10 removes positions P to Q: R to E move up by N" or "...: nothing moves".
+inline constexpr StoredText ListInsert1{"F10 inserts"};
+inline constexpr StoredText ListInsert2{"empty before position"};
+inline constexpr StoredText ListAppend{"empty after position"};
+inline constexpr StoredText ListRemove{"F10 removes positions"};
+inline constexpr StoredText ListTo{"to"};
+inline constexpr StoredText ListMoveDown{"move down by"};
+inline constexpr StoredText ListMoveUp{"move up by"};
+inline constexpr StoredText ListNothingMoves{"nothing moves"};
 
 }  // namespace af::maint::texts

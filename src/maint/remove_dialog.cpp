@@ -5,6 +5,7 @@
 #include <string>
 
 #include "maint/area_files.h"
+#include "maint/area_list.h"
 #include "maint/index_dialog_parts.h"
 #include "maint/index_rebuild.h"
 #include "maint/maint_texts.h"
@@ -23,8 +24,8 @@ constexpr std::uint8_t kPositionRow = 7;
 // limits stay positive and the removed range lies inside the AreaIndex.
 class RemoveRun {
 public:
-    RemoveRun(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
-        : tk_(tk), files_(files), lastKey_(lastKey), e_(entries) {}
+    RemoveRun(files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
+        : tk_(files.Tk()), files_(files), lastKey_(lastKey), e_(entries) {}
 
     void Run() {
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
@@ -35,8 +36,9 @@ public:
             case 0: field_ = 2; break;
             default: field_ = 1; break;
             }
-            if (lastKey_ == screen::ExitF10) Remove();
-        } while (lastKey_ != screen::ExitEsc && e_ != 0);
+            if (lastKey_ == screen::kExitF2) AreaList(files_, {PendingChange::Kind::kRemove, p_, n_});
+            if (lastKey_ == screen::kExitF10) Remove();
+        } while (lastKey_ != screen::kExitEsc && e_ != 0);
     }
 
 private:
@@ -45,6 +47,8 @@ private:
         // After a removal that did nothing: the count as the AreaIndex has it now.
         e_ = done ? static_cast<std::uint16_t>(e_ - n_)
                   : static_cast<std::uint16_t>(std::min(CountIndexEntries(files_), kMaxRecords));
+        const std::string report = texts::RebuildEndedReport() + texts::RemoveEndedReport1() + std::to_string(n_) +
+                                   texts::RemoveEndedReport2() + std::to_string(p_) + texts::RemoveEndedReport3();
         if (p_ > e_) {
             p_ = 1;
             ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
@@ -55,8 +59,14 @@ private:
             ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, false);
         }
         if (!done) return;
-        tk_.Beep();
-        tk_.MessageBox(texts::RemoveDone());
+        try {
+            tk_.Beep();
+            tk_.MessageBox(texts::RemoveDone());
+        } catch (platform::EndRequested& end) {
+            // Asked to end before the box was seen (during the rebuild, say).
+            end.report = report;
+            throw;
+        }
     }
 
     void EditCount() {
@@ -89,8 +99,8 @@ private:
 
 }  // namespace
 
-void RemoveDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey,
-                  std::string_view workAreaTitle) {
+void RemoveDialog(files::FileConventions& files, ExitCode& lastKey, std::string_view workAreaTitle) {
+    screen::Toolkit& tk = files.Tk();
     if (!EnsureAreaFiles(files)) return;
     const std::uint64_t entries = CountIndexEntries(files);
     if (RefuseAreaIndexBeyondLimit(tk, entries)) return;
@@ -102,8 +112,8 @@ void RemoveDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& 
     // Without a saved screen under it the window could not be taken away again.
     if (tk.OpenShadowWindow(21, 5, 57, 8) < 0) return tk.Beep();
     DrawIndexDialog(tk, workAreaTitle, texts::RemoveCountLabel(), texts::RemovePositionLabel());
-    RemoveRun(tk, files, lastKey, static_cast<std::uint16_t>(entries)).Run();
-    lastKey = screen::ExitEnter;
+    RemoveRun(files, lastKey, static_cast<std::uint16_t>(entries)).Run();
+    lastKey = screen::kExitEnter;
     tk.CloseSaved(true);
 }
 

@@ -37,15 +37,20 @@ int LinkTarget(FileSystem& fs, const std::string& name, std::string& target) {
 }
 
 FileReplacement::FileReplacement(FileServices& services, std::string name) : services_(services) {
-    lookupError_ = LinkTarget(services.System(), name, target_);
-    if (lookupError_ != 0) return;
+    std::string onDisk;
+    lookupError_ = services_.Locate(name, onDisk);  // whatever the case of its name
+    if (lookupError_ == 0) lookupError_ = LinkTarget(services.System(), onDisk, target_);
+    if (lookupError_ != 0) {
+        target_ = onDisk;
+        return;
+    }
     const int error = services_.System().StatusOf(target_, true, old_);
     if (error != 0 && error != ENOENT) lookupError_ = error;
     oldExists_ = error == 0 && old_.kind == FileKind::kRegular;
 }
 
 void FileReplacement::Begin(RecordFile& file, std::size_t recordSize, const std::string& stem) {
-    if (lookupError_ != 0) return services_.Note(lookupError_);
+    if (lookupError_ != 0) return services_.Note(lookupError_, target_);
     const std::string directory = DirectoryOf(target_);
     for (int tries = 0;; ++tries) {
         file.Bind(PathIn(directory, services_.UniqueName(stem)));
@@ -53,7 +58,7 @@ void FileReplacement::Begin(RecordFile& file, std::size_t recordSize, const std:
         if (services_.IOSucceeded()) break;
         const int error = services_.LastError();
         if (error != EEXIST || tries + 1 == kMostNameTries) {
-            services_.Note(error);
+            services_.Note(error, file.Name());
             return;
         }
     }
@@ -63,7 +68,7 @@ void FileReplacement::Begin(RecordFile& file, std::size_t recordSize, const std:
 
 void FileReplacement::PutInPlace(const RecordFile& file) {
     const int error = services_.System().Rename(file.Name(), target_);
-    services_.Note(error);
+    services_.Note(error, target_);
     if (error == 0) made_.clear();  // it is the target now
 }
 

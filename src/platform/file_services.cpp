@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/name_case.h"
+
 namespace af::platform {
 namespace {
 
@@ -24,9 +26,24 @@ bool LinksImpossible(int error) {
 
 }  // namespace
 
-void FileServices::Erase(const std::string& name) { Note(fs_.Erase(name)); }
+int FileServices::Locate(const std::string& name, std::string& onDisk) {
+    CaseMatch match = MatchNameCase(fs_, name);
+    onDisk = std::move(match.path);
+    if (match.clash.empty()) return 0;
+    clash_ = NameClash{onDisk, std::move(match.clash)};
+    return ENOTUNIQ;
+}
 
-void FileServices::LinkOrCopy(const std::string& from, const std::string& to) {
+void FileServices::Erase(const std::string& name) {
+    std::string path;
+    int error = Locate(name, path);
+    if (error == 0) error = fs_.Erase(path);
+    Note(error, path);
+}
+
+void FileServices::LinkOrCopy(const std::string& fromName, const std::string& toName) {
+    std::string from, to;
+    if (const int error = Locate(fromName, from) ? ENOTUNIQ : Locate(toName, to)) return Note(error, fromName);
     int error = fs_.Link(from, to);
     if (LinksImpossible(error) && !Exists(to)) {
         // Where links are not possible: a flushed copy under a name of its
@@ -41,12 +58,19 @@ void FileServices::LinkOrCopy(const std::string& from, const std::string& to) {
             if (error != 0) fs_.Erase(copy);
         }
     }
-    Note(error);
+    Note(error, from);
 }
 
-void FileServices::Replace(const std::string& from, const std::string& to) { Note(fs_.Rename(from, to)); }
+void FileServices::Replace(const std::string& fromName, const std::string& toName) {
+    std::string from, to;
+    if (const int error = Locate(fromName, from) ? ENOTUNIQ : Locate(toName, to)) return Note(error, fromName);
+    Note(fs_.Rename(from, to), to);
+}
 
-void FileServices::SyncDirectoryOf(const std::string& name) { Note(fs_.FlushDirectory(DirectoryOf(name))); }
+void FileServices::SyncDirectoryOf(const std::string& name) {
+    const std::string directory = DirectoryOf(name);
+    Note(fs_.FlushDirectory(directory), directory);
+}
 
 std::string FileServices::UniqueName(const std::string& stem) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -57,8 +81,10 @@ std::string FileServices::UniqueName(const std::string& stem) {
 }
 
 bool FileServices::Exists(const std::string& name) {
+    CaseMatch match = MatchNameCase(fs_, name);
+    if (!match.clash.empty()) return true;
     FileStatus status;
-    const int error = fs_.StatusOf(name, false, status);
+    const int error = fs_.StatusOf(match.path, false, status);
     // Only a name that is not there is missing; one that cannot be looked
     // up may well be there, and must not be taken for absent.
     return error != ENOENT && error != ENOTDIR;

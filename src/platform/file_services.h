@@ -4,14 +4,23 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "platform/file_system.h"
 
 namespace af::platform {
 
 class RecordFile;
+
+// Two names in one directory that differ only by case: either may be the
+// file meant, so neither is used.
+struct NameClash {
+    std::string first;
+    std::string second;
+};
 
 class FileServices {
 public:
@@ -27,8 +36,17 @@ public:
         lastOk_ = true;
         return ok;
     }
-    // The error number (errno value) of the most recent failed operation.
+    // The error number (errno value) of the most recent failed operation,
+    // and the path it worked on.
     int LastError() const { return lastError_; }
+    const std::string& LastFailedPath() const { return lastFailedPath_; }
+
+    // The path under which `name` stands on disk, whatever the case of its
+    // last part; the name as given when none matches. 0, or ENOTUNIQ after
+    // keeping the clash for TakeNameClash when two names match.
+    int Locate(const std::string& name, std::string& onDisk);
+    // The clash that made the last Locate fail, once.
+    std::optional<NameClash> TakeNameClash() { return std::exchange(clash_, std::nullopt); }
 
     // Erases a file by name.
     void Erase(const std::string& name);
@@ -60,10 +78,11 @@ private:
     friend class RecordFile;
     friend class FileReplacement;
     // Keeps the result of one operation (0 or an error number).
-    void Note(int error) {
+    void Note(int error, const std::string& path = {}) {
         if (error == 0) return;
         lastOk_ = false;
         lastError_ = error;
+        lastFailedPath_ = path;
     }
     // A flushed copy of `from` under the new name `to`, made exclusively and
     // gone again when it fails; 0 or an error number.
@@ -72,6 +91,8 @@ private:
     FileSystem& fs_;
     bool lastOk_ = true;
     int lastError_ = 0;
+    std::string lastFailedPath_;
+    std::optional<NameClash> clash_;
     std::mt19937 nameDraws_{std::random_device{}()};
     FileHandle boardLock_ = kNoFile;
     int boardLockDepth_ = 0;

@@ -41,14 +41,18 @@ void RecordFile::Adopt(FileHandle file, std::size_t recordSize) {
 
 void RecordFile::OpenExisting(std::size_t recordSize) {
     FileHandle file = kNoFile;
-    const int error = name_.empty() ? ENOENT : Fs().Open(name_, OpenAccess::kReadWrite, true, file);
+    std::string path;
+    int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
+    if (error == 0) error = Fs().Open(path, OpenAccess::kReadWrite, true, file);
     if (error == 0) Adopt(file, recordSize);
     Done(error);
 }
 
 void RecordFile::Create(std::size_t recordSize) {
     FileHandle file = kNoFile;
-    const int error = name_.empty() ? ENOENT : Fs().Create(name_, 0666, false, file);
+    std::string path;
+    int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
+    if (error == 0) error = Fs().Create(path, 0666, false, file);
     if (error == 0) Adopt(file, recordSize);
     Done(error);
 }

@@ -28,26 +28,28 @@ inline constexpr KeyCode kF9 = 195;
 inline constexpr KeyCode kF10 = 196;
 inline constexpr KeyCode kHome = 199;
 inline constexpr KeyCode kUp = 200;
+inline constexpr KeyCode kPgUp = 201;
 inline constexpr KeyCode kLeft = 203;
 inline constexpr KeyCode kRight = 205;
 inline constexpr KeyCode kEnd = 207;
 inline constexpr KeyCode kDown = 208;
+inline constexpr KeyCode kPgDn = 209;
 inline constexpr KeyCode kDel = 211;
 inline constexpr KeyCode kCtrlLeft = 243;
 inline constexpr KeyCode kCtrlRight = 244;
 }  // namespace key
 
-inline constexpr ExitCode ExitNone = 0;
-inline constexpr ExitCode ExitEsc = 1;
-inline constexpr ExitCode ExitEnter = 2;
-inline constexpr ExitCode ExitNext = 3;
-inline constexpr ExitCode ExitPrev = 4;
-inline constexpr ExitCode ExitF1 = 101;
-inline constexpr ExitCode ExitF2 = 102;
-inline constexpr ExitCode ExitF3 = 103;
-inline constexpr ExitCode ExitF5 = 105;
-inline constexpr ExitCode ExitF6 = 106;
-inline constexpr ExitCode ExitF8 = 108;
-inline constexpr ExitCode ExitF10 = 110;
+inline constexpr ExitCode kExitNone = 0;
+inline constexpr ExitCode kExitEsc = 1;
+inline constexpr ExitCode kExitEnter = 2;
+inline constexpr ExitCode kExitNext = 3;
+inline constexpr ExitCode kExitPrev = 4;
+inline constexpr ExitCode kExitF1 = 101;
+inline constexpr ExitCode kExitF2 = 102;
+inline constexpr ExitCode kExitF3 = 103;
+inline constexpr ExitCode kExitF5 = 105;
+inline constexpr ExitCode kExitF6 = 106;
+inline constexpr ExitCode kExitF8 = 108;
+inline constexpr ExitCode kExitF10 = 110;
 
 }  // namespace af::screen

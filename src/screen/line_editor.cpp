@@ -7,9 +7,9 @@ namespace af::screen {
 
 void Toolkit::EditField(std::uint8_t x, std::uint8_t y, std::uint16_t width, const CharSet& allowed,
                         std::string& text, ExitCode& exitCode, std::uint8_t& fieldNo) {
-    exitCode = ExitNone;
+    exitCode = kExitNone;
     std::size_t p = 1;  // cursor, 1-based; length + 1 is after the last character
-    while (exitCode == ExitNone) {
+    while (exitCode == kExitNone) {
         const std::uint8_t a = ReadAttr(x, y);
         WriteAt(x, y, a, PadRight(text, width));
         SetCursor(static_cast<std::uint8_t>(x + p - 1), y);
@@ -24,12 +24,12 @@ void Toolkit::EditField(std::uint8_t x, std::uint8_t y, std::uint16_t width, con
         case key::kUp:
         case key::kShiftTab:
             --fieldNo;
-            exitCode = ExitPrev;
+            exitCode = kExitPrev;
             break;
         case key::kDown:
         case key::kTab:
             ++fieldNo;
-            exitCode = ExitNext;
+            exitCode = kExitNext;
             break;
         case key::kCtrlLeft:
             if (p > 1) {
@@ -52,18 +52,18 @@ void Toolkit::EditField(std::uint8_t x, std::uint8_t y, std::uint16_t width, con
         case key::kDel:
             if (p <= length) text.erase(p - 1, 1);
             break;
-        case key::kEsc: exitCode = ExitEsc; break;
+        case key::kEsc: exitCode = kExitEsc; break;
         case key::kEnter:
             ++fieldNo;
-            exitCode = ExitEnter;
+            exitCode = kExitEnter;
             break;
-        case key::kF1: exitCode = ExitF1; break;
-        case key::kF2: exitCode = ExitF2; break;
-        case key::kF3: exitCode = ExitF3; break;
-        case key::kF5: exitCode = ExitF5; break;
-        case key::kF6: exitCode = ExitF6; break;
-        case key::kF8: exitCode = ExitF8; break;
-        case key::kF10: exitCode = ExitF10; break;
+        case key::kF1: exitCode = kExitF1; break;
+        case key::kF2: exitCode = kExitF2; break;
+        case key::kF3: exitCode = kExitF3; break;
+        case key::kF5: exitCode = kExitF5; break;
+        case key::kF6: exitCode = kExitF6; break;
+        case key::kF8: exitCode = kExitF8; break;
+        case key::kF10: exitCode = kExitF10; break;
         default:
             if (!allowed.Contains(k)) break;
             if (length < width) {

@@ -7,19 +7,25 @@
 namespace af::screen {
 namespace {
 constexpr std::string_view kPressAnyKey = " Press any key ";
+// The box's rows and the column it is centred on.
+constexpr std::uint8_t kBoxTop = 10;
+constexpr std::uint8_t kBoxBottom = 12;
+constexpr int kBoxCentre = 40;
+// The columns an empty status message blanks, up to kStatusEnd.
+constexpr std::uint8_t kStatusBlank = 30;
 }
 
 void Toolkit::ShowPrompt(std::string_view text) {
-    WriteAt(0, 24, 0x07, PadRight(std::string(text.substr(0, 79)), 79));
+    WriteAt(0, kPromptRow, 0x07, PadRight(std::string(text.substr(0, kPromptWidth)), kPromptWidth));
 }
 
 void Toolkit::ShowStatus(std::string_view text) {
     ShowPrompt({});
     if (!text.empty()) {
-        text = text.substr(0, 78);
-        WriteAt(static_cast<std::uint8_t>(78 - text.size()), 24, 0x04, text);
+        text = text.substr(0, kStatusEnd);
+        WriteAt(static_cast<std::uint8_t>(kStatusEnd - text.size()), kPromptRow, 0x04, text);
     } else {
-        WriteAt(48, 24, 0x04, std::string(30, ' '));
+        WriteAt(kStatusEnd - kStatusBlank, kPromptRow, 0x04, std::string(kStatusBlank, ' '));
     }
 }
 
@@ -31,13 +37,13 @@ void Toolkit::CenterInWindow(std::uint8_t row, std::string_view text) {
 
 void Toolkit::MessageBox(std::string_view text) {
     ShowStatus({});
-    text = text.substr(0, 69);
+    text = text.substr(0, kMessageTextMax);
     // Texts shorter than the hint get the box of a 10-character text, so the
     // hint stays between the box's bottom corners.
     const int half = (static_cast<int>(std::max<std::size_t>(text.size(), 10)) + 6) / 2;
-    const auto left = static_cast<std::uint8_t>(40 - half);
-    const auto right = static_cast<std::uint8_t>(40 + half);
-    if (OpenShadowWindow(left, 10, right, 12) < 0) {
+    const auto left = static_cast<std::uint8_t>(kBoxCentre - half);
+    const auto right = static_cast<std::uint8_t>(kBoxCentre + half);
+    if (OpenShadowWindow(left, kBoxTop, right, kBoxBottom) < 0) {
         // Nothing saved, so no box may be drawn or closed: the message goes
         // on the prompt line, which is left blanked as after a box.
         ShowPrompt(text);

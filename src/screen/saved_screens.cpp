@@ -57,13 +57,13 @@ void Toolkit::CloseSaved(bool restore) {
 }
 
 int Toolkit::OpenShadowWindow(std::uint8_t l, std::uint8_t t, std::uint8_t r, std::uint8_t b) {
-    const int h = SaveRect(l, t, static_cast<std::uint8_t>(r + ShadowWidth), static_cast<std::uint8_t>(b + ShadowHeight));
+    const int h = SaveRect(l, t, static_cast<std::uint8_t>(r + kShadowWidth), static_cast<std::uint8_t>(b + kShadowHeight));
     if (h == -1) return -1;
     SetWindow(l, t, r, b);
     PaintShadow(static_cast<std::uint8_t>(r + 1), static_cast<std::uint8_t>(t + 1),
-                static_cast<std::uint8_t>(r + ShadowWidth), static_cast<std::uint8_t>(b + ShadowHeight));
-    PaintShadow(static_cast<std::uint8_t>(l + ShadowWidth), static_cast<std::uint8_t>(b + 1), r,
-                static_cast<std::uint8_t>(b + ShadowHeight));
+                static_cast<std::uint8_t>(r + kShadowWidth), static_cast<std::uint8_t>(b + kShadowHeight));
+    PaintShadow(static_cast<std::uint8_t>(l + kShadowWidth), static_cast<std::uint8_t>(b + 1), r,
+                static_cast<std::uint8_t>(b + kShadowHeight));
     return h;
 }
 

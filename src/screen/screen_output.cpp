@@ -27,7 +27,7 @@ void Toolkit::ScreenInit() {
     cursorRow_ = static_cast<std::uint8_t>(std::clamp(console_.CursorRow(), 0, 255));
     streamCol_ = cursorCol_;
     streamRow_ = cursorRow_;
-    window_ = {0, 0, static_cast<std::uint8_t>(cols_ - 1), static_cast<std::uint8_t>(rows_ - 1)};
+    window_ = {0, 0, LastCol(), LastRow()};
     saved_.clear();
     handlesInUse_.reset();
     saveMemoryUsed_ = 0;
@@ -81,7 +81,7 @@ void Toolkit::DrawFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::
 }
 
 void Toolkit::ClearScreen() {
-    FillRect(0, 0, static_cast<std::uint8_t>(cols_ - 1), static_cast<std::uint8_t>(rows_ - 1), ' ', textAttr_);
+    FillRect(0, 0, LastCol(), LastRow(), ' ', textAttr_);
 }
 
 void Toolkit::SetCursor(std::uint8_t x, std::uint8_t y) {
@@ -123,7 +123,7 @@ void Toolkit::StreamWrite(std::string_view text) {
     for (char c : text) {
         switch (static_cast<std::uint8_t>(c)) {
         case 7:
-            console_.Tone(880, 750);
+            console_.Tone(kBellHertz, kBellMilliseconds);
             break;
         case 8:
             if (streamCol_ > window_.left) {

@@ -14,9 +14,7 @@ struct Spinner {
     void Step(Toolkit& tk) {
         static constexpr char kFaces[] = "|/-\\|/-\\";
         if (count % 5 == 0 && count <= 40) {
-            const char face[1] = {kFaces[count / 5 - 1]};
-            tk.WriteAt(static_cast<std::uint8_t>(tk.ScreenCols() - 1), static_cast<std::uint8_t>(tk.ScreenRows() - 1),
-                       0x0E, {face, 1});
+            tk.ShowActivity(static_cast<std::uint8_t>(kFaces[count / 5 - 1]));
             tk.Console().PresentThrottled();
         }
         if (++count == 45) count = 1;

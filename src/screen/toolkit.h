@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "screen/char_set.h"
 #include "screen/key_codes.h"
+#include "screen/screen_layout.h"
 
 namespace af::screen {
 
@@ -24,8 +25,17 @@ inline constexpr std::uint8_t kDoubleFrame = 2;
 inline constexpr std::uint8_t kShadeFrame = 3;
 inline constexpr std::uint8_t kBlockFrame = 4;
 
-inline constexpr int ShadowWidth = 2;
-inline constexpr int ShadowHeight = 1;
+inline constexpr std::uint8_t kActivityAttr = 0x0E;
+
+// The beep before most error boxes, and the bell that character 7 rings in
+// the standard output.
+inline constexpr int kBeepHertz = 1500;
+inline constexpr int kBeepMilliseconds = 30;
+inline constexpr int kBellHertz = 880;
+inline constexpr int kBellMilliseconds = 750;
+
+inline constexpr int kShadowWidth = 2;
+inline constexpr int kShadowHeight = 1;
 inline constexpr int kSaveHandles = 512;
 
 struct Window {
@@ -52,6 +62,9 @@ public:
     void ScreenInit();
     std::uint8_t ScreenCols() const { return cols_; }
     std::uint8_t ScreenRows() const { return rows_; }
+    // The right column and the bottom row of the screen.
+    std::uint8_t LastCol() const { return static_cast<std::uint8_t>(cols_ - 1); }
+    std::uint8_t LastRow() const { return static_cast<std::uint8_t>(rows_ - 1); }
     std::uint16_t RowBytes() const { return static_cast<std::uint16_t>(cols_ * 2); }
     bool ColourDisplay() const { return colourDisplay_; }
     std::uint8_t TextAttr() const { return textAttr_; }
@@ -102,8 +115,10 @@ public:
     void CenterInWindow(std::uint8_t row, std::string_view text);
     void MessageBox(std::string_view text);
     void ErrorBox(std::string_view text);
-    void Beep() { console_.Tone(1500, 30); }
-    void ClearActivityCell() { WriteAt(79, 24, 0x0E, " "); }
+    void Beep() { console_.Tone(kBeepHertz, kBeepMilliseconds); }
+    // The activity cell shows that long work is going on.
+    void ShowActivity(std::uint8_t ch) { PutCell(kActivityCol, kActivityRow, ch, kActivityAttr); }
+    void ClearActivityCell() { ShowActivity(' '); }
 
     // --- Saved screens and shadows -------------------------------------
     int SaveRect(std::uint8_t l, std::uint8_t t, std::uint8_t r, std::uint8_t b);

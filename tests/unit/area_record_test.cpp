@@ -46,15 +46,15 @@ TEST(AreaRecord, FieldsAtTheirOffsets) {
     const AreaRecord r = HandBuilt();
     EXPECT_EQ(kAreaRecordSize, 224u);
     EXPECT_EQ(r.Name(), "MainX");
-    EXPECT_EQ(r.Byte(offset::Type), 3);
-    EXPECT_EQ(r.Byte(offset::Status), 4);
-    EXPECT_EQ(r.Byte(offset::Attribute), 0xA5);
-    EXPECT_EQ(r.Byte(offset::DaysOld), 200);
-    EXPECT_EQ(r.Byte(offset::DaysRcvd), 17);
-    EXPECT_EQ(r.Word(offset::MaxMsgs), 0x1234);
-    EXPECT_EQ(r.Word(offset::ReadSecurity), 65535);
-    EXPECT_EQ(r.Word(offset::WriteSecurity), 256);
-    EXPECT_EQ(r.Word(offset::SysopSecurity), 5);
+    EXPECT_EQ(r.Byte(offset::kType), 3);
+    EXPECT_EQ(r.Byte(offset::kStatus), 4);
+    EXPECT_EQ(r.Byte(offset::kAttribute), 0xA5);
+    EXPECT_EQ(r.Byte(offset::kDaysOld), 200);
+    EXPECT_EQ(r.Byte(offset::kDaysRcvd), 17);
+    EXPECT_EQ(r.Word(offset::kMaxMsgs), 0x1234);
+    EXPECT_EQ(r.Word(offset::kReadSecurity), 65535);
+    EXPECT_EQ(r.Word(offset::kWriteSecurity), 256);
+    EXPECT_EQ(r.Word(offset::kSysopSecurity), 5);
     EXPECT_EQ(r.Byte(AreaRecord::FlagsXOffset(Access::kRead, 0)), 0x01);
     EXPECT_EQ(r.Byte(AreaRecord::FlagsOOffset(Access::kRead, 0)), 0x02);
     EXPECT_EQ(r.Byte(AreaRecord::FlagsXOffset(Access::kRead, 3)), 0x80);
@@ -64,22 +64,22 @@ TEST(AreaRecord, FieldsAtTheirOffsets) {
     EXPECT_EQ(r.Byte(AreaRecord::FlagsXOffset(Access::kSysop, 3)), 0x33);
     EXPECT_EQ(r.Byte(AreaRecord::FlagsOOffset(Access::kSysop, 3)), 0x44);
     EXPECT_EQ(r.Origin(), "Org");
-    EXPECT_EQ(r.Byte(offset::Aka), 9);
-    EXPECT_EQ(r.Byte(offset::Age), 18);
+    EXPECT_EQ(r.Byte(offset::kAka), 9);
+    EXPECT_EQ(r.Byte(offset::kAge), 18);
     EXPECT_EQ(r.JAMbase(), "BASE");
-    EXPECT_EQ(r.Word(offset::Group), 0x0102);
-    EXPECT_EQ(r.Word(offset::AltGroup), 1);
-    EXPECT_EQ(r.Word(offset::AltGroup + 2), 0x0200);
-    EXPECT_EQ(r.Word(offset::AltGroup + 4), 0xFFFE);
-    EXPECT_EQ(r.Byte(offset::Attribute2), 0xFD);
-    EXPECT_EQ(r.Word(offset::NetReply), 0xABCD);
-    EXPECT_EQ(offset::Reserved2 + 7, kAreaRecordSize);
+    EXPECT_EQ(r.Word(offset::kGroup), 0x0102);
+    EXPECT_EQ(r.Word(offset::kAltGroup), 1);
+    EXPECT_EQ(r.Word(offset::kAltGroup + 2), 0x0200);
+    EXPECT_EQ(r.Word(offset::kAltGroup + 4), 0xFFFE);
+    EXPECT_EQ(r.Byte(offset::kAttribute2), 0xFD);
+    EXPECT_EQ(r.Word(offset::kNetReply), 0xABCD);
+    EXPECT_EQ(offset::kReserved2 + 7, kAreaRecordSize);
 }
 
 TEST(AreaRecord, WritesTouchOnlyTheirOwnBytes) {
     AreaRecord r;
     r.Raw().fill(0xEE);
-    r.SetWord(offset::NetReply, 0x0102);
+    r.SetWord(offset::kNetReply, 0x0102);
     r.SetOrigin("ab");
     r.SetJAMbase(std::string(70, 'j'));  // longer than its capacity
     r.SetName("n");
@@ -96,9 +96,9 @@ TEST(AreaRecord, WritesTouchOnlyTheirOwnBytes) {
 TEST(AreaRecord, LengthByteBeyondCapacityIsCut) {
     AreaRecord r;
     r.Raw().fill('z');
-    r.SetByte(offset::Origin, 200);
+    r.SetByte(offset::kOrigin, 200);
     EXPECT_EQ(r.Origin(), std::string(60, 'z'));
-    r.SetByte(offset::Name, 41);
+    r.SetByte(offset::kName, 41);
     EXPECT_EQ(r.Name(), std::string(40, 'z'));
 }
 

@@ -14,6 +14,7 @@
 #include "files/board_change.h"
 #include "platform/file_services.h"
 #include "platform/posix_file_system.h"
+#include "board_directory.h"
 #include "program_rig.h"
 #include "whole_program_run.h"
 
@@ -24,7 +25,7 @@ using namespace std::chrono_literals;
 
 class BoardLockTest : public ::testing::Test {
 protected:
-    TempDirectory dir;
+    BoardDirectory dir;
     platform::PosixFileSystem disk;
     FaultyFileSystem faults{disk};
     platform::FileServices ours{faults};
@@ -67,7 +68,7 @@ TEST_F(BoardLockTest, TheFilesStayFreeForTheBoardProgram) {
 
 class BoardLockPaths : public ::testing::TestWithParam<BoardPath> {
 protected:
-    TempDirectory dir;
+    BoardDirectory dir;
 };
 
 TEST_P(BoardLockPaths, SecondCopyChangesNothingAndSaysSo) {
@@ -92,7 +93,9 @@ TEST_P(BoardLockPaths, SecondCopyChangesNothingAndSaysSo) {
         busy += box == files::BoardBusyText();
         EXPECT_TRUE(box == files::BoardBusyText() || !IsTroubleBox(box)) << box;
     }
-    EXPECT_EQ(busy, 1) << "one box for the one change";
+    // A path that only reads the board goes on while another copy changes it.
+    const bool changes = after.files != before.files;
+    EXPECT_EQ(busy, changes ? 1 : 0) << "one box for the one change";
     EXPECT_EQ(BoardFiles::Read().files, before.files) << "nothing was done";
     otherCopy.UnlockBoard();
 

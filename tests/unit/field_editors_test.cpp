@@ -25,10 +25,10 @@ protected:
         fieldNo = number;
         EditRecordField(tk, Field(number), record, exitCode, fieldNo);
     }
-    std::string Row(int row) const { return console.TextAt(0, row, 80); }
+    std::string Row(int row) const { return testing::Cells(console).Text(0, row, 80); }
 
     AreaRecord record;
-    ExitCode exitCode = screen::ExitNone;
+    ExitCode exitCode = screen::kExitNone;
     std::uint8_t fieldNo = 0;
 };
 
@@ -74,19 +74,19 @@ TEST_F(FieldEditors, Numbers) {
         std::uint16_t stored;
         bool complains;
     } cases[] = {
-        {2, offset::ReadSecurity, true, 0, "70000", 65535, true},
-        {2, offset::ReadSecurity, true, 7, "65535", 65535, false},
-        {7, offset::WriteSecurity, true, 1, "65536", 65535, true},
-        {12, offset::SysopSecurity, true, 9, "100", 100, false},
-        {22, offset::MaxMsgs, true, 123, "", 65535, false},
-        {30, offset::Group, true, 5, "0", 0, false},
-        {32, offset::AltGroup + 2, true, 5, "42", 42, false},
-        {35, offset::NetReply, true, 5, "99999", 65535, true},
-        {20, offset::DaysOld, false, 30, "300", 255, true},
-        {21, offset::DaysRcvd, false, 30, "255", 255, false},
-        {28, offset::Aka, false, 1, "256", 255, true},
-        {29, offset::Age, false, 18, "", 255, false},
-        {29, offset::Age, false, 18, "007", 7, false},
+        {2, offset::kReadSecurity, true, 0, "70000", 65535, true},
+        {2, offset::kReadSecurity, true, 7, "65535", 65535, false},
+        {7, offset::kWriteSecurity, true, 1, "65536", 65535, true},
+        {12, offset::kSysopSecurity, true, 9, "100", 100, false},
+        {22, offset::kMaxMsgs, true, 123, "", 65535, false},
+        {30, offset::kGroup, true, 5, "0", 0, false},
+        {32, offset::kAltGroup + 2, true, 5, "42", 42, false},
+        {35, offset::kNetReply, true, 5, "99999", 65535, true},
+        {20, offset::kDaysOld, false, 30, "300", 255, true},
+        {21, offset::kDaysRcvd, false, 30, "255", 255, false},
+        {28, offset::kAka, false, 1, "256", 255, true},
+        {29, offset::kAge, false, 18, "", 255, false},
+        {29, offset::kAge, false, 18, "007", 7, false},
     };
     for (const auto& c : cases) {
         SetDefaults(record);
@@ -126,23 +126,22 @@ TEST_F(FieldEditors, TooLargeMessages) {
         EXPECT_THROW(Edit(c.field), platform::ScriptExhausted);
         EXPECT_NE(Row(11).find(c.message), std::string::npos) << Row(11);
         ASSERT_EQ(console.tones.size(), 1u);
-        EXPECT_EQ(console.tones[0].hertz, 1500);
-        EXPECT_EQ(console.tones[0].milliseconds, 30);
+        EXPECT_TRUE(testing::IsBeep(console.tones[0]));
         tk.CloseSaved(true);
     }
 }
 
 TEST_F(FieldEditors, TypedNumberIsStoredWhateverKeyEndsTheField) {
     for (std::uint8_t endKey : {kEsc, kTab}) {
-        record.SetWord(offset::Group, 1);
+        record.SetWord(offset::kGroup, 1);
         keys.Text("45").Char(endKey);
         Edit(30);
-        EXPECT_EQ(record.Word(offset::Group), 45);
+        EXPECT_EQ(record.Word(offset::kGroup), 45);
     }
     keys.Text("12").Extended(scan::kF1);
     Edit(30);
-    EXPECT_EQ(record.Word(offset::Group), 12);
-    EXPECT_EQ(exitCode, screen::ExitF1);
+    EXPECT_EQ(record.Word(offset::kGroup), 12);
+    EXPECT_EQ(exitCode, screen::kExitF1);
     EXPECT_EQ(fieldNo, 30);
     keys.Extended(scan::kUp);
     Edit(30);
@@ -198,16 +197,16 @@ TEST_F(FieldEditors, CodesCycleAndKeepTheFieldCurrent) {
         std::size_t at;
         const std::string* names;
         const char* letters;
-    } cycles[] = {{17, offset::Type, typeNames, "LNEIN"}, {18, offset::Status, statusNames, "PPPRN"}};
+    } cycles[] = {{17, offset::kType, typeNames, "LNEIN"}, {18, offset::kStatus, statusNames, "PPPRN"}};
     for (const auto& c : cycles) {
         for (int step = 1; step <= 5; ++step) {
             keys.Char(kEnter);
             EXPECT_EQ(ShownValue(Field(c.field), record), c.names[step - 1]);
             Edit(c.field);
             // The edit letter stood in the field's first cell.
-            EXPECT_EQ(console.CharAt(35, Field(c.field).row), static_cast<std::uint8_t>(c.letters[step - 1]));
+            EXPECT_EQ(testing::Cells(console).Char(35, Field(c.field).row), static_cast<std::uint8_t>(c.letters[step - 1]));
             EXPECT_EQ(fieldNo, c.field);
-            EXPECT_EQ(exitCode, screen::ExitEnter);
+            EXPECT_EQ(exitCode, screen::kExitEnter);
             EXPECT_EQ(record.Byte(c.at), step % 5);
         }
         keys.Char(kTab);
@@ -221,42 +220,42 @@ TEST_F(FieldEditors, CodesCycleAndKeepTheFieldCurrent) {
 }
 
 TEST_F(FieldEditors, CodeFromAnotherProgramIsNamedAndEnterMendsIt) {
-    record.SetByte(offset::Status, 7);
+    record.SetByte(offset::kStatus, 7);
     EXPECT_EQ(ShownValue(Field(18), record), "Code 7");
-    record.SetByte(offset::Type, 255);
+    record.SetByte(offset::kType, 255);
     EXPECT_EQ(ShownValue(Field(17), record), "Code 255");
     keys.Char(kEnter);
     Edit(17);
-    EXPECT_EQ(record.Byte(offset::Type), 0);
+    EXPECT_EQ(record.Byte(offset::kType), 0);
     EXPECT_EQ(fieldNo, 17);
 }
 
 TEST_F(FieldEditors, UserNamePolicyCycles) {
-    record.SetByte(offset::Attribute, 0x80 | 0x10 | 0x01);  // bits 8, 5 and 1 must survive
+    record.SetByte(offset::kAttribute, 0x80 | 0x10 | 0x01);  // bits 8, 5 and 1 must survive
     const char* shown[] = {"Real names only", "Pick an alias", "Handles only", "Real names only"};
     const std::uint8_t bits[] = {0x00, 0x08, 0x28, 0x00};
     for (int step = 0; step < 3; ++step) {
         EXPECT_EQ(ShownValue(Field(19), record), shown[step]);
-        EXPECT_EQ(record.Byte(offset::Attribute), 0x91 | bits[step]);
+        EXPECT_EQ(record.Byte(offset::kAttribute), 0x91 | bits[step]);
         keys.Char(kEnter);
         Edit(19);
         EXPECT_EQ(fieldNo, 19);
     }
     EXPECT_EQ(ShownValue(Field(19), record), shown[3]);
-    EXPECT_EQ(record.Byte(offset::Attribute), 0x91);
+    EXPECT_EQ(record.Byte(offset::kAttribute), 0x91);
     keys.Extended(scan::kDown);
     Edit(19);
-    EXPECT_EQ(record.Byte(offset::Attribute), 0x91);
+    EXPECT_EQ(record.Byte(offset::kAttribute), 0x91);
     EXPECT_EQ(fieldNo, 20);
 }
 
 TEST_F(FieldEditors, UserNameBitsOfNoPolicyAreNamedAndEnterMendsThem) {
-    record.SetByte(offset::Attribute, 0x80 | 0x20);
+    record.SetByte(offset::kAttribute, 0x80 | 0x20);
     EXPECT_EQ(ShownValue(Field(19), record), texts::UnknownUserPolicy());
     EXPECT_LE(ShownValue(Field(19), record).size(), 15u);
     keys.Char(kEnter);
     Edit(19);
-    EXPECT_EQ(record.Byte(offset::Attribute), 0x80);
+    EXPECT_EQ(record.Byte(offset::kAttribute), 0x80);
     EXPECT_EQ(ShownValue(Field(19), record), "Real names only");
 }
 
@@ -265,11 +264,11 @@ TEST_F(FieldEditors, YesNoTogglesOnlyOnEnter) {
         std::uint8_t field;
         std::size_t at;
         std::uint8_t mask;
-    } cases[] = {{23, offset::Attribute, 0x01}, {24, offset::Attribute, 0x02}, {25, offset::Attribute, 0x04},
-                 {26, offset::Attribute, 0x10}, {27, offset::Attribute, 0x40}, {34, offset::Attribute2, 0x01}};
+    } cases[] = {{23, offset::kAttribute, 0x01}, {24, offset::kAttribute, 0x02}, {25, offset::kAttribute, 0x04},
+                 {26, offset::kAttribute, 0x10}, {27, offset::kAttribute, 0x40}, {34, offset::kAttribute2, 0x01}};
     for (const auto& c : cases) {
         SetDefaults(record);
-        record.SetByte(offset::Attribute2, 0xF0);
+        record.SetByte(offset::kAttribute2, 0xF0);
         const std::uint8_t before = record.Byte(c.at);
         EXPECT_EQ(ShownValue(Field(c.field), record), texts::NoWord());
         keys.Char(kEnter);
@@ -288,7 +287,7 @@ TEST_F(FieldEditors, YesNoTogglesOnlyOnEnter) {
         keys.Char(kEnter);
         Edit(c.field);
         EXPECT_EQ(record.Byte(c.at), before);
-        EXPECT_EQ(console.CharAt(Field(c.field).col, Field(c.field).row), 'Y');  // the edit letter shown last
+        EXPECT_EQ(testing::Cells(console).Char(Field(c.field).col, Field(c.field).row), 'Y');  // the edit letter shown last
         keys = platform::ScriptedKeys{};
     }
 }
@@ -304,7 +303,7 @@ TEST_F(FieldEditors, OriginIsTrimmedAndBounded) {
     keys.Extended(scan::kEnd).Text("bcd").Extended(scan::kIns).Text("e").Char(kEsc);
     Edit(1);
     EXPECT_EQ(record.Origin(), std::string(60, 'a'));
-    EXPECT_EQ(exitCode, screen::ExitEsc);
+    EXPECT_EQ(exitCode, screen::kExitEsc);
     EXPECT_EQ(fieldNo, 1);
     tk.InsertModeOff();
 

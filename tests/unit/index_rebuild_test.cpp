@@ -9,14 +9,14 @@
 namespace af::maint {
 namespace {
 
-using maint_test::Exists;
-using maint_test::ReadBytes;
-using maint_test::ReadIndex;
-using maint_test::WriteBytes;
-using maint_test::WriteIndex;
+using testing::Exists;
+using testing::ReadBytes;
+using testing::ReadIndex;
+using testing::WriteBytes;
+using testing::WriteIndex;
 using Entries = std::vector<std::uint16_t>;
 
-class IndexRebuildTest : public maint_test::MaintTest {};
+class IndexRebuildTest : public testing::MaintTest {};
 
 TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
     struct Case {
@@ -134,9 +134,12 @@ TEST_F(IndexRebuildTest, EveryFailureLeavesAWholeIndexUnderItsName) {
             fatal = true;
         }
         if (!fatal && done) {
-            // A look-up that failed, or the letting go of the board lock.
+            // A look-up that failed (a name looked up in a directory that
+            // cannot be listed is used as given), or the letting go of the
+            // board lock.
             const testing::FileOperation& failed = operations[static_cast<std::size_t>(failAt - 1)];
-            EXPECT_TRUE(op == testing::FileOp::kStatusOf || (op == testing::FileOp::kClose && failed.path == "."))
+            EXPECT_TRUE(op == testing::FileOp::kStatusOf || op == testing::FileOp::kList ||
+                        (op == testing::FileOp::kClose && failed.path == "."))
                 << "no fatal error";
             script = platform::ScriptedKeys{};  // the box's key was not wanted
         }

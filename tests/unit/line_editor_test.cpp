@@ -3,7 +3,20 @@
 
 #include "toolkit_fixture.h"
 
-namespace af::screen::testing {
+namespace af::screen {
+
+using testing::Ch;
+using testing::Ext;
+using testing::ToolkitTest;
+using testing::kScanF2;
+using testing::kScanF3;
+using testing::kScanF4;
+using testing::kScanF5;
+using testing::kScanF6;
+using testing::kScanF7;
+using testing::kScanF8;
+using testing::kScanF9;
+
 namespace {
 
 namespace scan = platform::scan;
@@ -91,7 +104,7 @@ TEST_F(LineEditor, EditingKeys) {
         script.push_back(kEsc);
         const Result r = Edit(c.text, c.width, TextChars(), script);
         EXPECT_EQ(r.text, c.result);
-        EXPECT_EQ(r.exit, ExitEsc);
+        EXPECT_EQ(r.exit, kExitEsc);
         EXPECT_EQ(r.fieldNo, 7);
         EXPECT_EQ(LastP(), c.p);
         EXPECT_EQ(probe.cursors.back().row, kY);
@@ -104,21 +117,21 @@ TEST_F(LineEditor, ExitKeysAndFieldNumber) {
         ExitCode exit;
         std::uint8_t fieldNoBefore, fieldNoAfter;
     } cases[] = {
-        {kEsc, ExitEsc, 7, 7},
-        {Ch('\r'), ExitEnter, 7, 8},
-        {Ch('\r'), ExitEnter, 255, 0},
-        {Ch('\t'), ExitNext, 7, 8},
-        {Ext(scan::kDown), ExitNext, 7, 8},
-        {Ext(scan::kUp), ExitPrev, 7, 6},
-        {Ext(scan::kUp), ExitPrev, 0, 255},
-        {Ext(scan::kShiftTab), ExitPrev, 1, 0},
-        {Ext(scan::kF1), ExitF1, 7, 7},
-        {Ext(kScanF2), ExitF2, 7, 7},
-        {Ext(kScanF3), ExitF3, 7, 7},
-        {Ext(kScanF5), ExitF5, 7, 7},
-        {Ext(kScanF6), ExitF6, 7, 7},
-        {Ext(kScanF8), ExitF8, 7, 7},
-        {Ext(scan::kF10), ExitF10, 7, 7},
+        {kEsc, kExitEsc, 7, 7},
+        {Ch('\r'), kExitEnter, 7, 8},
+        {Ch('\r'), kExitEnter, 255, 0},
+        {Ch('\t'), kExitNext, 7, 8},
+        {Ext(scan::kDown), kExitNext, 7, 8},
+        {Ext(scan::kUp), kExitPrev, 7, 6},
+        {Ext(scan::kUp), kExitPrev, 0, 255},
+        {Ext(scan::kShiftTab), kExitPrev, 1, 0},
+        {Ext(scan::kF1), kExitF1, 7, 7},
+        {Ext(kScanF2), kExitF2, 7, 7},
+        {Ext(kScanF3), kExitF3, 7, 7},
+        {Ext(kScanF5), kExitF5, 7, 7},
+        {Ext(kScanF6), kExitF6, 7, 7},
+        {Ext(kScanF8), kExitF8, 7, 7},
+        {Ext(scan::kF10), kExitF10, 7, 7},
     };
     // Every code may be typed here, yet none of these keys is ever inserted.
     const CharSet everything = CharSet::Range(0, 255);
@@ -161,16 +174,16 @@ TEST_F(LineEditor, FieldIsDrawnInTheColourOfItsFirstCell) {
     const auto before = console.Cells();
     Edit("abc", 5, TextChars(), {Ch('X'), kEsc});
     ASSERT_EQ(probe.grids.size(), 2u);
-    EXPECT_EQ(TextIn(probe.grids[0], kX, kY, 5), "abc  ");
-    EXPECT_EQ(TextIn(probe.grids[1], kX, kY, 5), "Xbc  ");
+    EXPECT_EQ(testing::Cells(probe.grids[0]).Text(kX, kY, 5), "abc  ");
+    EXPECT_EQ(testing::Cells(probe.grids[1]).Text(kX, kY, 5), "Xbc  ");
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(AttrIn(probe.grids[0], kX + i, kY), 0x5B) << i;
-        EXPECT_EQ(AttrIn(probe.grids[1], kX + i, kY), 0x5B) << i;
+        EXPECT_EQ(testing::Cells(probe.grids[0]).Attr(kX + i, kY), 0x5B) << i;
+        EXPECT_EQ(testing::Cells(probe.grids[1]).Attr(kX + i, kY), 0x5B) << i;
     }
     // Nothing beyond the field's width is touched.
-    EXPECT_EQ(CharIn(probe.grids[1], kX + 5, kY), CharIn(before, kX + 5, kY));
-    EXPECT_EQ(AttrIn(probe.grids[1], kX + 5, kY), 0x30);
-    EXPECT_EQ(CharIn(probe.grids[1], kX - 1, kY), CharIn(before, kX - 1, kY));
+    EXPECT_EQ(testing::Cells(probe.grids[1]).Char(kX + 5, kY), testing::Cells(before).Char(kX + 5, kY));
+    EXPECT_EQ(testing::Cells(probe.grids[1]).Attr(kX + 5, kY), 0x30);
+    EXPECT_EQ(testing::Cells(probe.grids[1]).Char(kX - 1, kY), testing::Cells(before).Char(kX - 1, kY));
     EXPECT_EQ(probe.cursors[0].col, kX);
     EXPECT_EQ(probe.cursors[1].col, kX + 1);
 }
@@ -179,9 +192,9 @@ TEST_F(LineEditor, KeysTypedAheadAreDiscarded) {
     keys.Ahead(Ch('z')).Ahead(Ch('\r'));
     const Result r = Edit("ab", 5, TextChars(), {kEsc});
     EXPECT_EQ(r.text, "ab");
-    EXPECT_EQ(r.exit, ExitEsc);
+    EXPECT_EQ(r.exit, kExitEsc);
     EXPECT_EQ(keys.keysFlushed, 2);
 }
 
 }  // namespace
-}  // namespace af::screen::testing
+}  // namespace af::screen

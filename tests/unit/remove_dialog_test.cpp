@@ -6,10 +6,10 @@
 namespace af::maint {
 namespace {
 
-using maint_test::Exists;
-using maint_test::ReadIndex;
-using maint_test::WriteIndex;
-using maint_test::WriteSparse;
+using testing::Exists;
+using testing::ReadIndex;
+using testing::WriteIndex;
+using testing::WriteSparse;
 using Entries = std::vector<std::uint16_t>;
 
 std::string CountHint(int limit) {
@@ -19,18 +19,18 @@ std::string PositionHint(int limit) {
     return "First position to remove; F10 removes, Esc leaves. At most " + std::to_string(limit);
 }
 
-class RemoveDialogTest : public maint_test::DialogTest {
+class RemoveDialogTest : public testing::DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
         WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
     }
-    void Open() { RemoveDialog(tk, files, lastKey, kTitle); }
+    void Open() { RemoveDialog(files, lastKey, kTitle); }
 };
 
 TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
     Esc();
-    lastKey = screen::ExitEsc;
+    lastKey = screen::kExitEsc;
     Open();
     ASSERT_EQ(keys.shots.size(), 1u);
     const auto& s = ShotAt(0);
@@ -59,7 +59,7 @@ TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
     EXPECT_EQ(s.Attr(23, 9), 0x07);
     EXPECT_EQ(s.Attr(58, 5), 0x1F);
 
-    EXPECT_EQ(lastKey, screen::ExitEnter);
+    EXPECT_EQ(lastKey, screen::kExitEnter);
     EXPECT_TRUE(ScreenRestored());
     EXPECT_EQ(tk.SavedDepth(), 0u);
     EXPECT_FALSE(Exists("AREAS.BAK"));
@@ -67,7 +67,7 @@ TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
 
 TEST_F(RemoveDialogTest, CountLimitThenRemovingAllClosesTheDialog) {
     Type("9").Tab().AnyKey().F10().AnyKey();
-    lastKey = screen::ExitNone;
+    lastKey = screen::kExitNone;
     Open();
     ASSERT_EQ(keys.shots.size(), 5u);
     EXPECT_NE(BoxText(ShotAt(2)).find("Too many; from this position on there are only 5"), std::string::npos);
@@ -78,7 +78,7 @@ TEST_F(RemoveDialogTest, CountLimitThenRemovingAllClosesTheDialog) {
     EXPECT_TRUE(ReadIndex("AREAS.IDX").empty());
     EXPECT_TRUE(Exists("AREAS.IDX"));
     EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1, 2, 3, 4, 5}));
-    EXPECT_EQ(lastKey, screen::ExitEnter);
+    EXPECT_EQ(lastKey, screen::kExitEnter);
     EXPECT_TRUE(ScreenRestored());
     EXPECT_EQ(tk.SavedDepth(), 0u);
 }
@@ -93,6 +93,21 @@ TEST_F(RemoveDialogTest, PositionLimitThenPositionBackToOneAfterRemoval) {
     EXPECT_EQ(ShotAt(6).Text(51, 7, 5), "1    ");  // P (4) lay beyond E (3)
     EXPECT_TRUE(ShotAt(6).AttrRun(51, 7, 1, 0x21));
     EXPECT_EQ(Prompt(ShotAt(6)), Padded(PositionHint(2), 79));
+}
+
+// Asked to end before the box that tells of the removal was seen: the
+// request carries what the rebuild did, for standard error.
+TEST_F(RemoveDialogTest, EndRequestedBeforeTheBoxTellsWhatWasRemoved) {
+    Type("2").Tab().Type("3").F10().EndRequest();
+    std::string report;
+    try {
+        Open();
+        ADD_FAILURE() << "the dialog went on";
+    } catch (const platform::EndRequested& end) {
+        report = end.report;
+    }
+    EXPECT_EQ(report, "in AREAS.IDX, positions removed: 2, from position 3 on.");
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 5}));
 }
 
 TEST_F(RemoveDialogTest, LaterEntriesMoveUpAndThePositionStays) {

@@ -21,10 +21,10 @@
 namespace af::maint {
 namespace {
 
-using maint_test::ReadBytes;
-using maint_test::ReadIndex;
-using maint_test::WriteBytes;
-using maint_test::WriteIndex;
+using testing::ReadBytes;
+using testing::ReadIndex;
+using testing::WriteBytes;
+using testing::WriteIndex;
 using Bytes = std::vector<std::uint8_t>;
 using Entries = std::vector<std::uint16_t>;
 
@@ -43,7 +43,7 @@ std::string LinkText(const std::string& name) {
     return std::filesystem::read_symlink(name, ec).string();
 }
 
-class ReplacedFilesTest : public maint_test::MaintTest {
+class ReplacedFilesTest : public testing::MaintTest {
 protected:
     void SetUp() override {
         MaintTest::SetUp();

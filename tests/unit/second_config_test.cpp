@@ -44,11 +44,11 @@ TEST_F(SecondConfigTest, VersionWordAndSize) {
         SCOPED_TRACE(::testing::Message() << c.size << " bytes, version " << c.version);
         const std::vector<std::uint8_t> bytes = board::BoardConfigBytes(c.version, c.size, c.size);
         Write("BOARD.CFG", bytes);
-        program.SecondConfigBlock.clear();
+        program.secondConfigBlock.clear();
         EXPECT_EQ(Read(), c.message);
         if (!c.message) {
             // Only the first block is kept, and exactly as it stands.
-            EXPECT_EQ(program.SecondConfigBlock,
+            EXPECT_EQ(program.secondConfigBlock,
                       std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + kSecondConfigBlockSize));
         }
     }
@@ -75,7 +75,7 @@ TEST_F(SecondConfigTest, DirectoryWithOrWithoutSeparator) {
         env.values["AREAFORGE_BOARD"] = value;
         EXPECT_EQ(Read(), std::nullopt) << value;
         const std::uint16_t version = value.find("board") == std::string::npos ? 600 : 700;
-        EXPECT_EQ(program.SecondConfigBlock, board::BoardConfigBytes(version)) << value;
+        EXPECT_EQ(program.secondConfigBlock, board::BoardConfigBytes(version)) << value;
     }
     env.values["AREAFORGE_BOARD"] = dir + "/missing";
     EXPECT_EQ(Read(), kCannotOpen);
@@ -96,21 +96,25 @@ TEST_F(SecondConfigTest, VersionIsJudgedAfterTheClose) {
     const std::size_t before = testing::OpenDescriptors();
     EXPECT_EQ(Read(), kTooOld);
     using testing::FileOp;
-    EXPECT_EQ(ops, (std::vector<FileOp>{FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock, FileOp::kClose}));
+    EXPECT_EQ(ops, (std::vector<FileOp>{FileOp::kList, FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock,
+                                        FileOp::kClose}));
     EXPECT_EQ(testing::OpenDescriptors(), before);
 }
 
 TEST_F(SecondConfigTest, EveryFailingOperationGivesItsMessage) {
     Write("BOARD.CFG", board::BoardConfigBytes(600));
     using testing::FileOp;
-    const FileOp order[] = {FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock, FileOp::kClose};
+    // The name is looked up first, whatever its case; a directory that
+    // cannot be listed leaves the name as given.
+    const FileOp order[] = {FileOp::kList, FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kLock, FileOp::kClose};
     const std::map<FileOp, std::optional<std::string>> expected{
+        {FileOp::kList, std::nullopt},
         {FileOp::kOpen, kCannotOpen},
         {FileOp::kLock, std::nullopt},
         {FileOp::kRead, kCannotRead},
         {FileOp::kClose, "Error: Cannot close BOARD.CFG"},
     };
-    for (long n = 1; n <= 5; ++n) {
+    for (long n = 1; n <= static_cast<long>(std::size(order)); ++n) {
         SCOPED_TRACE(n);
         faults.operations = 0;
         faults.FailAt(n);
@@ -138,7 +142,7 @@ TEST_F(SecondConfigTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
     testing::LockHolder other(PathOf("BOARD.CFG"), 100, 1);
     ASSERT_TRUE(other.Held());
     EXPECT_EQ(Read(), std::nullopt);
-    EXPECT_EQ(program.SecondConfigBlock.size(), kSecondConfigBlockSize);
+    EXPECT_EQ(program.secondConfigBlock.size(), kSecondConfigBlockSize);
 }
 
 }  // namespace

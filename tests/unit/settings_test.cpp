@@ -118,8 +118,7 @@ TEST_F(Settings, FirstSaveCreatesOneRecord) {
 
 // Fails each operation of a save in turn: the settings file is always either
 // the old record or the new one, whole, and no temporary file stays behind.
-// Only a board lock that cannot be had, or its letting go, fails without a
-// fatal error.
+// Only what the save can pass over fails without a fatal error.
 TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
     const Bytes oldBytes = Pattern(224, 1);
     const Bytes newBytes = Pattern(224, 2);
@@ -154,9 +153,12 @@ TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
         }
         faults.Disarm();
         if (!fatal) {
+            // The board lock that cannot be had or let go, an owner that cannot
+            // be given, a directory that cannot be listed for the case of a name.
             const bool lock = failing.op == af::testing::FileOp::kLockDirectory ||
                               (failing.op == af::testing::FileOp::kClose && failing.path == ".");
-            EXPECT_TRUE(lock || failing.op == af::testing::FileOp::kSetOwner) << "no fatal error";
+            EXPECT_TRUE(lock || failing.op == af::testing::FileOp::kSetOwner || failing.op == af::testing::FileOp::kList)
+                << "no fatal error";
             EXPECT_EQ(keys.Empty(), failing.op == af::testing::FileOp::kLockDirectory) << "a box only for the lock";
             keys = platform::ScriptedKeys{};
         }

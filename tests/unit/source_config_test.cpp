@@ -66,13 +66,13 @@ TEST_F(SourceConfigTest, ReadsPathOffsetAndFirstGroupBlock) {
     const SourceConfigImage image = TypicalImage();
     WriteSource(image);
     ASSERT_EQ(Read(), std::nullopt);
-    EXPECT_EQ(program.SourceConfigPath, dir + "/SOURCE.CFG");
-    EXPECT_EQ(program.SourceAreaOffset, image.AreaDefsOffset());
-    EXPECT_EQ(program.SourceAreaOffset, 4644u + (6 + 100) + 2 * (6 + 936) + 3 * 50);
+    EXPECT_EQ(program.sourceConfigPath, dir + "/SOURCE.CFG");
+    EXPECT_EQ(program.sourceAreaOffset, image.AreaDefsOffset());
+    EXPECT_EQ(program.sourceAreaOffset, 4644u + (6 + 100) + 2 * (6 + 936) + 3 * 50);
     std::array<std::string, 26> expected = Unnamed();
     expected[0] = "FidoNet Echomail";
     expected[1] = "Local Areas";
-    EXPECT_EQ(program.GroupNames, expected);
+    EXPECT_EQ(program.groupNames, expected);
 }
 
 // DIR\ is DIR/ written for DOS. Here a backslash is no separator, so taken
@@ -88,8 +88,8 @@ TEST_F(SourceConfigTest, DirectoryWithOrWithoutSeparatorGivesTheSamePath) {
         SCOPED_TRACE(value);
         env.values["AREAFORGE_SOURCE"] = value;
         ASSERT_EQ(Read(), std::nullopt);
-        EXPECT_EQ(program.SourceConfigPath, dir + "/board/SOURCE.CFG");
-        EXPECT_EQ(program.GroupNames[0], "FidoNet Echomail");
+        EXPECT_EQ(program.sourceConfigPath, dir + "/board/SOURCE.CFG");
+        EXPECT_EQ(program.groupNames[0], "FidoNet Echomail");
     }
 }
 
@@ -202,11 +202,11 @@ TEST_F(SourceConfigTest, LastBlockStartWithinSixteenBits) {
         image.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(Names({"High up"}))));
         image.declaredBlockAreaLength = 0xFFFF;
         WriteSource(image);
-        program.GroupNames = {};
+        program.groupNames = {};
         if (4644 + 6 + skip <= 0xFFFF) {
             ASSERT_EQ(Read(), std::nullopt);
-            EXPECT_EQ(program.GroupNames[0], "High up");
-            EXPECT_EQ(program.SourceAreaOffset, 4644u + 0xFFFF);
+            EXPECT_EQ(program.groupNames[0], "High up");
+            EXPECT_EQ(program.sourceAreaOffset, 4644u + 0xFFFF);
         } else {
             EXPECT_EQ(Read(), kBeyondLimits);
         }
@@ -253,15 +253,15 @@ TEST_F(SourceConfigTest, BlockWalk) {
         image.declaredBlockAreaLength = c.length;
         image.areas.push_back(AreaDef::Make("A", "B", "C", 0, 3));
         WriteSource(image);
-        program.GroupNames = {};
+        program.groupNames = {};
         ASSERT_EQ(Read(), std::nullopt);
         std::array<std::string, 26> expected{};
         if (c.found) {
             expected = Unnamed();
             expected[0] = "Found";
         }
-        EXPECT_EQ(program.GroupNames, expected);
-        EXPECT_EQ(program.SourceAreaOffset, 4644u + image.BlockAreaLength());
+        EXPECT_EQ(program.groupNames, expected);
+        EXPECT_EQ(program.sourceAreaOffset, 4644u + image.BlockAreaLength());
     }
 }
 
@@ -291,9 +291,9 @@ TEST_F(SourceConfigTest, GroupNameFields) {
     image.blocks.push_back(board::GroupNameBlock(fields));
     WriteSource(image);
     ASSERT_EQ(Read(), std::nullopt);
-    for (std::size_t g = 0; g < std::size(cases); ++g) EXPECT_EQ(program.GroupNames[g], cases[g].name) << g;
-    for (std::size_t g = std::size(cases); g < 25; ++g) EXPECT_EQ(program.GroupNames[g], "(not named)") << g;
-    EXPECT_EQ(program.GroupNames[25], "ZYXWVUTSRQPONMLKJIHGFEDCBAZYXWVUTSRQ");
+    for (std::size_t g = 0; g < std::size(cases); ++g) EXPECT_EQ(program.groupNames[g], cases[g].name) << g;
+    for (std::size_t g = std::size(cases); g < 25; ++g) EXPECT_EQ(program.groupNames[g], "(not named)") << g;
+    EXPECT_EQ(program.groupNames[25], "ZYXWVUTSRQPONMLKJIHGFEDCBAZYXWVUTSRQ");
 }
 
 // Failing each file operation in turn: the open, the reads and the close
@@ -306,14 +306,16 @@ TEST_F(SourceConfigTest, EveryFailingOperationGivesItsMessage) {
     std::vector<FileOp> ops;
     faults.shouldFail = [&](const testing::FileOperation& o) { ops.push_back(o.op); return false; };
     ASSERT_EQ(Read(), std::nullopt);
-    ASSERT_GE(ops.size(), 5u);
-    EXPECT_EQ(ops.front(), FileOp::kOpen);
-    EXPECT_EQ(ops[1], FileOp::kLock);
-    EXPECT_EQ(ops[2], FileOp::kRead);
+    ASSERT_GE(ops.size(), 6u);
+    EXPECT_EQ(ops.front(), FileOp::kList);  // the name, whatever its case
+    EXPECT_EQ(ops[1], FileOp::kOpen);
+    EXPECT_EQ(ops[2], FileOp::kLock);
+    EXPECT_EQ(ops[3], FileOp::kRead);
     EXPECT_EQ(ops[ops.size() - 2], FileOp::kLock);
     EXPECT_EQ(ops.back(), FileOp::kClose);
 
     std::map<FileOp, std::optional<std::string>> expected{
+        {FileOp::kList, std::nullopt},
         {FileOp::kOpen, kCannotOpen},
         {FileOp::kRead, kCannotRead},
         {FileOp::kClose, "Error: Cannot close SOURCE.CFG"},
@@ -325,7 +327,7 @@ TEST_F(SourceConfigTest, EveryFailingOperationGivesItsMessage) {
             faults.operations = 0;
             faults.fault.partial = partial;
             faults.FailAt(static_cast<long>(n));
-            program.GroupNames = {};
+            program.groupNames = {};
             EXPECT_EQ(Read(), expected.at(ops[n - 1]));
             EXPECT_TRUE(fs.IOSucceeded());  // nothing left for the next operation
         }
@@ -350,7 +352,7 @@ TEST_F(SourceConfigTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
     testing::LockHolder other(PathOf("SOURCE.CFG"), 0, 1);
     ASSERT_TRUE(other.Held());
     ASSERT_EQ(Read(), std::nullopt);
-    EXPECT_EQ(program.GroupNames[0], "FidoNet Echomail");
+    EXPECT_EQ(program.groupNames[0], "FidoNet Echomail");
 }
 
 // A board as makeboard writes it: names of the groups in use, placeholders
@@ -367,9 +369,9 @@ TEST_F(SourceConfigTest, SyntheticBoard) {
     std::array<std::string, 26> expected = board::SyntheticGroupNames(options.groups);
     for (std::string& name : expected)
         if (name.empty()) name = "(not named)";
-    EXPECT_EQ(program.GroupNames, expected);
-    EXPECT_EQ(bytes.size() - program.SourceAreaOffset, 300u * 190u);
-    EXPECT_EQ(bytes[program.SourceAreaOffset + 62] & 0x0F, image.areas[0].Kind());
+    EXPECT_EQ(program.groupNames, expected);
+    EXPECT_EQ(bytes.size() - program.sourceAreaOffset, 300u * 190u);
+    EXPECT_EQ(bytes[program.sourceAreaOffset + 62] & 0x0F, image.areas[0].Kind());
 
     EXPECT_EQ(board::SyntheticSource(options).Bytes(), bytes) << "the same seed gives the same file";
     options.seed = 5;

@@ -1,0 +1,43 @@
+#include "platform/name_case.h"
+
+#include <vector>
+
+namespace af::platform {
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    return true;
+}
+
+CaseMatch MatchNameCase(FileSystem& fs, const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string base = path.substr(prefix.size());
+    CaseMatch match{path, {}};
+    std::vector<std::string> names;
+    if (base.empty() || fs.List(DirectoryOf(path), names) != 0) return match;
+
+    // The name exactly as given wins over another case of it; a second
+    // match is a clash whichever was found first.
+    std::string found;
+    for (const std::string& name : names) {
+        if (!SameNameIgnoringCase(name, base)) continue;
+        if (found.empty() || name == base) {
+            if (!found.empty()) match.clash = prefix + found;
+            found = name;
+        } else {
+            match.clash = prefix + name;
+        }
+    }
+    if (!found.empty()) match.path = prefix + found;
+    return match;
+}
+
+}  // namespace af::platform

@@ -1,0 +1,150 @@
+// Board files kept by a DOS emulator may be in any case: each name is found
+// whatever its case on disk, a new one is made as asked, and two names that
+// differ only by case are refused with a box naming both.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/file_conventions.h"
+#include "platform/file_services.h"
+#include "platform/record_files.h"
+#include "board_paths.h"
+#include "board_directory.h"
+#include "byte_files.h"
+#include "whole_program_run.h"
+#include "simulated_file_system.h"
+
+namespace af::testing {
+namespace {
+
+struct LocateCase {
+    const char* what;
+    std::vector<std::string> onDisk;
+    std::string asked;
+    std::string found;  // the path used
+    std::string clash;  // the second name, when two match
+};
+
+TEST(NameCase, EachNameIsFoundWhateverItsCase) {
+    const LocateCase cases[] = {
+        {"exact", {"AREAS.DAT"}, "AREAS.DAT", "AREAS.DAT", ""},
+        {"lower case on disk", {"areas.dat", "areas.idx"}, "AREAS.DAT", "areas.dat", ""},
+        {"mixed case on disk", {"Areas.Dat"}, "AREAS.DAT", "Areas.Dat", ""},
+        {"none: made as asked", {"areas.idx"}, "AREAS.DAT", "AREAS.DAT", ""},
+        {"in a directory", {"cfg/source.cfg"}, "cfg/SOURCE.CFG", "cfg/source.cfg", ""},
+        {"the directory's case is the caller's", {"cfg/source.cfg"}, "CFG/SOURCE.CFG", "CFG/SOURCE.CFG", ""},
+        {"two: the exact one first", {"areas.dat", "AREAS.DAT"}, "AREAS.DAT", "AREAS.DAT", "areas.dat"},
+        {"two, neither exact", {"Areas.dat", "areas.DAT"}, "AREAS.DAT", "Areas.dat", "areas.DAT"},
+        {"a longer name is another file", {"AREAS.DAT.OLD", "XAREAS.DAT"}, "AREAS.DAT", "AREAS.DAT", ""},
+    };
+    for (const LocateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedFileSystem disk;
+        for (const std::string& name : c.onDisk) {
+            if (name.find('/') != std::string::npos) disk.MakeDirectory(name.substr(0, name.find('/')));
+            disk.WriteFile(name, BytesOf(name));
+        }
+        platform::FileServices services(disk);
+        std::string found;
+        const int error = services.Locate(c.asked, found);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(error, c.clash.empty() ? 0 : ENOTUNIQ);
+        const auto clash = services.TakeNameClash();
+        ASSERT_EQ(clash.has_value(), !c.clash.empty());
+        if (clash) {
+            EXPECT_EQ(clash->first, c.found);
+            EXPECT_EQ(clash->second, c.clash);
+        }
+    }
+}
+
+TEST(NameCase, RecordFilesAndNameOperationsUseTheNameOnDisk) {
+    SimulatedFileSystem disk;
+    disk.WriteFile("areas.idx", Bytes{1, 0, 2, 0});
+    platform::FileServices services(disk);
+
+    platform::RecordFile index(services, "AREAS.IDX");
+    index.OpenExisting(2);
+    ASSERT_TRUE(services.IOSucceeded());
+    EXPECT_EQ(index.Size(), 2u);
+    index.Close();
+
+    EXPECT_TRUE(services.Exists("AREAS.IDX"));
+    services.LinkOrCopy("AREAS.IDX", "AREAS.BAK");  // a new name: made as asked
+    ASSERT_TRUE(services.IOSucceeded());
+    disk.WriteFile("areas.$$$", Bytes{3, 0});
+    services.Replace("areas.$$$", "AREAS.IDX");  // replaces areas.idx, makes no second index
+    ASSERT_TRUE(services.IOSucceeded());
+    EXPECT_EQ(disk.NamesIn("."), (std::vector<std::string>{"AREAS.BAK", "areas.idx"}));
+    EXPECT_EQ(disk.ReadFile("areas.idx"), (Bytes{3, 0}));
+    services.Erase("areas.bak");
+    ASSERT_TRUE(services.IOSucceeded());
+    EXPECT_EQ(disk.NamesIn("."), (std::vector<std::string>{"areas.idx"}));
+
+    platform::RecordFile created(services, "AREAS.DAT");
+    created.Create(224);
+    ASSERT_TRUE(services.IOSucceeded());
+    created.Close();
+    EXPECT_EQ(disk.NamesIn("."), (std::vector<std::string>{"AREAS.DAT", "areas.idx"}));
+}
+
+std::vector<std::string> NamesHere() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Lower(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// A board as a DOS emulator leaves it, every file in lower case, is worked
+// on in place: each path leaves the same bytes as on the board in upper case,
+// under the names it found.
+TEST(NameCase, ABoardInLowerCaseIsWorkedOnInPlace) {
+    for (const BoardPath& path : FileTouchingPaths()) {
+        if (!path.shape.areaFiles || !path.shape.settings) continue;  // new files are made in upper case
+        SCOPED_TRACE(path.name);
+        std::vector<std::pair<std::string, Bytes>> expected;
+        {
+            BoardDirectory dir;
+            WriteBoard(path.shape);
+            WholeProgram upper;
+            ASSERT_TRUE(upper.Run(path.script).returned);
+            for (const std::string& name : NamesHere()) expected.emplace_back(Lower(name), ReadBytes(name));
+        }
+        BoardDirectory dir;
+        WriteBoard(path.shape);
+        for (const std::string& name : NamesHere()) std::filesystem::rename(name, Lower(name));
+        WholeProgram lower;
+        const RunResult r = lower.Run(path.script);
+        ASSERT_TRUE(r.returned) << r.escaped;
+        for (const std::string& box : r.Boxes()) EXPECT_FALSE(IsTroubleBox(box)) << box;
+        std::vector<std::pair<std::string, Bytes>> found;
+        for (const std::string& name : NamesHere()) found.emplace_back(name, ReadBytes(name));
+        EXPECT_EQ(found, expected);
+    }
+}
+
+TEST(NameCase, TwoNamesDifferingOnlyByCaseAreRefusedNamingBoth) {
+    BoardDirectory dir;
+    const BoardFiles before = WriteBoard();
+    WriteBytes("areas.dat", std::vector<std::uint8_t>(448, 0));
+    WholeProgram run;
+    const RunResult r = run.Run(keys::F10);
+    ASSERT_TRUE(r.returned) << r.escaped;
+    ASSERT_FALSE(r.Boxes().empty());
+    EXPECT_EQ(r.Boxes().back(), "Error: Two files differ only in case: AREAS.DAT and areas.dat");
+    EXPECT_EQ(BoardFiles::Read().files, before.files);
+    EXPECT_EQ(std::filesystem::file_size("areas.dat"), 448u);
+}
+
+}  // namespace
+}  // namespace af::testing
