@@ -32,12 +32,13 @@ inline constexpr StoredText AreaIndexBeyondLimit{"has more than 65535 positions;
 inline constexpr StoredText AreaFileFull{"is full at 65535 records; no more areas made."};
 inline constexpr StoredText AreaIndexFull{"is full at 65535 positions; no more areas made."};
 inline constexpr StoredText SourceChanged{"has changed since start-up; restart to use it."};
+inline constexpr StoredText IndexChanged{"was changed by another copy; nothing was done."};
 static_assert(9 + 1 + IndexMissing.Length() <= kMessageTextMax &&
               9 + 1 + CannotOpenExisting.Length() <= kMessageTextMax);
 static_assert(9 + 1 + AreaFileBeyondLimit.Length() <= kMessageTextMax &&
               9 + 1 + AreaIndexBeyondLimit.Length() <= kMessageTextMax);
 static_assert(9 + 1 + AreaFileFull.Length() <= kMessageTextMax && 9 + 1 + AreaIndexFull.Length() <= kMessageTextMax);
-static_assert(12 + 1 + SourceChanged.Length() <= kMessageTextMax);
+static_assert(12 + 1 + SourceChanged.Length() <= kMessageTextMax && 9 + 1 + IndexChanged.Length() <= kMessageTextMax);
 
 // Area creation.
 inline constexpr StoredText CreationInProgress{"Creating message areas..."};
