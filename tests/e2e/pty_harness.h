@@ -27,6 +27,7 @@ struct RunOptions {
     std::string cwd;                             // the working directory
     int cols = 80;
     int rows = 25;
+    bool latin1Terminal = false;                 // the terminal shows ISO 8859-1, not UTF-8
 };
 
 class PtyHarness {

@@ -54,7 +54,8 @@ PtyDriver::PtyDriver(const PtyOptions& options)
       rows_(options.rows),
       waitLimit_(options.waitLimit),
       quietMs_(options.quietMs),
-      keepOutput_(options.keepOutput) {
+      keepOutput_(options.keepOutput),
+      latin1_(options.latin1) {
     vterm_set_utf8(vt_.get(), 1);
     vterm_output_set_callback(vt_.get(), &PtyDriver::OnOutput, this);
     screen_ = vterm_obtain_screen(vt_.get());
@@ -140,7 +141,13 @@ bool PtyDriver::ReadOutput() {
         bytesRead_ += length;
         lastByte_ = Clock::now();
         if (keepOutput_) kept_.append(buffer.data(), length);
-        vterm_input_write(vt_.get(), buffer.data(), length);
+        if (latin1_) {
+            std::string utf8;
+            for (std::size_t i = 0; i < length; ++i) AppendUtf8(utf8, static_cast<unsigned char>(buffer[i]));
+            vterm_input_write(vt_.get(), utf8.data(), utf8.size());
+        } else {
+            vterm_input_write(vt_.get(), buffer.data(), length);
+        }
     }
 }
 

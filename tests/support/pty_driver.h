@@ -35,6 +35,9 @@ struct PtyOptions {
     // program sleeps waiting for a key (the pty hands data on asynchronously).
     int quietMs = 20;
     bool keepOutput = false;  // keep the bytes themselves, for TakeOutput
+    // The terminal takes the program's bytes as ISO 8859-1 characters, as a
+    // terminal set to Latin-1 does, rather than as UTF-8.
+    bool latin1 = false;
 };
 
 // How a wait for a key tells that all the output of the step has come.
@@ -133,6 +136,7 @@ private:
     std::chrono::milliseconds waitLimit_;
     int quietMs_;
     bool keepOutput_;
+    bool latin1_;
     std::chrono::steady_clock::time_point started_;
     pid_t pid_ = -1;
     int master_ = -1;

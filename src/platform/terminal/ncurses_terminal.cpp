@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <clocale>
+#include <cwchar>
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
@@ -75,7 +77,7 @@ bool NoColourRequested() {
 NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice)) {
     // The locale decides whether glyphs go out as Unicode or as ASCII.
     std::setlocale(LC_CTYPE, "");
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
     // Before curses starts, so that it installs no handlers of its own for
     // these: SIGHUP, SIGTERM and SIGINT end the program in order, and a
@@ -96,6 +98,7 @@ NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice))
         delscreen(screen_);
         throw TerminalUnavailable(TerminalUnavailable::Reason::kCannotPlaceCursor);
     }
+    ChooseGlyphs(utf8);
 
     // Curses has just queued the switch to the alternate screen. It goes out
     // with an empty update, the switch back follows at once (putp writes
@@ -208,14 +211,14 @@ void NcursesTerminal::DrawGrid(int rows, int cols) {
             attr_t attrs = A_NORMAL;
             if (look.bold) attrs |= A_BOLD;
             if (look.reverse) attrs |= A_REVERSE;
-            if (utf8_) {
-                const wchar_t glyph[2] = {look.blank ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(ch)), L'\0'};
+            const ShownGlyph& glyph = glyphs_[look.blank ? ' ' : ch];
+            if (glyph.wide != 0) {
+                const wchar_t text[2] = {glyph.wide, L'\0'};
                 cchar_t cell;
-                setcchar(&cell, glyph, attrs, look.pair, nullptr);
+                setcchar(&cell, text, attrs, look.pair, nullptr);
                 mvadd_wch(row, col, &cell);
             } else {
-                const auto glyph = static_cast<chtype>(static_cast<unsigned char>(look.blank ? ' ' : Cp437ToAscii(ch)));
-                mvaddch(row, col, glyph | attrs | static_cast<chtype>(COLOR_PAIR(look.pair)));
+                mvaddch(row, col, static_cast<chtype>(glyph.narrow) | attrs | static_cast<chtype>(COLOR_PAIR(look.pair)));
             }
         }
     }
@@ -235,6 +238,42 @@ void NcursesTerminal::DrawNotice(int height, int width) {
         mvaddnstr(top + i, std::max(0, (width - shown) / 2), text.data(), shown);
     }
     ShowCursor(false, 0, 0);
+}
+
+// Every byte's glyph as this terminal in this locale can show it. In UTF-8
+// the Unicode glyph. Otherwise box lines, shades and the block through the
+// terminal's line-drawing set where terminfo names one, other glyphs in the
+// locale's character set where it has them, then the line-drawing set, and
+// an ASCII stand-in for the rest.
+void NcursesTerminal::ChooseGlyphs(bool utf8) {
+    static_assert(sizeof(chtype) <= sizeof(ShownGlyph::narrow));
+    // Pairs of the set's letter and the terminal's own character.
+    const std::string acsc = TerminfoString("acsc");
+    auto inSet = [&acsc](char letter) {
+        for (std::size_t i = 0; i + 1 < acsc.size(); i += 2)
+            if (acsc[i] == letter) return true;
+        return false;
+    };
+    for (int code = 0; code < 256; ++code) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        ShownGlyph& glyph = glyphs_[byte];
+        const auto unicode = static_cast<wchar_t>(Cp437ToUnicode(byte));
+        glyph.narrow = static_cast<unsigned char>(Cp437ToAscii(byte));
+        if (utf8) {
+            glyph.wide = unicode;
+            continue;
+        }
+        char encoded[MB_LEN_MAX];
+        std::mbstate_t state{};
+        const bool inCharset = std::wcrtomb(encoded, unicode, &state) != static_cast<std::size_t>(-1) &&
+                              wcwidth(unicode) == 1;
+        const char letter = Cp437LineDrawing(byte);
+        const bool lineDrawing = letter != '\0' && inSet(letter);
+        if (lineDrawing && (Cp437IsBoxGlyph(byte) || !inCharset))
+            glyph.narrow = static_cast<std::uint32_t>(NCURSES_ACS(letter));
+        else if (inCharset)
+            glyph.wide = unicode;
+    }
 }
 
 // The size curses knows, which it brings up to date before it hands on a

@@ -81,6 +81,7 @@ private:
     void Draw(bool handingBack);
     void DrawGrid(int rows, int cols);
     void DrawNotice(int height, int width);
+    void ChooseGlyphs(bool utf8);
     bool TooSmall() const;
     void ActOnSignals();
     void RequestEnd();
@@ -95,7 +96,13 @@ private:
     SizeNotice notice_;
     ::screen* screen_ = nullptr;
     std::FILE* out_ = stdout;  // what curses writes the terminal through
-    bool utf8_ = false;
+    // A byte of the grid as it goes out: a wide glyph when `wide` is set,
+    // else `narrow` (ASCII, or a character of the line-drawing set).
+    struct ShownGlyph {
+        wchar_t wide = 0;
+        std::uint32_t narrow = ' ';  // a curses chtype
+    };
+    std::array<ShownGlyph, 256> glyphs_{};
     ColourScheme colours_{ColourDepth::kNone, 0};
     ModifiedKeyCodes modifiedKeys_;
 
