@@ -52,6 +52,11 @@ public:
     void Type(char32_t c, VTermModifier mod = VTERM_MOD_NONE);
     // Bytes as typed, all at once (for a shell), once `pid` waits for a key.
     void SendRaw(std::string_view bytes, pid_t pid);
+    // Bytes to the program's standard output, once it waits for a key.
+    void WriteToStandardOutput(std::string_view bytes) {
+        WaitForKeyWait();
+        driver_.WriteToStandardOutput(bytes);
+    }
     // The terminal changes size, as a window does.
     void Resize(int cols, int rows) { driver_.Resize(cols, rows); }
     void Signal(int signal) { driver_.Signal(signal); }

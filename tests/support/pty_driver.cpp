@@ -236,6 +236,16 @@ void PtyDriver::Send(std::string_view bytes, pid_t pid) {
     Write(bytes);
 }
 
+void PtyDriver::WriteToStandardOutput(std::string_view bytes) {
+    MarkSent(pid_);
+    const std::string path = "/proc/" + std::to_string(pid_) + "/fd/1";
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) Fail("cannot open " + path);
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    close(fd);
+    if (n != static_cast<ssize_t>(bytes.size())) Fail("cannot write to " + path);
+}
+
 void PtyDriver::Resize(int cols, int rows) {
     ReadOutput();
     MarkSent(pid_);

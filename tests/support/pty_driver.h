@@ -76,6 +76,9 @@ public:
     void Unichar(char32_t c, VTermModifier mod = VTERM_MOD_NONE);
     // Bytes as typed, all at once, for `pid` to read.
     void Send(std::string_view bytes, pid_t pid);
+    // Bytes written to the program's standard output from outside, as a
+    // library or another holder of it would write them (through /proc).
+    void WriteToStandardOutput(std::string_view bytes);
     // The terminal changes size, as a window does.
     void Resize(int cols, int rows);
     void Signal(int signal);

@@ -3,6 +3,7 @@
 #include "platform/terminal/ncurses_terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -88,29 +89,39 @@ NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice))
 
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnset);
-    screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnknown);
+    // Curses writes to a descriptor of its own, so that standard output can
+    // go to the screen stream (RouteStandardOutput) and the terminal stays
+    // the terminal's.
+    const int terminal = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    out_ = terminal >= 0 ? fdopen(terminal, "w") : nullptr;
+    if (out_ == nullptr) {
+        if (terminal >= 0) close(terminal);
+        throw std::runtime_error("cannot open the terminal for output");
+    }
+    screen_ = newterm(nullptr, out_, stdin);
+    if (screen_ == nullptr) {
+        std::fclose(out_);
+        throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnknown);
+    }
     // A terminal that cannot place the cursor would get the whole grid as
     // one stream of text. Nothing has been sent to it yet; its modes, which
     // curses has just changed, go back as they were.
     if (TerminfoString("cup").empty()) {
         reset_shell_mode();
         delscreen(screen_);
+        std::fclose(out_);
         throw TerminalUnavailable(TerminalUnavailable::Reason::kCannotPlaceCursor);
     }
     ChooseGlyphs(utf8);
 
     // Curses has just queued the switch to the alternate screen. It goes out
-    // with an empty update, the switch back follows at once (putp writes
-    // through stdio, hence the flush), before anything
+    // with an empty update, the switch back follows at once, before anything
     // is drawn, and the first real update clears the normal screen: the
     // terminal stays on its normal screen. Curses is never ended or suspended
     // through endwin(), which would send the pair again (see HandBack).
-    const std::string leaveAlternate = TerminfoString("rmcup");
-    if (!leaveAlternate.empty()) {
+    if (!TerminfoString("rmcup").empty()) {
         refresh();
-        putp(leaveAlternate.c_str());
-        std::fflush(stdout);
+        SendCapability("rmcup");
         clearok(curscr, TRUE);
     }
 
@@ -154,6 +165,9 @@ NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice))
 NcursesTerminal::~NcursesTerminal() {
     if (!suspended_) HandBack();
     delscreen(screen_);
+    std::fclose(out_);
+    for (int fd : {outputRead_, outputWrite_})
+        if (fd >= 0) close(fd);
 }
 
 // --- Screen ---------------------------------------------------------------
@@ -161,6 +175,7 @@ NcursesTerminal::~NcursesTerminal() {
 void NcursesTerminal::Present() {
     ActOnSignals();
     if (suspended_) return;
+    TakeStandardOutput();
     Draw(false);
     lastPresent_ = Clock::now();
 }
@@ -327,12 +342,61 @@ void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
 // program placed it (curses leaves normal colours behind after every
 // update), the keypad in its normal mode and the tty modes of the shell.
 void NcursesTerminal::HandBack() {
+    TakeStandardOutput();
     Draw(true);
     // Curses leaves the pen in pair 0, light grey on black: what comes
     // after the program gets the terminal's own colours.
     SendCapability("sgr0");
     if (IsColour()) SendCapability("op");
     reset_shell_mode();  // also the keypad's normal mode
+    if (routed_) {
+        dup2(fileno(out_), STDOUT_FILENO);  // what follows the program writes to the terminal itself
+        routed_ = false;
+    }
+}
+
+// --- Standard output --------------------------------------------------------
+
+void NcursesTerminal::RouteStandardOutput(std::function<void(std::string_view)> toScreen) {
+    if (!toScreen) {
+        TakeStandardOutput();
+        toScreen_ = {};
+        if (routed_ && !suspended_) {
+            dup2(fileno(out_), STDOUT_FILENO);
+            routed_ = false;
+        }
+        return;
+    }
+    toScreen_ = std::move(toScreen);
+    if (outputRead_ < 0) {
+        // Written without blocking: output the program cannot take at once
+        // is lost rather than the program stopped, as nothing else reads it.
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        outputRead_ = ends[0];
+        outputWrite_ = ends[1];
+        std::setvbuf(stdout, nullptr, _IOLBF, 128);  // the screen stream's buffer
+    }
+    if (!suspended_) RouteToPipe();
+}
+
+void NcursesTerminal::RouteToPipe() {
+    if (routed_ || outputWrite_ < 0 || !toScreen_) return;
+    std::fflush(stdout);
+    routed_ = dup2(outputWrite_, STDOUT_FILENO) >= 0;
+}
+
+void NcursesTerminal::TakeStandardOutput() {
+    if (!routed_) return;
+    std::fflush(stdout);
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(outputRead_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (!text.empty() && toScreen_) toScreen_(text);
 }
 
 // A shell with job control of its own had the terminal in its own process
@@ -359,6 +423,7 @@ void NcursesTerminal::Suspend() {
 void NcursesTerminal::Resume() {
     if (!suspended_) return;
     suspended_ = false;
+    RouteToPipe();
     reset_prog_mode();  // also the keypad's application mode
     TakeSizeAgain();
     ForgetShown();
@@ -411,14 +476,13 @@ void NcursesTerminal::SkipEscapeSequence(std::uint32_t introducer) {
 }
 
 void NcursesTerminal::WaitForInput() {
-    pollfd input{};
-    input.fd = STDIN_FILENO;
-    input.events = POLLIN;
-    if (poll(&input, 1, -1) < 0) {
+    // Output to standard output ends the wait too: the caller shows it.
+    pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {routed_ ? outputRead_ : -1, POLLIN, 0}};
+    if (poll(waits, 2, -1) < 0) {
         if (errno == EINTR) return;  // a signal: the caller looks at what it meant
         throw Hangup();
     }
-    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw Hangup();
+    if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw Hangup();
 }
 
 void NcursesTerminal::NoteInsert(const BiosKey& key) {
