@@ -4,10 +4,13 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command_line_texts.h"
+#include "files/failure_causes.h"
 #include "frame/program.h"
 #include "frame/run_program.h"
+#include "platform/directories.h"
 #include "platform/environment.h"
 #include "platform/file_services.h"
 #include "platform/posix_file_system.h"
@@ -47,8 +50,15 @@ std::string RefusalText(terminal::TerminalUnavailable::Reason reason) {
     return texts::UnknownTerminal();
 }
 
-// What is left to tell once the terminal is handed back.
-std::string Run() {
+// What is left to tell once the terminal is handed back: the work a signal
+// stopped, and the failures the run met.
+struct RunOutcome {
+    std::string report;
+    std::vector<af::files::FailureCause> causes;
+};
+
+RunOutcome Run() {
+    RunOutcome outcome;
     terminal::NcursesTerminal term(af::terminal_texts::TooSmallNotice);
     try {
         af::screen::Toolkit tk(term, term);
@@ -57,11 +67,26 @@ std::string Run() {
         af::platform::ProcessEnvironment env;
         terminal::TerminalShell shell(term);
         af::frame::Program program(tk, fs, env, shell);
-        return af::frame::RunProgram(program);
+        try {
+            outcome.report = af::frame::RunProgram(program);
+        } catch (const terminal::Hangup&) {
+            // Hung up: the terminal goes back as it stands.
+        }
+        outcome.causes = program.files.Causes().All();
     } catch (const terminal::Hangup&) {
-        // Hung up: the terminal goes back as it stands.
     }
-    return {};
+    return outcome;
+}
+
+// Below the closing screen's emblem (rows 0 to 6), where the cursor stands
+// on row 5.
+void Tell(const RunOutcome& outcome) {
+    if (outcome.report.empty() && outcome.causes.empty()) return;
+    std::string text = "\n\n";
+    if (!outcome.report.empty()) text += texts::ReportPrefix() + outcome.report + "\n";
+    const std::string directory = af::platform::CurrentDirectory().value_or("");
+    for (const af::files::FailureCause& cause : outcome.causes) text += af::files::FailureLine(cause, directory);
+    Print(stderr, text);
 }
 
 }  // namespace
@@ -76,10 +101,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        const std::string report = Run();
-        // Below the closing screen's emblem (rows 0 to 6), where the cursor
-        // stands on row 5.
-        if (!report.empty()) Print(stderr, "\n\n" + texts::ReportPrefix() + report + "\n");
+        Tell(Run());
     } catch (const terminal::TerminalUnavailable& e) {
         Print(stderr, RefusalText(e.reason));
     } catch (const std::exception& e) {

@@ -122,6 +122,7 @@ private:
     // get their entries.
     void AreaFileFailed() {
         stopped_ = failed_ = true;
+        files_.NoteFileFailure(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
         if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
         const std::uint64_t whole =
             std::min(records_, std::max(recordsOnDisk_, dat_.BytesOnDisk() / area::kAreaRecordSize));
@@ -134,6 +135,7 @@ private:
 
     void AreaIndexFailed() {
         stopped_ = failed_ = true;
+        files_.NoteFileFailure(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
         if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
         const std::uint64_t reached = idx_.BytesOnDisk() / kIndexEntrySize;
         const std::uint64_t whole = std::min<std::uint64_t>(entries_ + pending_.size(), std::max(entries_, reached));
@@ -225,8 +227,10 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
     files.Check(files::SeekFailureText(), sourceName);
     std::array<std::uint8_t, kSourceAreaDefSize> def{};
     const auto readFailed = [&] {
+        const std::string message = files::FailureMessage(files::ReadFailureText(), sourceName);
+        files.NoteFileFailure(message);
         appender.Commit();  // the areas made so far stay in both files
-        files.FatalError(files::FailureMessage(files::ReadFailureText(), sourceName));
+        files.FatalError(message);
     };
     try {
         for (;;) {

@@ -31,15 +31,6 @@ public:
         if (standardOutput_) standardOutput_(text);
     }
 
-    std::uint8_t CharAt(int col, int row) const { return Cells()[(row * kScreenCols + col) * 2]; }
-    std::uint8_t AttrAt(int col, int row) const { return Cells()[(row * kScreenCols + col) * 2 + 1]; }
-    // The characters of one row from col, count cells long.
-    std::string TextAt(int col, int row, int count) const {
-        std::string s;
-        for (int i = 0; i < count; ++i) s += static_cast<char>(CharAt(col + i, row));
-        return s;
-    }
-
     std::vector<ToneRecord> tones;
     int presents = 0;
 

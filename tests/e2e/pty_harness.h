@@ -57,6 +57,9 @@ public:
         WaitForKeyWait();
         driver_.WriteToStandardOutput(bytes);
     }
+    // Text pasted all at once, once the program waits for a key.
+    void Paste(std::u32string_view text);
+    bool PastesBracketed() { return driver_.PastesBracketed(); }
     // The terminal changes size, as a window does.
     void Resize(int cols, int rows) { driver_.Resize(cols, rows); }
     void Signal(int signal) { driver_.Signal(signal); }
@@ -98,8 +101,6 @@ public:
     std::string Dump() const { return driver_.Dump(); }
 
 private:
-    int PcColour(VTermColor colour, bool foreground) const;
-
     testing::PtyDriver driver_;
 };
 

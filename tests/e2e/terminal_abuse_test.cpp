@@ -14,9 +14,11 @@
 
 #include "area/area_record.h"
 #include "area/settings.h"
+#include "board_directory.h"
 #include "board_fixture.h"
 #include "board_invariants.h"
 #include "board_writer.h"
+#include "byte_files.h"
 #include "pty_harness.h"
 #include "screen_checks.h"
 
@@ -26,36 +28,22 @@ namespace {
 using testing::BoardFiles;
 using testing::Bytes;
 
-// The working directory of the run, as the current directory of the test
-// too, so that the board's files can be read and written by their names.
-class InWorkDir {
-public:
-    explicit InWorkDir(const std::string& dir) : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~InWorkDir() {
-        std::error_code ec;
-        std::filesystem::current_path(previous_, ec);
-    }
-
-private:
-    std::filesystem::path previous_;
-};
-
 // A board whose every file lies in the program's working directory, both
-// configuration variables naming it.
+// configuration variables naming it. The working directory is the test's
+// current directory too, so that the board's files are read and written by
+// their names.
 struct Board {
     explicit Board(const board::SourceConfigImage& source, const std::string& origin = "The old origin line")
         : here(fixture.WorkDir()) {
-        board::WriteFileBytes("SOURCE.CFG", source.Bytes());
-        board::WriteFileBytes("BOARD.CFG", board::BoardConfigBytes(768, 7168));
+        testing::WriteBytes("SOURCE.CFG", source.Bytes());
+        testing::WriteBytes("BOARD.CFG", board::BoardConfigBytes(768, 7168));
         area::AreaRecord r;
         area::SetDefaults(r);
         r.SetOrigin(origin);
-        board::WriteFileBytes("AREAFORG.SET", Bytes(r.Raw().begin(), r.Raw().end()));
-        board::WriteFileBytes("AREAS.DAT", board::SyntheticAreaFile(5, 3));
-        board::WriteFileBytes("AREAS.IDX", testing::IndexBytes({1, 2, 0, 3, 4, 0, 5}));
-        board::WriteFileBytes("AREAS.BAK", testing::IndexBytes({1, 2, 3}));
+        testing::WriteBytes("AREAFORG.SET", Bytes(r.Raw().begin(), r.Raw().end()));
+        testing::WriteBytes("AREAS.DAT", board::SyntheticAreaFile(5, 3));
+        testing::WriteBytes("AREAS.IDX", testing::IndexBytes({1, 2, 0, 3, 4, 0, 5}));
+        testing::WriteBytes("AREAS.BAK", testing::IndexBytes({1, 2, 3}));
         before = BoardFiles::Read();
     }
     RunOptions Options() const {
@@ -66,7 +54,7 @@ struct Board {
     }
 
     BoardFixture fixture;
-    InWorkDir here;
+    testing::InDirectory here;
     BoardFiles before;
 };
 
@@ -75,7 +63,7 @@ struct Board {
 board::SourceConfigImage BigSource() {
     board::BoardOptions o;
     o.areas = 400000;
-    o.groups = 26;
+    o.groups = 6;  // some 50000 areas of group A: far more than are made before the end
     o.kind3Ratio = 0.75;
     return board::SyntheticSource(o);
 }

@@ -79,6 +79,11 @@ public:
     // Bytes written to the program's standard output from outside, as a
     // library or another holder of it would write them (through /proc).
     void WriteToStandardOutput(std::string_view bytes);
+    // Text pasted as the terminal pastes it in its present modes (between
+    // brackets once the program has switched them on), all at once.
+    void Paste(std::u32string_view text);
+    // Whether the terminal would bracket a paste now.
+    bool PastesBracketed();
     // The terminal changes size, as a window does.
     void Resize(int cols, int rows);
     void Signal(int signal);
@@ -152,6 +157,8 @@ private:
     std::uint64_t bytesRead_ = 0;
     std::chrono::steady_clock::time_point lastByte_{};
     std::string kept_;
+    // While set, what the terminal sends is gathered here instead of written.
+    std::string* gathering_ = nullptr;
     // The program's write count and the bytes read when it last waited for
     // a key: what it writes after is what the pty still owes.
     long writtenAtWait_ = 0;

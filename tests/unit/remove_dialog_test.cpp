@@ -6,10 +6,10 @@
 namespace af::maint {
 namespace {
 
-using maint_test::Exists;
-using maint_test::ReadIndex;
-using maint_test::WriteIndex;
-using maint_test::WriteSparse;
+using testing::Exists;
+using testing::ReadIndex;
+using testing::WriteIndex;
+using testing::WriteSparse;
 using Entries = std::vector<std::uint16_t>;
 
 std::string CountHint(int limit) {
@@ -19,7 +19,7 @@ std::string PositionHint(int limit) {
     return "First position to remove; F10 removes, Esc leaves. At most " + std::to_string(limit);
 }
 
-class RemoveDialogTest : public maint_test::DialogTest {
+class RemoveDialogTest : public testing::DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();

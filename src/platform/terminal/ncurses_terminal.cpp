@@ -30,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 // A lone Esc is told from the start of a key's sequence by this pause.
 constexpr int kEscapeDelayMs = 25;
+// A paste still open after this long without input has ended.
+constexpr int kPasteGapMs = 500;
 // PresentThrottled updates the terminal at most this often (25 per second).
 constexpr auto kThrottle = std::chrono::milliseconds(40);
 // A tone asked for while the previous one would still sound is merged into it.
@@ -40,13 +42,6 @@ std::string TerminfoString(const char* name) {
     const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
     return value;
-}
-
-int KeyCodeOf(const char* capability) {
-    const std::string sequence = TerminfoString(capability);
-    if (sequence.empty()) return -1;
-    const int code = key_defined(sequence.c_str());
-    return code > 0 ? code : -1;
 }
 
 // A terminfo string as the terminal takes it, its padding left out (no
@@ -154,12 +149,8 @@ NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice))
         }
     }
 
-    modifiedKeys_.ctrlLeft = KeyCodeOf("kLFT5");
-    modifiedKeys_.ctrlRight = KeyCodeOf("kRIT5");
-    modifiedKeys_.ctrlHome = KeyCodeOf("kHOM5");
-    modifiedKeys_.ctrlEnd = KeyCodeOf("kEND5");
-    modifiedKeys_.ctrlPgUp = KeyCodeOf("kPRV5");
-    modifiedKeys_.ctrlPgDn = KeyCodeOf("kNXT5");
+    extraKeys_ = DefineExtraKeys();
+    BracketPastes(true);
 }
 
 NcursesTerminal::~NcursesTerminal() {
@@ -343,6 +334,7 @@ void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
 // update), the keypad in its normal mode and the tty modes of the shell.
 void NcursesTerminal::HandBack() {
     TakeStandardOutput();
+    BracketPastes(false);
     Draw(true);
     // Curses leaves the pen in pair 0, light grey on black: what comes
     // after the program gets the terminal's own colours.
@@ -414,6 +406,16 @@ void NcursesTerminal::SendCapability(const char* name) {
     std::fflush(out_);
 }
 
+// While on, the terminal sends pasted text between brackets, so that it is
+// typed and never taken for keys. Off for whoever has the terminal next.
+// Terminals without it ignore the private mode, as shells rely on.
+void NcursesTerminal::BracketPastes(bool on) {
+    std::string sequence = TerminfoString(on ? "BE" : "BD");
+    if (sequence.empty()) sequence = on ? "\x1b[?2004h" : "\x1b[?2004l";
+    std::fputs(sequence.c_str(), out_);
+    std::fflush(out_);
+}
+
 void NcursesTerminal::Suspend() {
     if (suspended_) return;
     HandBack();
@@ -426,6 +428,7 @@ void NcursesTerminal::Resume() {
     RouteToPipe();
     reset_prog_mode();  // also the keypad's application mode
     TakeSizeAgain();
+    BracketPastes(true);
     ForgetShown();
     cursorState_ = -1;
     Present();
@@ -439,30 +442,38 @@ NcursesTerminal::Input NcursesTerminal::TakeInput() {
     if (status == ERR) return {};
     if (status == KEY_CODE_YES) {
         if (c == KEY_RESIZE) return {InputKind::kResize, {}};
-        if (auto key = DecodeKeyCode(static_cast<int>(c), modifiedKeys_)) return {InputKind::kKey, *key};
+        if (c == kPasteStartCode) return {InputKind::kPasteStart, {}};
+        if (c == kPasteEndCode) return {InputKind::kPasteEnd, {}};
+        if (auto key = DecodeKeyCode(static_cast<int>(c), extraKeys_)) return {InputKind::kKey, *key};
         return {InputKind::kIgnored, {}};
     }
-    if (c == 27) {
-        // Curses gives Esc alone once the escape delay has passed; a
-        // character already behind it came with it: Alt and a key, or a key
-        // whose sequence terminfo does not name, which must not act as Esc.
-        wint_t next = 0;
-        const int nextStatus = wget_wch(stdscr, &next);
-        if (nextStatus == ERR) return {InputKind::kKey, {27, 0}};
-        if (nextStatus == KEY_CODE_YES) {
-            ungetch(static_cast<int>(next));
-            return {InputKind::kKey, {27, 0}};
-        }
-        if (next == '[' || next == 'O') {
-            SkipEscapeSequence(next);
-            return {InputKind::kIgnored, {}};
-        }
-        if (auto alt = DecodeAlt(static_cast<char32_t>(next))) return {InputKind::kKey, *alt};
-        unget_wch(static_cast<wchar_t>(next));
-        return {InputKind::kKey, {27, 0}};
-    }
+    if (c == 27) return TakeEscape();
     if (auto key = DecodeCharacter(static_cast<char32_t>(c))) return {InputKind::kKey, *key};
     return {InputKind::kIgnored, {}};
+}
+
+NcursesTerminal::Input NcursesTerminal::TakeEscape() {
+    // Curses gives Esc alone once the escape delay has passed; a character
+    // already behind it came with it: Alt and a key, or a key whose sequence
+    // curses does not know, which must not act as Esc. In a paste it is no
+    // key at all, and the characters after it are text again.
+    wint_t next = 0;
+    const int nextStatus = wget_wch(stdscr, &next);
+    const InputKind lone = arrivals_.InPaste() ? InputKind::kIgnored : InputKind::kKey;
+    if (nextStatus == ERR) return {lone, {27, 0}};
+    if (nextStatus == KEY_CODE_YES) {
+        ungetch(static_cast<int>(next));
+        return {lone, {27, 0}};
+    }
+    if (next == '[' || next == 'O') {
+        SkipEscapeSequence(next);
+        return {InputKind::kIgnored, {}};
+    }
+    if (!arrivals_.InPaste()) {
+        if (auto alt = DecodeAlt(static_cast<char32_t>(next))) return {InputKind::kKey, *alt};
+    }
+    unget_wch(static_cast<wchar_t>(next));
+    return {lone, {27, 0}};
 }
 
 void NcursesTerminal::SkipEscapeSequence(std::uint32_t introducer) {
@@ -475,54 +486,82 @@ void NcursesTerminal::SkipEscapeSequence(std::uint32_t introducer) {
     }
 }
 
-void NcursesTerminal::WaitForInput() {
+bool NcursesTerminal::WaitForInput(int timeoutMs) {
     // Output to standard output ends the wait too: the caller shows it.
     pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {routed_ ? outputRead_ : -1, POLLIN, 0}};
-    if (poll(waits, 2, -1) < 0) {
-        if (errno == EINTR) return;  // a signal: the caller looks at what it meant
+    const int ready = poll(waits, 2, timeoutMs);
+    if (ready < 0) {
+        if (errno == EINTR) return true;  // a signal: the caller looks at what it meant
         throw Hangup();
     }
     if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw Hangup();
+    return ready > 0;
 }
 
 void NcursesTerminal::NoteInsert(const BiosKey& key) {
     if (key.ch == 0 && key.scan == scan::kIns) FlipInsert();
 }
 
-BiosKey NcursesTerminal::ReadKey() {
-    for (;;) {
-        ActOnSignals();
-        const Input input = TakeInput();
+bool NcursesTerminal::TakeAllInput(bool waitedFor) {
+    bool any = false;
+    for (Input input = TakeInput(); input.kind != InputKind::kNone; input = TakeInput()) {
+        any = true;
         switch (input.kind) {
-            case InputKind::kKey:
+            case InputKind::kKey: {
                 if (TooSmall()) {
                     // Behind the notice no key may act on a screen the user cannot see.
                     if (input.key.ch == kEndKey) RequestEnd();
-                    continue;
+                    break;
                 }
-                NoteInsert(input.key);
-                return input.key;
+                const auto discarded = arrivals_.Take(KeyArrivals::Kind::kKey, input.key, waitedFor);
+                if (discarded) NoteInsert(*discarded);
+                break;
+            }
+            case InputKind::kPasteStart:
+                arrivals_.Take(KeyArrivals::Kind::kPasteStart, {}, waitedFor);
+                break;
+            case InputKind::kPasteEnd:
+                arrivals_.Take(KeyArrivals::Kind::kPasteEnd, {}, waitedFor);
+                break;
             case InputKind::kResize:
                 ForgetShown();
-                continue;
+                break;
             case InputKind::kIgnored:
-                continue;
             case InputKind::kNone:
                 break;
         }
+    }
+    return any;
+}
+
+BiosKey NcursesTerminal::ReadKey() {
+    for (;;) {
+        ActOnSignals();
+        if (auto key = arrivals_.Next()) {
+            // Keys that came before the terminal shrank act no more either.
+            if (TooSmall()) {
+                if (key->ch == kEndKey) RequestEnd();
+                continue;
+            }
+            NoteInsert(*key);
+            return *key;
+        }
+        // All that has come is the program's, however it was bundled: read
+        // it all now, before the program is busy with the first key and a
+        // flush would take the rest for keys typed ahead.
+        if (TakeAllInput(true)) continue;
         Present();
-        WaitForInput();
+        // A paste whose closing bracket never comes must not swallow the
+        // keys after it: once the terminal falls silent, it has ended.
+        if (!arrivals_.InPaste()) {
+            WaitForInput(-1);
+        } else if (!WaitForInput(kPasteGapMs)) {
+            arrivals_.Take(KeyArrivals::Kind::kPasteEnd, {}, true);
+        }
     }
 }
 
-void NcursesTerminal::FlushKeys() {
-    for (;;) {
-        const Input input = TakeInput();
-        if (input.kind == InputKind::kNone) return;
-        if (input.kind == InputKind::kKey && !TooSmall()) NoteInsert(input.key);
-        if (input.kind == InputKind::kResize) ForgetShown();
-    }
-}
+void NcursesTerminal::FlushKeys() { TakeAllInput(false); }
 
 bool StdIoIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 

@@ -20,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/terminal/colour_scheme.h"
 #include "platform/terminal/hangup.h"
+#include "platform/terminal/key_arrivals.h"
 #include "platform/terminal/key_decoding.h"
 
 struct screen;  // curses' SCREEN
@@ -74,15 +75,20 @@ public:
     void Resume();
 
 private:
-    enum class InputKind { kNone, kIgnored, kKey, kResize };
+    enum class InputKind { kNone, kIgnored, kKey, kResize, kPasteStart, kPasteEnd };
     struct Input {
         InputKind kind = InputKind::kNone;
         BiosKey key;
     };
 
     Input TakeInput();
+    Input TakeEscape();
     void SkipEscapeSequence(std::uint32_t introducer);
-    void WaitForInput();
+    // Takes all the terminal has sent; true when there was anything.
+    bool TakeAllInput(bool waitedFor);
+    void BracketPastes(bool on);
+    // Waits for input (-1: however long); false when the time ran out.
+    bool WaitForInput(int timeoutMs);
     void Draw(bool handingBack);
     void DrawGrid(int rows, int cols);
     void DrawNotice(int height, int width);
@@ -115,7 +121,8 @@ private:
     };
     std::array<ShownGlyph, 256> glyphs_{};
     ColourScheme colours_{ColourDepth::kNone, 0};
-    ModifiedKeyCodes modifiedKeys_;
+    ExtraKeyCodes extraKeys_;
+    KeyArrivals arrivals_;
 
     // What the terminal shows of the grid (character, attribute), to send
     // only changed cells to curses.
