@@ -10,5 +10,6 @@ void OpenGlobalRecordForm(Program& program);
 void OpenInsertDialog(Program& program);
 void OpenRemoveDialog(Program& program);
 void CreateAreasForMenu(Program& program);
+void OpenAreaList(Program& program);
 
 }  // namespace af::frame
