@@ -27,8 +27,15 @@ inline void ExpectNextRunCoped(const NextRun& next, const BoardFiles& before, co
     for (const std::string& box : next.result.Boxes()) EXPECT_FALSE(IsTroubleBox(box)) << "next run: " << box;
     if (WithoutTemporaries(now) == WithoutTemporaries(before)) {
         EXPECT_EQ(next.result.Boxes(), baseline.Boxes());
-        EXPECT_EQ(next.board.files, after.files) << "the next run did not do what an undisturbed one does";
+        EXPECT_EQ(WithoutTemporaries(next.board), WithoutTemporaries(after))
+            << "the next run did not do what an undisturbed one does";
     }
+    // A temporary file left over stays as it was (it is never written or
+    // followed), and the next run leaves none of its own.
+    for (const auto& [name, bytes] : next.board.files)
+        if (IsTemporaryName(name) && bytes) {
+            EXPECT_TRUE(now.files.count(name) && now[name] == bytes) << "next run: " << name;
+        }
     DamageReport nextDamage;
     CheckStructure(next.board, {}, nextDamage);
     EXPECT_TRUE(nextDamage.Whole()) << "after the next run:\n" << nextDamage.Text();
