@@ -210,7 +210,9 @@ TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
     run->faults.shouldFail = nullptr;
     ASSERT_TRUE(disturbed.returned) << disturbed.escaped;
     cuts.Take(run->disk);
-    if (failure.op) EXPECT_TRUE(failed) << "the failure path was not reached";
+    if (failure.op) {
+        EXPECT_TRUE(failed) << "the failure path was not reached";
+    }
     if (!failure.name.empty()) {
         bool told = false;
         for (const std::string& box : disturbed.Boxes()) told = told || box.rfind("Error", 0) == 0;

@@ -1,6 +1,7 @@
 // One whole run of the program, from start-up to the closing screen, on the
-// in-memory console in the current directory: the board's files lie there
-// and both configuration variables name it. Every message box is answered
+// in-memory console, in the current directory of the real disk or in the
+// one directory of the simulated one: the board's files lie there and both
+// configuration variables name it. Every message box is answered
 // with a blank; other keys come from a script, then Esc until the program
 // ends. A program that still wants keys after that has hung.
 #pragma once
