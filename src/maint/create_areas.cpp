@@ -362,9 +362,10 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
     tk.ClearActivityCell();
     closeAll();
 
-    if (appender.Stopped() && !appender.Failed()) return;  // the full file was reported
-    tk.Beep();
-    std::string done = appender.Failed() ? texts::CreationStopped() : texts::CreationDone();
+    // The last box says how many areas were made, after whatever stopped
+    // the run (a full file was told with a beep of its own).
+    if (!appender.Stopped() || appender.Failed()) tk.Beep();
+    std::string done = appender.Stopped() ? texts::CreationStopped() : texts::CreationDone();
     done += ' ' + std::to_string(appender.AreasIndexed()) + '.';
     tk.MessageBox(done);
 }
