@@ -57,6 +57,7 @@ public:
           entries_(entries) {}
 
     bool Stopped() const { return stopped_; }
+    std::uint64_t Entries() const { return entries_; }
     bool Failed() const { return failed_; }
 
     // False, after a box that says so, when either file holds the most a
@@ -169,12 +170,19 @@ void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::
     record.SetJAMbase(BeforeNul(std::string_view(text + def_offset::kPath, kDefPathSize)));
 }
 
+// The area the definition would make, the GlobalRecord left as it is.
+area::AreaRecord Filled(const area::AreaRecord& globalRecord, const std::uint8_t* def, std::uint8_t nameSource) {
+    area::AreaRecord area = globalRecord;
+    FillFromDefinition(def, nameSource, area);
+    return area;
+}
+
 }  // namespace
 
-void CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,
-                 screen::Spinner& spinner) {
+CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest& request,
+                            area::AreaRecord& globalRecord, screen::Spinner& spinner) {
     screen::Toolkit& tk = files.Tk();
-    if (!EnsureAreaFiles(files)) return;
+    if (!EnsureAreaFiles(files)) return {};
     const std::string& sourceName = request.sourceFileName;
 
     RecordFile source(files.Fs(), request.sourceConfigPath);
@@ -189,7 +197,8 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
     if (!SourceUnchanged(files, source, sourceName, request.sourceAreaOffset)) {
         tk.Beep();
         tk.MessageBox(FileNotice(sourceName, texts::SourceChanged()));
-        return closeSource();
+        closeSource();
+        return {};
     }
 
     RecordFile areaFile(files.Fs());
@@ -211,8 +220,10 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
         CloseAreaFile(files, areaFile);
         CloseAreaIndex(files, areaIndex);
     };
-    if (RefuseAreaFileBeyondLimit(tk, records) || RefuseAreaIndexBeyondLimit(tk, entries))
-        return closeAll();
+    if (RefuseAreaFileBeyondLimit(tk, records) || RefuseAreaIndexBeyondLimit(tk, entries)) {
+        closeAll();
+        return {};
+    }
 
     AreaAppender appender(files, areaFile, areaIndex, records, entries);
     tk.ShowPrompt({});
@@ -233,6 +244,7 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
             source.Read(def.data(), def.size());
             if (!files.IOSucceeded()) readFailed();
             if (!TakesDefinition(def.data(), request.selectedGroup)) continue;
+            if (request.admit && !request.admit(Filled(globalRecord, def.data(), request.nameSource))) continue;
             if (!appender.Room()) break;
             FillFromDefinition(def.data(), request.nameSource, globalRecord);
             appender.Append(globalRecord);
@@ -248,9 +260,11 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
     tk.ClearActivityCell();
     closeAll();
 
-    if (appender.Stopped() && !appender.Failed()) return;  // the full file was reported
+    const CreationOutcome outcome{appender.Entries() - entries, !appender.Stopped()};
+    if (appender.Stopped() && !appender.Failed()) return outcome;  // the full file was reported
     tk.Beep();
     tk.MessageBox(appender.Failed() ? texts::CreationStopped() : texts::CreationDone());
+    return outcome;
 }
 
 }  // namespace af::maint

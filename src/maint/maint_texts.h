@@ -31,6 +31,9 @@ inline constexpr StoredText AreaFileBeyondLimit{"has more than 65535 records; no
 inline constexpr StoredText AreaIndexBeyondLimit{"has more than 65535 positions; nothing was done."};
 inline constexpr StoredText AreaFileFull{"is full at 65535 records; no more areas made."};
 inline constexpr StoredText AreaIndexFull{"is full at 65535 positions; no more areas made."};
+// An undo of the last rebuild needs both indexes.
+inline constexpr StoredText FileMissing{"is missing; nothing was done."};
+inline constexpr StoredText NothingToRestore{"is missing: there is no earlier index to put back."};
 inline constexpr StoredText SourceChanged{"has changed since start-up; restart to use it."};
 static_assert(9 + 1 + IndexMissing.Length() <= kMessageTextMax &&
               9 + 1 + CannotOpenExisting.Length() <= kMessageTextMax);
@@ -38,6 +41,7 @@ static_assert(9 + 1 + AreaFileBeyondLimit.Length() <= kMessageTextMax &&
               9 + 1 + AreaIndexBeyondLimit.Length() <= kMessageTextMax);
 static_assert(9 + 1 + AreaFileFull.Length() <= kMessageTextMax && 9 + 1 + AreaIndexFull.Length() <= kMessageTextMax);
 static_assert(12 + 1 + SourceChanged.Length() <= kMessageTextMax);
+static_assert(9 + 1 + NothingToRestore.Length() <= kMessageTextMax);
 
 // Area creation.
 inline constexpr StoredText CreationInProgress{"Creating message areas..."};
