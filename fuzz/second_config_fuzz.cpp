@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace af;
     fuzz::Directory();
-    fuzz::WriteFile("BOARD.CFG", data, size);
+    testing::WriteBytes("BOARD.CFG", testing::Bytes(data, data + size));
     fuzz::FuzzProgram p;
     bool accepted = true;
     try {

@@ -12,13 +12,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace af;
     fuzz::Directory();
-    fuzz::WriteFile("AREAFORG.SET", data, size);
+    testing::WriteBytes("AREAFORG.SET", testing::Bytes(data, data + size));
     fuzz::FuzzProgram p;
     try {
         area::LoadSettings(p.program.files, p.program.globalRecord);
     } catch (const files::FatalExit&) {
         fuzz::Require(size < area::kAreaRecordSize, "only a file shorter than a record fails to load");
-        fuzz::Require(fuzz::ReadFile("AREAFORG.SET") == std::vector<std::uint8_t>(data, data + size),
+        fuzz::Require(testing::ReadBytes("AREAFORG.SET") == std::vector<std::uint8_t>(data, data + size),
                       "a file that failed to load stays as it was");
         return 0;
     }
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Broken("the form did not end on Esc");
     }
     fuzz::Require(p.tk.SavedDepth() == 0, "the form gives its saved screen back");
-    const std::vector<std::uint8_t> saved = fuzz::ReadFile("AREAFORG.SET");
+    const std::vector<std::uint8_t> saved = testing::ReadBytes("AREAFORG.SET");
     fuzz::Require(saved.size() == area::kAreaRecordSize, "the settings file is saved as one record");
     fuzz::Require(std::equal(saved.begin(), saved.end(), p.program.globalRecord.Raw().begin()),
                   "the saved record is the template in memory");

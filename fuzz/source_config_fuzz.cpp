@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace af;
     fuzz::Directory();
-    fuzz::WriteFile("SOURCE.CFG", data, size);
+    testing::WriteBytes("SOURCE.CFG", testing::Bytes(data, data + size));
     fuzz::FuzzProgram p;
     try {
         frame::ReadSourceConfig(p.program);
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "the definitions lie within the reader's 16-bit reach");
     for (const std::string& name : p.program.groupNames)
         fuzz::Require(name.size() <= 36 && (name.empty() || name.back() != ' '), "a group name of its field");
-    fuzz::Require(fuzz::ReadFile("SOURCE.CFG") == std::vector<std::uint8_t>(data, data + size),
+    fuzz::Require(testing::ReadBytes("SOURCE.CFG") == std::vector<std::uint8_t>(data, data + size),
                   "the reader changes nothing");
     return 0;
 }

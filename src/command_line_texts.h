@@ -9,8 +9,17 @@ using screen::StoredText;
 inline constexpr StoredText NoTerminal{
     "areaforge: standard input and output must be a terminal; the program draws a full screen.\n"};
 
+// Refusals of the terminal type, each one line of a screen's width.
 inline constexpr StoredText UnknownTerminal{
-    "areaforge: the terminal type (TERM) is not known to terminfo; the screen cannot be drawn.\n"};
+    "areaforge: TERM names a type unknown to terminfo; the screen cannot be drawn.\n"};
+inline constexpr StoredText UnsetTerminal{
+    "areaforge: TERM is not set; set it to the terminal's type to draw the screen.\n"};
+inline constexpr StoredText CursorlessTerminal{
+    "areaforge: TERM names a terminal that cannot place the cursor; no screen.\n"};
+static_assert(UnknownTerminal.Length() <= 80 && UnsetTerminal.Length() <= 80 && CursorlessTerminal.Length() <= 80);
+
+// Before what an operation stopped by a signal had done, after the closing screen.
+inline constexpr StoredText ReportPrefix{"areaforge: "};
 
 inline constexpr StoredText InternalError{"areaforge: ended by an internal error: "};
 

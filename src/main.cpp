@@ -1,9 +1,6 @@
 // AreaForge: with arguments, runs the command they name, without the
 // screen; without, picks the terminal backend, builds the toolkit and the
 // program, runs it and returns 0 (the program's exit code is always 0).
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -11,15 +8,18 @@
 #include <vector>
 
 #include "command_line_texts.h"
+#include "files/failure_causes.h"
 #include "frame/command_line.h"
 #include "frame/program.h"
 #include "frame/run_program.h"
+#include "platform/directories.h"
 #include "platform/environment.h"
 #include "platform/file_services.h"
 #include "platform/posix_file_system.h"
 #include "platform/terminal/ncurses_terminal.h"
 #include "platform/terminal/terminal_shell.h"
 #include "screen/toolkit.h"
+#include "terminal_texts.h"
 
 namespace {
 
@@ -31,23 +31,12 @@ void Print(std::FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
-// The directory the commands work in, for the paths of their error lines.
-std::string WorkingDirectory() {
-    std::string path(4096, '\0');
-    while (::getcwd(path.data(), path.size()) == nullptr) {
-        if (errno != ERANGE) return ".";
-        path.resize(path.size() * 2);
-    }
-    path.resize(path.find('\0'));
-    return path;
-}
-
 int CommandLine(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     af::platform::PosixFileSystem disk;
     af::platform::FileServices fs(disk);
     af::platform::ProcessEnvironment env;
-    af::frame::CommandContext context{fs, env, WorkingDirectory(), std::cout, std::cerr};
+    af::frame::CommandContext context{fs, env, af::platform::CurrentDirectory().value_or(""), std::cout, std::cerr};
     const int code = af::frame::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context,
                                                AREAFORGE_VERSION);
     std::cout.flush();
@@ -55,8 +44,26 @@ int CommandLine(int argc, char** argv) {
     return std::cout.good() ? code : af::frame::kCommandNotDone;
 }
 
-void Run() {
-    terminal::NcursesTerminal term;
+std::string RefusalText(terminal::TerminalUnavailable::Reason reason) {
+    using Reason = terminal::TerminalUnavailable::Reason;
+    switch (reason) {
+        case Reason::kTypeUnset: return texts::UnsetTerminal();
+        case Reason::kCannotPlaceCursor: return texts::CursorlessTerminal();
+        case Reason::kTypeUnknown: break;
+    }
+    return texts::UnknownTerminal();
+}
+
+// What is left to tell once the terminal is handed back: the work a signal
+// stopped, and the failures the run met.
+struct RunOutcome {
+    std::string report;
+    std::vector<af::files::FailureCause> causes;
+};
+
+RunOutcome Run() {
+    RunOutcome outcome;
+    terminal::NcursesTerminal term(af::terminal_texts::TooSmallNotice);
     try {
         af::screen::Toolkit tk(term, term);
         af::platform::PosixFileSystem disk;
@@ -64,10 +71,26 @@ void Run() {
         af::platform::ProcessEnvironment env;
         terminal::TerminalShell shell(term);
         af::frame::Program program(tk, fs, env, shell);
-        af::frame::RunProgram(program);
+        try {
+            outcome.report = af::frame::RunProgram(program);
+        } catch (const terminal::Hangup&) {
+            // Hung up: the terminal goes back as it stands.
+        }
+        outcome.causes = program.files.Causes().All();
     } catch (const terminal::Hangup&) {
-        // Hung up or told to end: the terminal goes back as it stands.
     }
+    return outcome;
+}
+
+// Below the closing screen's emblem (rows 0 to 6), where the cursor stands
+// on row 5.
+void Tell(const RunOutcome& outcome) {
+    if (outcome.report.empty() && outcome.causes.empty()) return;
+    std::string text = "\n\n";
+    if (!outcome.report.empty()) text += texts::ReportPrefix() + outcome.report + "\n";
+    const std::string directory = af::platform::CurrentDirectory().value_or("");
+    for (const af::files::FailureCause& cause : outcome.causes) text += af::files::FailureLine(cause, directory);
+    Print(stderr, text);
 }
 
 }  // namespace
@@ -79,9 +102,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        Run();
-    } catch (const terminal::TerminalUnavailable&) {
-        Print(stderr, texts::UnknownTerminal());
+        Tell(Run());
+    } catch (const terminal::TerminalUnavailable& e) {
+        Print(stderr, RefusalText(e.reason));
     } catch (const std::exception& e) {
         // The terminal has been handed back by now.
         Print(stderr, texts::InternalError() + e.what() + "\n");

@@ -16,7 +16,9 @@ namespace {
 
 using namespace af::board;
 
-constexpr const char* kUsage = R"(usage: makeboard DIR [options]
+// Follows "usage: NAME", NAME as the tool was called (installed, it is
+// areaforge-makeboard).
+constexpr const char* kUsage = R"( DIR [options]
 
 Writes a synthetic board into DIR (created if missing):
   SOURCE.CFG  version, table size, tagged blocks (the group names, tag 12,
@@ -78,82 +80,89 @@ struct Arguments {
     bool quiet = false;
 };
 
-[[noreturn]] void Fail(const std::string& message) {
-    std::cerr << "makeboard: " << message << "\n(makeboard --help shows the options)\n";
+// The name the tool was called by, for its messages.
+std::string ToolName(const char* argv0) {
+    const std::string_view path = argv0 != nullptr && *argv0 != '\0' ? argv0 : "makeboard";
+    const auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+[[noreturn]] void Fail(const std::string& self, const std::string& message) {
+    std::cerr << self << ": " << message << "\n(" << self << " --help shows the options)\n";
     std::exit(2);
 }
 
-std::uint64_t Number(std::string_view option, const char* text, std::uint64_t max) {
+std::uint64_t Number(const std::string& self, std::string_view option, const char* text, std::uint64_t max) {
     errno = 0;
     char* end = nullptr;
     const unsigned long long v = std::strtoull(text, &end, 0);
     if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || v > max)
-        Fail(std::string(option) + ": not a number from 0 to " + std::to_string(max) + ": " + text);
+        Fail(self, std::string(option) + ": not a number from 0 to " + std::to_string(max) + ": " + text);
     return v;
 }
 
-Arguments Parse(int argc, char** argv) {
+Arguments Parse(const std::string& self, int argc, char** argv) {
     Arguments a;
     auto value = [&](int& i, std::string_view option) -> const char* {
-        if (i + 1 >= argc) Fail(std::string(option) + " needs a value");
+        if (i + 1 >= argc) Fail(self, std::string(option) + " needs a value");
         return argv[++i];
     };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+            std::cout << "usage: " << self << kUsage;
             std::exit(0);
         } else if (arg == "--areas") {
-            a.board.areas = static_cast<std::uint32_t>(Number(arg, value(i, arg), 10'000'000));
+            a.board.areas = static_cast<std::uint32_t>(Number(self, arg, value(i, arg), 10'000'000));
         } else if (arg == "--groups") {
-            a.board.groups = static_cast<std::uint32_t>(Number(arg, value(i, arg), 26));
-            if (a.board.groups == 0) Fail("--groups: at least 1");
+            a.board.groups = static_cast<std::uint32_t>(Number(self, arg, value(i, arg), 26));
+            if (a.board.groups == 0) Fail(self, "--groups: at least 1");
         } else if (arg == "--kind3-ratio") {
             const char* text = value(i, arg);
             char* end = nullptr;
             a.board.kind3Ratio = std::strtod(text, &end);
             if (end == text || *end != '\0' || !(a.board.kind3Ratio >= 0.0 && a.board.kind3Ratio <= 1.0))
-                Fail(std::string("--kind3-ratio: not a number from 0 to 1: ") + text);
+                Fail(self, std::string("--kind3-ratio: not a number from 0 to 1: ") + text);
         } else if (arg == "--table") {
-            a.board.tableCount = static_cast<std::uint16_t>(Number(arg, value(i, arg), 0xFFFF));
-            a.board.tableRecordSize = static_cast<std::uint16_t>(Number(arg, value(i, arg), 0xFFFF));
+            a.board.tableCount = static_cast<std::uint16_t>(Number(self, arg, value(i, arg), 0xFFFF));
+            a.board.tableRecordSize = static_cast<std::uint16_t>(Number(self, arg, value(i, arg), 0xFFFF));
         } else if (arg == "--other-blocks") {
-            a.board.otherBlocks = static_cast<std::uint32_t>(Number(arg, value(i, arg), 100));
+            a.board.otherBlocks = static_cast<std::uint32_t>(Number(self, arg, value(i, arg), 100));
         } else if (arg == "--source-version") {
-            a.board.sourceVersion = static_cast<std::uint16_t>(Number(arg, value(i, arg), 0xFFFF));
+            a.board.sourceVersion = static_cast<std::uint16_t>(Number(self, arg, value(i, arg), 0xFFFF));
         } else if (arg == "--no-group-block") {
             a.board.groupBlock = false;
         } else if (arg == "--block-length") {
-            a.blockLength = static_cast<std::uint32_t>(Number(arg, value(i, arg), 0xFFFFFFFF));
+            a.blockLength = static_cast<std::uint32_t>(Number(self, arg, value(i, arg), 0xFFFFFFFF));
         } else if (arg == "--partial-def") {
-            a.partialDef = static_cast<std::uint32_t>(Number(arg, value(i, arg), source::kAreaDefSize - 1));
+            a.partialDef = static_cast<std::uint32_t>(Number(self, arg, value(i, arg), source::kAreaDefSize - 1));
         } else if (arg == "--cut-source") {
-            a.cutSource = Number(arg, value(i, arg), 0xFFFFFFFF);
+            a.cutSource = Number(self, arg, value(i, arg), 0xFFFFFFFF);
         } else if (arg == "--no-source") {
             a.source = false;
         } else if (arg == "--board-version") {
-            a.boardVersion = static_cast<std::uint16_t>(Number(arg, value(i, arg), 0xFFFF));
+            a.boardVersion = static_cast<std::uint16_t>(Number(self, arg, value(i, arg), 0xFFFF));
         } else if (arg == "--board-size") {
-            a.boardSize = static_cast<std::uint32_t>(Number(arg, value(i, arg), 100'000'000));
+            a.boardSize = static_cast<std::uint32_t>(Number(self, arg, value(i, arg), 100'000'000));
         } else if (arg == "--no-board") {
             a.boardFile = false;
         } else if (arg == "--area-file") {
-            a.areaFile = static_cast<std::uint32_t>(Number(arg, value(i, arg), 0xFFFF));
+            a.areaFile = static_cast<std::uint32_t>(Number(self, arg, value(i, arg), 0xFFFF));
         } else if (arg == "--index") {
-            a.index = static_cast<std::uint32_t>(Number(arg, value(i, arg), 0xFFFF));
+            a.index = static_cast<std::uint32_t>(Number(self, arg, value(i, arg), 0xFFFF));
         } else if (arg == "--seed") {
-            a.board.seed = Number(arg, value(i, arg), UINT64_MAX);
+            a.board.seed = Number(self, arg, value(i, arg), UINT64_MAX);
         } else if (arg == "--quiet") {
             a.quiet = true;
         } else if (!arg.empty() && arg[0] == '-') {
-            Fail("unknown option " + std::string(arg));
+            Fail(self, "unknown option " + std::string(arg));
         } else if (a.dir.empty()) {
             a.dir = arg;
         } else {
-            Fail("one directory only");
+            Fail(self, "one directory only");
         }
     }
-    if (a.dir.empty()) Fail("no directory given");
+    if (a.dir.empty()) Fail(self, "no directory given");
     return a;
 }
 
@@ -176,7 +185,8 @@ void PrintSource(const SourceConfigImage& image, std::size_t bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Arguments a = Parse(argc, argv);
+    const std::string self = ToolName(argv[0]);
+    const Arguments a = Parse(self, argc, argv);
     try {
         std::filesystem::create_directories(a.dir);
         const std::string dir = a.dir.back() == '/' ? a.dir : a.dir + '/';
@@ -187,7 +197,7 @@ int main(int argc, char** argv) {
             const std::uint64_t tableBytes = std::uint64_t{image.tableCount} * image.tableRecordSize;
             if (tableBytes > kLargestTable) {
                 image.writeTable = false;
-                std::fprintf(stderr, "makeboard: note: the table of %llu bytes is left out of SOURCE.CFG\n",
+                std::fprintf(stderr, "%s: note: the table of %llu bytes is left out of SOURCE.CFG\n", self.c_str(),
                              static_cast<unsigned long long>(tableBytes));
             }
             if (a.partialDef > 0) {
@@ -203,7 +213,7 @@ int main(int argc, char** argv) {
             const std::uint64_t relative = std::uint64_t{image.BlockAreaLength()} +
                                            std::uint64_t{image.tableCount} * image.tableRecordSize;
             if (relative > 0xFFFF)
-                std::fprintf(stderr, "makeboard: note: L + N x S = %llu, beyond what the program reads\n",
+                std::fprintf(stderr, "%s: note: L + N x S = %llu, beyond what the program reads\n", self.c_str(),
                              static_cast<unsigned long long>(relative));
         }
         if (a.boardFile) {
@@ -219,7 +229,7 @@ int main(int argc, char** argv) {
             if (!a.quiet) std::printf("AREAS.IDX   %u entries\n", *a.index);
         }
     } catch (const std::exception& e) {
-        std::cerr << "makeboard: " << e.what() << '\n';
+        std::cerr << self << ": " << e.what() << '\n';
         return 1;
     }
     return 0;

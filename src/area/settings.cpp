@@ -11,6 +11,8 @@ namespace {
 [[noreturn]] void AbandonSave(files::FileConventions& files, platform::RecordFile& temp,
                               const std::string& failureText) {
     platform::FileServices& fs = files.Fs();
+    const std::string message = files::FailureMessage(failureText, SettingsFileName());
+    files.NoteFileFailure(message);
     if (temp.IsOpen()) {
         temp.Close();
         fs.IOSucceeded();  // the file is abandoned; only the erase below matters
@@ -19,7 +21,7 @@ namespace {
         fs.Erase(temp.Name());
         fs.IOSucceeded();  // nothing more can be done about a temporary file that stays
     }
-    files.FatalError(files::FailureMessage(failureText, SettingsFileName()));
+    files.FatalError(message);
 }
 
 }  // namespace

@@ -33,19 +33,35 @@ std::string NameClashMessage(const platform::NameClash& clash) {
     return texts::NameClash1() + " " + clash.first + " " + texts::NameClash2() + " " + clash.second;
 }
 
+void FileConventions::NoteFileFailure(std::string_view message) {
+    causes_.Add({std::string(message), fs_.LastFailedPath(), fs_.LastError()});
+    lastNoted_ = message;
+}
+
 void FileConventions::FatalError(std::string_view message) {
     std::string shown = "Error: ";
     // A name that matched two files is the cause, whatever the operation
     // that then failed: the box names both, so the sysop can keep one.
-    if (const std::optional<platform::NameClash> clash = fs_.TakeNameClash()) shown += NameClashMessage(*clash);
-    else shown += message;
+    if (const std::optional<platform::NameClash> clash = fs_.TakeNameClash()) {
+        shown += NameClashMessage(*clash);
+        // It replaces the cause kept for the operation it made fail.
+        if (!lastNoted_.empty() && !causes_.Empty()) causes_.DropLast();
+        causes_.Add({NameClashMessage(*clash), {}, 0});
+    } else {
+        shown += message;
+        if (message != lastNoted_) causes_.Add({std::string(message), {}, 0});
+    }
+    lastNoted_.clear();
     if (shown.size() > 255) shown.resize(255);
     tk_.MessageBox(shown);
     throw FatalExit(shown);
 }
 
 void FileConventions::Check(std::string_view failureText, std::string_view fileName) {
-    if (!IOSucceeded()) FatalError(FailureMessage(failureText, fileName));
+    if (IOSucceeded()) return;
+    const std::string message = FailureMessage(failureText, fileName);
+    NoteFileFailure(message);
+    FatalError(message);
 }
 
 bool FileConventions::FileExists(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/failure_causes.h"
 #include "platform/record_files.h"
 #include "screen/toolkit.h"
 
@@ -38,12 +39,20 @@ public:
     [[noreturn]] void FatalError(std::string_view message);
     // After an operation: on failure, fatal with the failure text and the name.
     void Check(std::string_view failureText, std::string_view fileName);
+    // Keeps the cause of the file operation that just failed (its path and
+    // the system's reason) under the message its box shows. A FatalError
+    // with the same message then adds no second cause.
+    void NoteFileFailure(std::string_view message);
+    // Every failure the run met, with its cause, in the order met.
+    const FailureCauses& Causes() const { return causes_; }
     // True when the file can be opened and closed again and the name is not empty.
     bool FileExists(const std::string& name);
 
 private:
     screen::Toolkit& tk_;
     platform::FileServices& fs_;
+    FailureCauses causes_;
+    std::string lastNoted_;  // the message of the cause kept last by NoteFileFailure
 };
 
 // "text name": the failure text, a blank and the file's name.

@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 
+#include "files/failure_causes.h"
 #include "frame/command_texts.h"
 #include "frame/commands.h"
 
@@ -83,7 +84,7 @@ private:
     int Refuse(std::string_view command, const std::string& text) {
         context_.err << ct::ProgramPrefix();
         if (!command.empty()) context_.err << command << ": ";
-        context_.err << PrintablePath(text) << '\n' << ct::SeeHelp() << '\n';
+        context_.err << files::ForTerminal(text) << '\n' << ct::SeeHelp() << '\n';
         context_.err.flush();
         return kCommandBadArguments;
     }

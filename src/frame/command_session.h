@@ -28,7 +28,7 @@ inline constexpr int kCommandBadArguments = 2;
 struct CommandContext {
     platform::FileServices& fs;
     const platform::Environment& env;
-    std::string workDir;  // the current directory, for the paths in error lines
+    std::string workDir;  // the current directory, for the paths of error lines
     std::ostream& out;
     std::ostream& err;
 };
@@ -45,18 +45,19 @@ public:
     std::ostream& Out() { return context_.out; }
 
     // Runs the operation; false when a fatal error ended it (its message is
-    // kept for the report, with the system's reason).
+    // kept for the report).
     bool Run(const std::function<void()>& operation);
     // What the boxes said, one line each: on standard output when the command
-    // did what it was asked, else on standard error with the paths concerned.
+    // did what it was asked, else on standard error, each failure of a file
+    // operation with its path and the system's reason.
     void Report(bool done);
     // A line of the command's own on standard error.
     void Complain(std::string_view text);
 
 private:
     void Message(std::string_view text) override { messages_.emplace_back(text); }
-    // The path of the first file the message names, if it names one.
-    std::string PathNamedIn(std::string_view message) const;
+    // The line of standard error for one box.
+    std::string ErrorLine(std::string_view message) const;
 
     CommandContext& context_;
     platform::HeadlessConsole console_;
@@ -65,15 +66,10 @@ private:
     screen::Toolkit toolkit_;
     Program program_;
     std::vector<std::string> messages_;
-    // The last message was a fatal file failure with this error number.
-    int fatalError_ = 0;
 };
 
 // A text from the board's files (code page 437) as UTF-8; control bytes
 // become their PC glyphs, so none reaches the output as a control.
 std::string Utf8FromCp437(std::string_view text);
-// A path as the system gave it: its UTF-8 kept, every control byte and
-// every byte of no UTF-8 character shown as '?'.
-std::string PrintablePath(std::string_view path);
 
 }  // namespace af::frame

@@ -42,7 +42,7 @@ inline constexpr StoredText Info1Row11{"Global record         the template that 
 inline constexpr StoredText Info1Row13{"Insert index entries  opens empty positions in the board's area numbering."};
 inline constexpr StoredText Info1Row14{"Remove index entries  closes up positions of the board's area numbering."};
 inline constexpr StoredText Info1Row15{"DOS shell             a command prompt; type EXIT there to come back."};
-inline constexpr StoredText Info1Row17{"Up, Down, Tab and Shift-Tab move between the items; Enter changes or opens one."};
+inline constexpr StoredText Info1Row17{"Up or Shift-Tab, Down or Tab move between the items; Enter changes or opens it."};
 inline constexpr StoredText Info1Row18{"F10 appends an area for every definition of kind 3 in the group shown above."};
 inline constexpr StoredText Info1Row19{"F1 shows this page, F3 the page on files, environment variables and keys."};
 inline constexpr StoredText Info1Row20{"Esc ends AreaForge. The Global record is saved each time its form is left."};
@@ -57,11 +57,15 @@ inline constexpr StoredText Info2Row13{"board's area numbering, AREAS.BAK the nu
 inline constexpr StoredText Info2Row14{"AREAFORG.SET the Global record."};
 inline constexpr StoredText Info2Row16{"Insert and remove change AREAS.IDX only;"};
 inline constexpr StoredText Info2Row17{"new areas go to the end of both."};
-inline constexpr StoredText Info2Keys17{"Keys in the fields:"};
-inline constexpr StoredText Info2Keys18{"Home, End   start, end"};
-inline constexpr StoredText Info2Keys19{"Ctrl-Left, Ctrl-Right  words"};
-inline constexpr StoredText Info2Keys20{"Ins   insert or overwrite"};
-inline constexpr StoredText Info2Keys21{"Del, Backspace   delete"};
+// The keys in the fields, with the control keys that stand in for those a
+// terminal may lack; 29 columns each.
+inline constexpr StoredText Info2Keys17{"Field keys (^A means Ctrl-A):"};
+inline constexpr StoredText Info2Keys18{"Home, End       start, end"};
+inline constexpr StoredText Info2Keys19{"^Left ^Right or ^A ^F  words"};
+inline constexpr StoredText Info2Keys20{"Ins or ^V  insert/overwrite"};
+inline constexpr StoredText Info2Keys21{"Del or ^G, Backspace  delete"};
+static_assert(Info2Keys17.Length() <= 29 && Info2Keys18.Length() <= 29 && Info2Keys19.Length() <= 29);
+static_assert(Info2Keys20.Length() <= 29 && Info2Keys21.Length() <= 29);
 inline constexpr StoredText Info2Row20{"F10 in a dialog carries out the change."};
 inline constexpr StoredText Info2Row22{"Esc leaves a dialog or the form; the form saves the template on the way out."};
 
@@ -70,6 +74,8 @@ inline constexpr StoredText ClosingText{"Thank you for using"};
 inline constexpr StoredText ClosingLine{"The board's message areas are as you left them."};
 // After a fatal error the run may have stopped half-way: the line claims nothing about the board.
 inline constexpr StoredText ClosingLineAfterError{"AreaForge ended on an error: check the board's files."};
+// Asked to end in the middle of its work: what was done is told below the screen.
+inline constexpr StoredText ClosingLineAfterStop{"AreaForge was stopped in its work; what it did is told below."};
 
 // Configuration files and the environment.
 inline constexpr StoredText SourceVariable{"AREAFORGE_SOURCE"};

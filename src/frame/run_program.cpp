@@ -6,8 +6,9 @@
 
 namespace af::frame {
 
-void RunProgram(Program& p) {
+std::string RunProgram(Program& p) {
     auto& tk = p.tk;
+    std::string report;
     RunEnd end = RunEnd::kNormal;
     try {
         tk.ScreenInit();
@@ -24,8 +25,14 @@ void RunProgram(Program& p) {
     } catch (const files::FatalExit&) {
         // The message box has been shown and answered; the closing screen follows.
         end = RunEnd::kFatalError;
+    } catch (const platform::EndRequested& request) {
+        // Asked to end where it stood: every file is closed by now. Work it
+        // stopped is told below the closing screen.
+        report = request.report;
+        if (!report.empty()) end = RunEnd::kStopped;
     }
     Shutdown(tk, end);
+    return report;
 }
 
 }  // namespace af::frame

@@ -49,11 +49,24 @@ void ClearWorkArea(screen::Toolkit& tk) {
         tk.WriteAt(0, static_cast<std::uint8_t>(r), 0x00, blanks);
 }
 
+namespace {
+
+std::string ClosingLine(RunEnd end) {
+    switch (end) {
+        case RunEnd::kFatalError: return texts::ClosingLineAfterError();
+        case RunEnd::kStopped: return texts::ClosingLineAfterStop();
+        case RunEnd::kNormal: break;
+    }
+    return texts::ClosingLine();
+}
+
+}  // namespace
+
 void Shutdown(screen::Toolkit& tk, RunEnd end) {
     tk.ClearScreen();
     tk.WriteAt(0, 0, 0x0E, TitleLine());
     tk.WriteAt(0, 2, 0x03, texts::ClosingText() + " " + texts::ProgramName());
-    tk.WriteAt(0, 4, 0x0C, end == RunEnd::kNormal ? texts::ClosingLine() : texts::ClosingLineAfterError());
+    tk.WriteAt(0, 4, 0x0C, ClosingLine(end));
     PaintEmblem(tk, 67, 0);
     tk.SetCursor(0, 5);
     tk.Console().Present();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "files/source_header.h"
@@ -54,10 +55,11 @@ public:
     AreaAppender(files::FileConventions& files, RecordFile& areaFile, RecordFile& areaIndex, std::uint64_t records,
                  std::uint64_t entries)
         : tk_(files.Tk()), files_(files), dat_(areaFile), idx_(areaIndex), records_(records), recordsOnDisk_(records),
-          entries_(entries) {}
+          entries_(entries), firstEntries_(entries) {}
 
     bool Stopped() const { return stopped_; }
-    std::uint64_t Entries() const { return entries_; }
+    // Areas made in this run whose entries are in the AreaIndex.
+    std::uint64_t AreasIndexed() const { return entries_ - firstEntries_; }
     bool Failed() const { return failed_; }
 
     // False, after a box that says so, when either file holds the most a
@@ -120,6 +122,7 @@ private:
     // get their entries.
     void AreaFileFailed() {
         stopped_ = failed_ = true;
+        files_.NoteFileFailure(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
         if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
         const std::uint64_t whole =
             std::min(records_, std::max(recordsOnDisk_, dat_.BytesOnDisk() / area::kAreaRecordSize));
@@ -132,6 +135,7 @@ private:
 
     void AreaIndexFailed() {
         stopped_ = failed_ = true;
+        files_.NoteFileFailure(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
         if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
         const std::uint64_t reached = idx_.BytesOnDisk() / kIndexEntrySize;
         const std::uint64_t whole = std::min<std::uint64_t>(entries_ + pending_.size(), std::max(entries_, reached));
@@ -148,6 +152,7 @@ private:
     std::uint64_t records_;        // in the AreaFile, written or buffered
     std::uint64_t recordsOnDisk_;  // of those, known to be on disk
     std::uint64_t entries_;        // in the AreaIndex
+    const std::uint64_t firstEntries_;
     std::vector<std::uint16_t> pending_;  // entries of the records past recordsOnDisk_
     bool stopped_ = false;
     bool failed_ = false;
@@ -232,8 +237,10 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     files.Check(files::SeekFailureText(), sourceName);
     std::array<std::uint8_t, kSourceAreaDefSize> def{};
     const auto readFailed = [&] {
+        const std::string message = files::FailureMessage(files::ReadFailureText(), sourceName);
+        files.NoteFileFailure(message);
         appender.Commit();  // the areas made so far stay in both files
-        files.FatalError(files::FailureMessage(files::ReadFailureText(), sourceName));
+        files.FatalError(message);
     };
     try {
         for (;;) {
@@ -250,6 +257,14 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
             appender.Append(globalRecord);
             if (appender.Stopped()) break;
         }
+    } catch (platform::EndRequested& end) {
+        // Asked to end in the middle: the areas made so far get their
+        // entries before the files close, and the sysop learns how many
+        // there are once the screen is gone.
+        appender.CommitQuietly();
+        end.report = texts::CreationEndedReport1() + std::to_string(appender.AreasIndexed()) +
+                     texts::CreationEndedReport2() + AreaIndexName() + '.';
+        throw;
     } catch (...) {
         // The run is ended under the work (the terminal went away): the
         // areas made so far get their entries before the files close.
@@ -260,7 +275,7 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     tk.ClearActivityCell();
     closeAll();
 
-    const CreationOutcome outcome{appender.Entries() - entries, !appender.Stopped()};
+    const CreationOutcome outcome{appender.AreasIndexed(), !appender.Stopped()};
     if (appender.Stopped() && !appender.Failed()) return outcome;  // the full file was reported
     tk.Beep();
     tk.MessageBox(appender.Failed() ? texts::CreationStopped() : texts::CreationDone());

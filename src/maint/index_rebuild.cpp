@@ -122,6 +122,7 @@ private:
 
     // The unfinished new index goes; AREAS.IDX is still the old one.
     [[noreturn]] void Fail(const std::string& message) {
+        files_.NoteFileFailure(message);
         if (created_) {
             if (new_.IsOpen()) new_.Close();
             fs_.Erase(newName_);

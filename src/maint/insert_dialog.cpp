@@ -48,8 +48,15 @@ private:
         }
         // P <= E + 1 <= 65535 here, as E + N fits.
         InsertIndexEntries(files_, static_cast<std::uint16_t>(p_), n_, e_);
-        tk_.Beep();
-        tk_.MessageBox(texts::InsertDone());
+        try {
+            tk_.Beep();
+            tk_.MessageBox(texts::InsertDone());
+        } catch (platform::EndRequested& end) {
+            // Asked to end before the box was seen (during the rebuild, say).
+            end.report = texts::RebuildEndedReport() + texts::InsertEndedReport1() + std::to_string(n_) +
+                         texts::InsertEndedReport2() + std::to_string(p_) + texts::InsertEndedReport3();
+            throw;
+        }
         ShowTotal();
     }
 

@@ -47,6 +47,12 @@ static_assert(9 + 1 + NothingToRestore.Length() <= kMessageTextMax);
 inline constexpr StoredText CreationInProgress{"Creating message areas..."};
 inline constexpr StoredText CreationDone{"The message areas have been created."};
 inline constexpr StoredText CreationStopped{"Creation stopped; the areas made before it are in place."};
+// On standard error after the closing screen, when the program was asked to
+// end in the middle of creation: first text, the number of areas made, second
+// text, the AreaIndex's name and a full stop (after "areaforge: ", <= 80).
+inline constexpr StoredText CreationEndedReport1{"creation stopped; areas made: "};
+inline constexpr StoredText CreationEndedReport2{", each in "};
+static_assert(11 + CreationEndedReport1.Length() + 5 + CreationEndedReport2.Length() + 10 <= 80);
 
 // Insert dialog. Labels fit columns 23..50.
 inline constexpr StoredText InsertCountLabel{"Empty positions to insert"};
@@ -70,6 +76,24 @@ inline constexpr StoredText InsertTooMany{"That would make more than 65535 posit
 static_assert(InsertCountLimit.Length() <= kMessageTextMax && InsertPositionLimit.Length() + 6 <= kMessageTextMax);
 static_assert(InsertDone.Length() <= kMessageTextMax && InsertIndexFull.Length() <= kMessageTextMax &&
               InsertTooMany.Length() <= kMessageTextMax);
+
+// On standard error after the closing screen, when the program was asked to
+// end after a rebuild of the index and before its box was seen: the first
+// text, the dialog's first text, the count, its second text, the position
+// and its third text (after "areaforge: ", <= 80).
+inline constexpr StoredText RebuildEndedReport{"in AREAS.IDX, "};
+inline constexpr StoredText InsertEndedReport1{"empty positions inserted: "};
+inline constexpr StoredText InsertEndedReport2{", before position "};
+inline constexpr StoredText InsertEndedReport3{"."};
+inline constexpr StoredText RemoveEndedReport1{"positions removed: "};
+inline constexpr StoredText RemoveEndedReport2{", from position "};
+inline constexpr StoredText RemoveEndedReport3{" on."};
+static_assert(11 + RebuildEndedReport.Length() + InsertEndedReport1.Length() + 3 + InsertEndedReport2.Length() + 5 +
+                  InsertEndedReport3.Length() <=
+              80);
+static_assert(11 + RebuildEndedReport.Length() + RemoveEndedReport1.Length() + 5 + RemoveEndedReport2.Length() + 5 +
+                  RemoveEndedReport3.Length() <=
+              80);
 
 // Remove dialog. Labels fit columns 23..50.
 inline constexpr StoredText RemoveCountLabel{"Positions to remove"};

@@ -43,6 +43,8 @@ private:
     void Remove() {
         RemoveIndexEntries(files_, p_, n_, e_);
         e_ = static_cast<std::uint16_t>(e_ - n_);
+        const std::string report = texts::RebuildEndedReport() + texts::RemoveEndedReport1() + std::to_string(n_) +
+                                   texts::RemoveEndedReport2() + std::to_string(p_) + texts::RemoveEndedReport3();
         if (p_ > e_) {
             p_ = 1;
             ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
@@ -52,8 +54,14 @@ private:
             n_ = static_cast<std::uint16_t>(e_ - p_ + 1);
             ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, false);
         }
-        tk_.Beep();
-        tk_.MessageBox(texts::RemoveDone());
+        try {
+            tk_.Beep();
+            tk_.MessageBox(texts::RemoveDone());
+        } catch (platform::EndRequested& end) {
+            // Asked to end before the box was seen (during the rebuild, say).
+            end.report = report;
+            throw;
+        }
     }
 
     void EditCount() {

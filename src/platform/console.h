@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 namespace af::platform {
 
@@ -14,6 +16,17 @@ inline constexpr int kScreenRows = 25;
 inline constexpr std::size_t kGridBytes = kScreenCols * kScreenRows * 2;
 
 using CellGrid = std::array<std::uint8_t, kGridBytes>;
+
+// The user or the system asks the program to end where it stands: a
+// termination signal, or the end key of the notice shown while the terminal
+// is too small. Thrown from key reads and screen updates (the safe points);
+// the frame ends the run through the closing screen. An operation that it
+// stops may tell in `report` what it had done by then, for standard error
+// once the screen is handed back.
+struct EndRequested : std::runtime_error {
+    EndRequested() : std::runtime_error("end requested") {}
+    std::string report;
+};
 
 // What stands in for video memory, the hardware cursor and the speaker.
 class Console {

@@ -31,12 +31,12 @@ void FileServices::Erase(const std::string& name) {
     std::string path;
     int error = Locate(name, path);
     if (error == 0) error = fs_.Erase(path);
-    Note(error);
+    Note(error, path);
 }
 
 void FileServices::LinkOrCopy(const std::string& fromName, const std::string& toName) {
     std::string from, to;
-    if (const int error = Locate(fromName, from) ? ENOTUNIQ : Locate(toName, to)) return Note(error);
+    if (const int error = Locate(fromName, from) ? ENOTUNIQ : Locate(toName, to)) return Note(error, fromName);
     int error = fs_.Link(from, to);
     if (LinksImpossible(error) && !Exists(to)) {
         // Where links are not possible: a flushed copy under a name of its
@@ -47,16 +47,19 @@ void FileServices::LinkOrCopy(const std::string& fromName, const std::string& to
         if (error == 0) error = fs_.Rename(copy, to);
         if (error != 0) fs_.Erase(copy);
     }
-    Note(error);
+    Note(error, from);
 }
 
 void FileServices::Replace(const std::string& fromName, const std::string& toName) {
     std::string from, to;
-    if (const int error = Locate(fromName, from) ? ENOTUNIQ : Locate(toName, to)) return Note(error);
-    Note(fs_.Rename(from, to));
+    if (const int error = Locate(fromName, from) ? ENOTUNIQ : Locate(toName, to)) return Note(error, fromName);
+    Note(fs_.Rename(from, to), to);
 }
 
-void FileServices::SyncDirectoryOf(const std::string& name) { Note(fs_.FlushDirectory(DirectoryOf(name))); }
+void FileServices::SyncDirectoryOf(const std::string& name) {
+    const std::string directory = DirectoryOf(name);
+    Note(fs_.FlushDirectory(directory), directory);
+}
 
 bool FileServices::Exists(const std::string& name) {
     CaseMatch match = MatchNameCase(fs_, name);

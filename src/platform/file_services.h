@@ -34,8 +34,10 @@ public:
         lastOk_ = true;
         return ok;
     }
-    // The error number (errno value) of the most recent failed operation.
+    // The error number (errno value) of the most recent failed operation,
+    // and the path it worked on.
     int LastError() const { return lastError_; }
+    const std::string& LastFailedPath() const { return lastFailedPath_; }
 
     // The path under which `name` stands on disk, whatever the case of its
     // last part; the name as given when none matches. 0, or ENOTUNIQ after
@@ -60,10 +62,11 @@ public:
 private:
     friend class RecordFile;
     // Keeps the result of one operation (0 or an error number).
-    void Note(int error) {
+    void Note(int error, const std::string& path = {}) {
         if (error == 0) return;
         lastOk_ = false;
         lastError_ = error;
+        lastFailedPath_ = path;
     }
     // A flushed copy of `from` under the new name `to`; 0 or an error number.
     int CopyFile(const std::string& from, const std::string& to);
@@ -71,6 +74,7 @@ private:
     FileSystem& fs_;
     bool lastOk_ = true;
     int lastError_ = 0;
+    std::string lastFailedPath_;
     std::optional<NameClash> clash_;
 };
 

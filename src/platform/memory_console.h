@@ -24,15 +24,6 @@ public:
     void Present() override { ++presents; }
     void PresentThrottled() override {}
 
-    std::uint8_t CharAt(int col, int row) const { return Cells()[(row * kScreenCols + col) * 2]; }
-    std::uint8_t AttrAt(int col, int row) const { return Cells()[(row * kScreenCols + col) * 2 + 1]; }
-    // The characters of one row from col, count cells long.
-    std::string TextAt(int col, int row, int count) const {
-        std::string s;
-        for (int i = 0; i < count; ++i) s += static_cast<char>(CharAt(col + i, row));
-        return s;
-    }
-
     std::vector<ToneRecord> tones;
     int presents = 0;
 
@@ -53,6 +44,7 @@ public:
     struct Entry {
         BiosKey key;
         bool typedAhead;
+        bool endRequest = false;  // no key: the program is asked to end while it waits
     };
 
     ScriptedKeys& Char(std::uint8_t c) { return Add({c, 0}, false); }
@@ -62,6 +54,11 @@ public:
     }
     ScriptedKeys& Extended(std::uint8_t scanCode) { return Add({0, scanCode}, false); }
     ScriptedKeys& Ahead(BiosKey k) { return Add(k, true); }
+    // The wait for the next key ends in a request to end (a termination signal).
+    ScriptedKeys& EndRequest() {
+        entries_.push_back({{}, false, true});
+        return *this;
+    }
     ScriptedKeys& Add(BiosKey k, bool typedAhead) {
         entries_.push_back({k, typedAhead});
         return *this;
@@ -71,6 +68,7 @@ public:
         if (entries_.empty()) throw ScriptExhausted();
         Entry e = entries_.front();
         entries_.pop_front();
+        if (e.endRequest) throw EndRequested();
         ++keysRead;
         if (e.key.ch == 0 && e.key.scan == scan::kIns) FlipInsert();
         return e.key;

@@ -71,7 +71,7 @@ private:
     int FlushWrites();
     void DropReadAhead();
     std::uint8_t LockRange(std::uint16_t first, std::uint16_t count, bool lock);
-    void Done(int error) { services_.Note(error); }
+    void Done(int error) { services_.Note(error, name_); }
 
     FileServices& services_;
     std::string name_;

@@ -123,7 +123,7 @@ void Toolkit::StreamWrite(std::string_view text) {
     for (char c : text) {
         switch (static_cast<std::uint8_t>(c)) {
         case 7:
-            console_.Tone(880, 750);
+            console_.Tone(kBellHertz, kBellMilliseconds);
             break;
         case 8:
             if (streamCol_ > window_.left) {

@@ -27,6 +27,13 @@ inline constexpr std::uint8_t kBlockFrame = 4;
 
 inline constexpr std::uint8_t kActivityAttr = 0x0E;
 
+// The beep before most error boxes, and the bell that character 7 rings in
+// the standard output.
+inline constexpr int kBeepHertz = 1500;
+inline constexpr int kBeepMilliseconds = 30;
+inline constexpr int kBellHertz = 880;
+inline constexpr int kBellMilliseconds = 750;
+
 inline constexpr int kShadowWidth = 2;
 inline constexpr int kShadowHeight = 1;
 inline constexpr int kSaveHandles = 512;
@@ -116,7 +123,7 @@ public:
     void CenterInWindow(std::uint8_t row, std::string_view text);
     void MessageBox(std::string_view text);
     void ErrorBox(std::string_view text);
-    void Beep() { console_.Tone(1500, 30); }
+    void Beep() { console_.Tone(kBeepHertz, kBeepMilliseconds); }
     // Boxes go to `sink` from now on (nullptr: on the screen again).
     void SendMessagesTo(MessageSink* sink) { messageSink_ = sink; }
     // The activity cell shows that long work is going on.

@@ -18,7 +18,7 @@
 namespace af::e2e {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
 constexpr std::size_t kRecord = 224;
 
 // Texts that fill their fields: no NUL within them.

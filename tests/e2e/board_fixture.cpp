@@ -1,7 +1,6 @@
 // Board fixtures for the end-to-end tests.
 #include "board_fixture.h"
 
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "board_directory.h"
 
 namespace af::e2e {
 
@@ -20,9 +21,7 @@ std::array<std::string, 26> BoardFixture::DefaultGroups() {
 }
 
 void BoardFixture::MakeDirectories() {
-    char pattern[] = "/tmp/af-e2e-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
+    root_ = testing::MakeTemporaryDirectory("af-e2e");
     config_ = root_ + "/config";
     work_ = root_ + "/work";
     std::filesystem::create_directory(config_);
@@ -33,14 +32,14 @@ BoardFixture::BoardFixture(const std::array<std::string, 26>& groupNames) {
     board::SourceConfigImage source;
     source.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(groupNames)));
     MakeDirectories();
-    board::WriteFileBytes(config_ + "/SOURCE.CFG", source.Bytes());
-    board::WriteFileBytes(config_ + "/BOARD.CFG", board::BoardConfigBytes(512));
+    testing::WriteBytes(config_ + "/SOURCE.CFG", source.Bytes());
+    testing::WriteBytes(config_ + "/BOARD.CFG", board::BoardConfigBytes(512));
 }
 
 BoardFixture::BoardFixture(const board::SourceConfigImage& source) {
     MakeDirectories();
-    board::WriteFileBytes(config_ + "/SOURCE.CFG", source.Bytes());
-    board::WriteFileBytes(config_ + "/BOARD.CFG", board::BoardConfigBytes(512));
+    testing::WriteBytes(config_ + "/SOURCE.CFG", source.Bytes());
+    testing::WriteBytes(config_ + "/BOARD.CFG", board::BoardConfigBytes(512));
 }
 
 namespace {
@@ -96,7 +95,7 @@ RunOptions BoardFixture::Options() const {
 }
 
 void BoardFixture::WriteWorkFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    board::WriteFileBytes(work_ + "/" + name, bytes);
+    testing::WriteBytes(work_ + "/" + name, bytes);
 }
 
 std::vector<std::uint8_t> BoardFixture::ReadWorkFile(const std::string& name) const {
@@ -107,19 +106,6 @@ std::vector<std::uint8_t> BoardFixture::ReadWorkFile(const std::string& name) co
 
 bool BoardFixture::WorkFileExists(const std::string& name) const {
     return std::filesystem::exists(work_ + "/" + name);
-}
-
-std::vector<std::uint8_t> IndexBytes(const std::vector<std::uint16_t>& entries) {
-    std::vector<std::uint8_t> bytes(entries.size() * 2);
-    for (std::size_t k = 0; k < entries.size(); ++k) board::PutWord(bytes, 2 * k, entries[k]);
-    return bytes;
-}
-
-std::vector<std::uint16_t> IndexEntries(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::uint16_t> entries;
-    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
-        entries.push_back(static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8));
-    return entries;
 }
 
 }  // namespace af::e2e

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board_writer.h"
+#include "byte_files.h"
 #include "pty_harness.h"
 
 namespace af::e2e {
@@ -57,9 +58,7 @@ private:
     std::string root_, config_, work_;
 };
 
-// An area index of the given entries, as the board keeps it.
-std::vector<std::uint8_t> IndexBytes(const std::vector<std::uint16_t>& entries);
-// The entries of an area index (an odd last byte is no entry).
-std::vector<std::uint16_t> IndexEntries(const std::vector<std::uint8_t>& bytes);
+using testing::IndexBytes;
+using testing::IndexEntries;
 
 }  // namespace af::e2e

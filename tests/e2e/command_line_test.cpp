@@ -49,14 +49,39 @@ TEST(CommandLine, VersionInAPseudoTerminalDrawsNothing) {
     EXPECT_EQ(term.CursorRow(), 1);
 }
 
-TEST(CommandLine, UnknownTerminalTypeIsReportedNotDrawn) {
+// Terminals no screen can be drawn on: the reason on one line, nothing else
+// on the screen, and no key waited for.
+struct TerminalTypeCase {
+    const char* name;
+    const char* type;  // nullptr: TERM not set
+    const char* says;
+};
+
+class TerminalType : public ::testing::TestWithParam<TerminalTypeCase> {};
+
+TEST_P(TerminalType, IsReportedNotDrawn) {
+    const TerminalTypeCase& c = GetParam();
     BoardFixture board;
     RunOptions options = board.Options();
-    options.env["TERM"] = "no-such-terminal-type";
+    if (c.type != nullptr) options.env["TERM"] = c.type;
+    else options.unset.push_back("TERM");
     PtyHarness term(options);
     EXPECT_EQ(term.WaitForExit(), 0);
-    EXPECT_NE(term.RowText(0).find("TERM"), std::string::npos) << term.Dump();
+    EXPECT_EQ(term.RowText(0).rfind("areaforge: TERM ", 0), 0u) << term.Dump();
+    EXPECT_NE(term.RowText(0).find(c.says), std::string::npos) << term.Dump();
+    for (int row = 1; row < term.Rows(); ++row) {
+        EXPECT_EQ(term.RowText(row), std::string(80, ' ')) << "row " << row << "\n" << term.Dump();
+    }
+    EXPECT_EQ(term.CursorRow(), 1) << term.Dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, TerminalType,
+    ::testing::Values(TerminalTypeCase{"Unknown", "no-such-terminal-type", "unknown to terminfo"},
+                      TerminalTypeCase{"Unset", nullptr, "is not set"},
+                      TerminalTypeCase{"Empty", "", "is not set"},
+                      TerminalTypeCase{"Dumb", "dumb", "cannot place the cursor"}),
+    [](const ::testing::TestParamInfo<TerminalTypeCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace af::e2e

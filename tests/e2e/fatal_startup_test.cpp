@@ -52,7 +52,9 @@ TEST(FatalStartup, MissingConfigurationShowsTheBoxOverTheFrameThenTheClosingScre
 
     term.Press(VTERM_KEY_ENTER);
     EXPECT_EQ(term.WaitForExit(), 0);
-    EXPECT_EQ(term.CursorRow(), 5) << term.Dump();
+    // The cause is told below the closing screen's emblem.
+    EXPECT_EQ(term.Text(0, 7, 11), "areaforge: ") << term.Dump();
+    EXPECT_EQ(term.CursorRow(), 8) << term.Dump();
     EXPECT_EQ(term.CursorCol(), 0) << term.Dump();
     EXPECT_EQ(BoxLeft(term), -1) << "the closing screen replaces the box\n" << term.Dump();
     EXPECT_EQ(term.Attr(0, 2), 0x03) << term.Dump();

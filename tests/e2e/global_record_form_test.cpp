@@ -16,7 +16,7 @@
 namespace af::e2e {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
 constexpr int kFormItem = 3;
 
 Snapshot SelectForm(PtyHarness& term) {

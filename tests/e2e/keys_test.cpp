@@ -1,7 +1,8 @@
 // Keys as the terminal sends them reach the program as the PC keys they
 // stand for: the menu's selection follows the movement keys, function keys
 // switch the information pages, and keys the PC lacks do nothing (an Alt
-// key or an unknown sequence never counts as Esc).
+// key or an unknown sequence never counts as Esc); the pages name the
+// stand-ins for keys a terminal lacks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +104,19 @@ TEST(Keys, F3AndF1SwitchTheInformationPages) {
     term.Press(PtyHarness::FunctionKey(1));
     term.WaitForKeyWait();
     EXPECT_EQ(WorkArea(term), page1) << term.Dump();
+}
+
+// Where a terminal lacks a key (a VT100 has no Ins, Del, Shift-Tab or
+// Ctrl-Left), the pages name what stands in for it.
+TEST(Keys, InformationPagesNameTheStandIns) {
+    BoardFixture board;
+    PtyHarness term(board.Options());
+    term.WaitForKeyWait();
+    EXPECT_TRUE(ScreenContains(term, "Up or Shift-Tab")) << term.Dump();
+    term.Press(PtyHarness::FunctionKey(3));
+    term.WaitForKeyWait();
+    for (const char* standIn : {"^A means Ctrl-A", "^Left ^Right or ^A ^F", "Ins or ^V", "Del or ^G"})
+        EXPECT_TRUE(ScreenContains(term, standIn)) << standIn << "\n" << term.Dump();
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "pc_colours.h"
 #include "proc_state.h"
 #include "program_image.h"
 
@@ -25,12 +25,13 @@ constexpr auto kWaitLimit = std::chrono::seconds(5);
 constexpr int kQuietMs = 20;
 
 std::map<std::string, std::string> Environment(const std::map<std::string, std::string>& extra,
-                                               const std::string& home) {
+                                               const std::string& home, const std::vector<std::string>& unset = {}) {
     std::map<std::string, std::string> env = testing::BaseEnvironment(home);
     // A run under the sanitizers keeps their settings (suppressions and all).
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) env[name] = value;
     for (const auto& [k, v] : extra) env[k] = v;
+    for (const std::string& name : unset) env.erase(name);
     return env;
 }
 
@@ -38,7 +39,7 @@ testing::PtyOptions DriverOptions(const RunOptions& options) {
     testing::PtyOptions driver;
     driver.binary = AREAFORGE_BINARY;
     driver.args = options.args;
-    driver.env = Environment(options.env, options.cwd);
+    driver.env = Environment(options.env, options.cwd, options.unset);
     driver.cwd = options.cwd;
     driver.cols = options.cols;
     driver.rows = options.rows;
@@ -46,15 +47,6 @@ testing::PtyOptions DriverOptions(const RunOptions& options) {
     driver.quietMs = kQuietMs;
     return driver;
 }
-
-// PC colours as the VGA shows them.
-constexpr std::array<std::array<int, 3>, 16> kVga = {{
-    {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170}, {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170},
-    {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255}, {255, 85, 85}, {255, 85, 255}, {255, 255, 85},
-    {255, 255, 255},
-}};
-// The sixteen ANSI colours in PC order: red and blue, cyan and brown swap.
-constexpr std::array<int, 8> kPcOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
@@ -75,6 +67,11 @@ void PtyHarness::SendRaw(std::string_view bytes, pid_t pid) {
     driver_.Send(bytes, pid);
 }
 
+void PtyHarness::Paste(std::u32string_view text) {
+    WaitForKeyWait();
+    driver_.Paste(text);
+}
+
 int PtyHarness::WaitForExit() {
     driver_.WaitForExit();
     while (driver_.ReadOutputFor(kQuietMs)) {
@@ -92,37 +89,9 @@ pid_t PtyHarness::WaitForChild() {
     return children.front();
 }
 
-int PtyHarness::PcColour(VTermColor colour, bool foreground) const {
-    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-    if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) {
-        const int i = colour.indexed.idx;
-        return kPcOfAnsi[static_cast<std::size_t>(i & 7)] + (i & 8);
-    }
-    colour = driver_.ToRgb(colour);
-    int best = 0;
-    long bestDistance = -1;
-    for (int pc = 0; pc < 16; ++pc) {
-        const auto& v = kVga[static_cast<std::size_t>(pc)];
-        const long dr = colour.rgb.red - v[0], dg = colour.rgb.green - v[1], db = colour.rgb.blue - v[2];
-        const long distance = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || distance < bestDistance) {
-            best = pc;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
-int PtyHarness::Fg(int col, int row) const { return PcColour(driver_.Cell(col, row).fg, true); }
-int PtyHarness::Bg(int col, int row) const { return PcColour(driver_.Cell(col, row).bg, false); }
-
-int PtyHarness::Attr(int col, int row) const {
-    int fg = Fg(col, row);
-    const int bg = Bg(col, row);
-    // An eight-colour terminal shows a bold dark colour as its bright version.
-    if (driver_.Cell(col, row).attrs.bold && fg >= 0 && fg < 8) fg += 8;
-    return (bg < 0 ? 0 : bg) << 4 | (fg < 0 ? 7 : fg);
-}
+int PtyHarness::Fg(int col, int row) const { return testing::PcColour(driver_, driver_.Cell(col, row).fg, true); }
+int PtyHarness::Bg(int col, int row) const { return testing::PcColour(driver_, driver_.Cell(col, row).bg, false); }
+int PtyHarness::Attr(int col, int row) const { return testing::PcAttribute(driver_, col, row); }
 
 bool PtyHarness::PenIsDefault() const {
     const testing::Pen pen = driver_.CurrentPen();

@@ -23,6 +23,7 @@ namespace af::e2e {
 struct RunOptions {
     std::vector<std::string> args;              // after argv[0]
     std::map<std::string, std::string> env;     // added to a small fixed environment
+    std::vector<std::string> unset;              // taken out of it
     std::string cwd;                             // the working directory
     int cols = 80;
     int rows = 25;
@@ -50,6 +51,9 @@ public:
     void Type(char32_t c, VTermModifier mod = VTERM_MOD_NONE);
     // Bytes as typed, all at once (for a shell), once `pid` waits for a key.
     void SendRaw(std::string_view bytes, pid_t pid);
+    // Text pasted all at once, once the program waits for a key.
+    void Paste(std::u32string_view text);
+    bool PastesBracketed() { return driver_.PastesBracketed(); }
     // The terminal changes size, as a window does.
     void Resize(int cols, int rows) { driver_.Resize(cols, rows); }
     void Signal(int signal) { driver_.Signal(signal); }
@@ -91,8 +95,6 @@ public:
     std::string Dump() const { return driver_.Dump(); }
 
 private:
-    int PcColour(VTermColor colour, bool foreground) const;
-
     testing::PtyDriver driver_;
 };
 

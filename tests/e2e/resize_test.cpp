@@ -48,11 +48,40 @@ TEST(Resize, EndingWhileTooSmallLeavesWhatFitsOfTheClosingScreen) {
     PtyHarness term(board.Options());
     term.WaitForKeyWait();
     term.Resize(60, 20);
-    term.Press(VTERM_KEY_ESCAPE);
+    term.Type(U'c', VTERM_MOD_CTRL);  // the notice's end key
     EXPECT_EQ(term.WaitForExit(), 0);
     EXPECT_EQ(term.Attr(0, 0), 0x0E) << term.Dump();
     EXPECT_EQ(term.Attr(0, 2), 0x03) << term.Dump();
     EXPECT_EQ(term.CursorRow(), 5) << term.Dump();
+}
+
+// The terminal shrinks while the command processor (a shell with job
+// control of its own, so the program hears of no resize) has it: back from
+// it, the program learns the size again and shows the notice, not a screen
+// cut to the new size.
+TEST(Resize, InTheShellIsSeenOnTheWayBack) {
+    BoardFixture board;
+    RunOptions options = board.Options();
+    options.env["COMSPEC"] = "/bin/sh";
+    PtyHarness term(options);
+    term.Press(VTERM_KEY_UP);  // item 6
+    term.WaitForKeyWait();
+    const Snapshot menu = TakeSnapshot(term, 80, 25);
+    term.Press(VTERM_KEY_ENTER);
+    const pid_t shell = term.WaitForChild();
+    term.WaitForKeyWaitOf(shell);
+
+    term.Resize(70, 20);
+    term.SendRaw("EXIT\r", shell);
+    term.WaitForKeyWait();
+    EXPECT_TRUE(ScreenContains(term, "This terminal is 70 x 20.")) << term.Dump();
+    EXPECT_FALSE(AnyRuleCell(term)) << term.Dump();
+
+    term.Resize(80, 25);
+    term.WaitForKeyWait();
+    EXPECT_TRUE(TakeSnapshot(term, 80, 25) == menu) << term.Dump();
+    term.Press(VTERM_KEY_ESCAPE);
+    EXPECT_EQ(term.WaitForExit(), 0);
 }
 
 }  // namespace

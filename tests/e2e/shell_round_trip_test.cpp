@@ -109,7 +109,10 @@ TEST_P(ShellLostDirectory, IsReportedAndNothingIsWrittenThere) {
     EXPECT_EQ(box.text.substr(0, 7), "Error: ") << term.Dump();
     term.Press(VTERM_KEY_ENTER);
     EXPECT_EQ(term.WaitForExit(), 0);
-    EXPECT_EQ(term.CursorRow(), 5) << "the closing screen\n" << term.Dump();
+    // The closing screen; the cause is told below its emblem.
+    EXPECT_EQ(term.Attr(0, 2), 0x03) << "the closing screen\n" << term.Dump();
+    EXPECT_EQ(term.Text(0, 7, 11), "areaforge: ") << term.Dump();
+    EXPECT_EQ(term.CursorRow(), 8) << term.Dump();
     if (std::filesystem::exists(board.WorkDir())) {
         EXPECT_TRUE(std::filesystem::is_empty(board.WorkDir())) << "nothing written in the new directory";
     }

@@ -1,6 +1,8 @@
 // The terminal under abuse. Closed under the program (SIGHUP, or its master
-// side closed) in the middle of the form, a dialog or area creation: the
-// program ends with exit code 0 and every board file is whole. Texts from
+// side closed) or the program terminated (SIGTERM) in the middle of the form,
+// a dialog or area creation: the program ends with exit code 0 and every
+// board file is whole; terminated, it ends through its closing screen and
+// then tells on standard error how many areas a stopped creation made. Texts from
 // the board's files holding terminal control sequences (ESC [ 2 J, an OSC
 // title, CSI sequences, the C1 byte 0x9B) reach the screen as glyphs and do
 // nothing to the terminal.
@@ -12,9 +14,11 @@
 
 #include "area/area_record.h"
 #include "area/settings.h"
+#include "board_directory.h"
 #include "board_fixture.h"
 #include "board_invariants.h"
 #include "board_writer.h"
+#include "byte_files.h"
 #include "pty_harness.h"
 #include "screen_checks.h"
 
@@ -24,36 +28,22 @@ namespace {
 using testing::BoardFiles;
 using testing::Bytes;
 
-// The working directory of the run, as the current directory of the test
-// too, so that the board's files can be read and written by their names.
-class InWorkDir {
-public:
-    explicit InWorkDir(const std::string& dir) : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~InWorkDir() {
-        std::error_code ec;
-        std::filesystem::current_path(previous_, ec);
-    }
-
-private:
-    std::filesystem::path previous_;
-};
-
 // A board whose every file lies in the program's working directory, both
-// configuration variables naming it.
+// configuration variables naming it. The working directory is the test's
+// current directory too, so that the board's files are read and written by
+// their names.
 struct Board {
     explicit Board(const board::SourceConfigImage& source, const std::string& origin = "The old origin line")
         : here(fixture.WorkDir()) {
-        board::WriteFileBytes("SOURCE.CFG", source.Bytes());
-        board::WriteFileBytes("BOARD.CFG", board::BoardConfigBytes(768, 7168));
+        testing::WriteBytes("SOURCE.CFG", source.Bytes());
+        testing::WriteBytes("BOARD.CFG", board::BoardConfigBytes(768, 7168));
         area::AreaRecord r;
         area::SetDefaults(r);
         r.SetOrigin(origin);
-        board::WriteFileBytes("AREAFORG.SET", Bytes(r.Raw().begin(), r.Raw().end()));
-        board::WriteFileBytes("AREAS.DAT", board::SyntheticAreaFile(5, 3));
-        board::WriteFileBytes("AREAS.IDX", testing::IndexBytes({1, 2, 0, 3, 4, 0, 5}));
-        board::WriteFileBytes("AREAS.BAK", testing::IndexBytes({1, 2, 3}));
+        testing::WriteBytes("AREAFORG.SET", Bytes(r.Raw().begin(), r.Raw().end()));
+        testing::WriteBytes("AREAS.DAT", board::SyntheticAreaFile(5, 3));
+        testing::WriteBytes("AREAS.IDX", testing::IndexBytes({1, 2, 0, 3, 4, 0, 5}));
+        testing::WriteBytes("AREAS.BAK", testing::IndexBytes({1, 2, 3}));
         before = BoardFiles::Read();
     }
     RunOptions Options() const {
@@ -64,7 +54,7 @@ struct Board {
     }
 
     BoardFixture fixture;
-    InWorkDir here;
+    testing::InDirectory here;
     BoardFiles before;
 };
 
@@ -98,7 +88,7 @@ std::uintmax_t FileSize(const std::string& name) {
 }
 
 enum class Where { kForm, kInsertDialog, kRemoveDialog, kCreation };
-enum class How { kHangupSignal, kMasterClosed };
+enum class How { kHangupSignal, kMasterClosed, kTermSignal };
 
 struct Abuse {
     const char* name;
@@ -140,11 +130,29 @@ TEST_P(TerminalGone, EndsWithZeroAndEveryFileWhole) {
         break;
     }
     }
-    if (a.how == How::kHangupSignal) term.Signal(SIGHUP);
-    else term.HangUp();
+    switch (a.how) {
+    case How::kHangupSignal: term.Signal(SIGHUP); break;
+    case How::kMasterClosed: term.HangUp(); break;
+    case How::kTermSignal: term.Signal(SIGTERM); break;
+    }
     EXPECT_EQ(term.WaitForExit(), 0);
 
     const BoardFiles now = BoardFiles::Read();
+    if (a.how == How::kTermSignal) {
+        // The closing screen, and below its emblem what creation had done.
+        EXPECT_EQ(term.Attr(0, 2), 0x03) << term.Dump();
+        EXPECT_EQ(term.Attr(0, 4), 0x0C) << term.Dump();
+        EXPECT_EQ(Trimmed(term, 4, 67), a.where == Where::kCreation
+                                            ? "AreaForge was stopped in its work; what it did is told below."
+                                            : "The board's message areas are as you left them.")
+            << term.Dump();
+        const std::string made = std::to_string(now["AREAS.IDX"]->size() / 2 - 7);
+        EXPECT_EQ(Trimmed(term, 7), a.where == Where::kCreation
+                                        ? "areaforge: creation stopped; areas made: " + made + ", each in AREAS.IDX."
+                                        : "")
+            << term.Dump();
+        EXPECT_EQ(term.CursorRow(), a.where == Where::kCreation ? 8 : 5) << term.Dump();
+    }
     testing::DamageReport damage;
     testing::CheckStructure(now, {}, damage);
     EXPECT_TRUE(damage.Whole()) << damage.Text();
@@ -178,7 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Abuse{"RemoveDialogSighup", Where::kRemoveDialog, How::kHangupSignal},
                       Abuse{"RemoveDialogClosed", Where::kRemoveDialog, How::kMasterClosed},
                       Abuse{"CreationSighup", Where::kCreation, How::kHangupSignal},
-                      Abuse{"CreationClosed", Where::kCreation, How::kMasterClosed}),
+                      Abuse{"CreationClosed", Where::kCreation, How::kMasterClosed},
+                      Abuse{"FormSigterm", Where::kForm, How::kTermSignal},
+                      Abuse{"InsertDialogSigterm", Where::kInsertDialog, How::kTermSignal},
+                      Abuse{"RemoveDialogSigterm", Where::kRemoveDialog, How::kTermSignal},
+                      Abuse{"CreationSigterm", Where::kCreation, How::kTermSignal}),
     [](const ::testing::TestParamInfo<Abuse>& param) { return std::string(param.param.name); });
 
 // Control sequences of every sort: ESC [ 2 J clears, ESC ] 0 ; ... BEL sets

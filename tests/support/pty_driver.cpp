@@ -92,7 +92,12 @@ PtyDriver::~PtyDriver() {
 
 // Answers of the terminal (to queries) and the keys go to the program.
 void PtyDriver::OnOutput(const char* bytes, size_t len, void* user) {
-    static_cast<PtyDriver*>(user)->Write(std::string_view(bytes, len));
+    auto* self = static_cast<PtyDriver*>(user);
+    if (self->gathering_ != nullptr) {
+        self->gathering_->append(bytes, len);
+    } else {
+        self->Write(std::string_view(bytes, len));
+    }
 }
 
 int PtyDriver::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
@@ -227,6 +232,25 @@ void PtyDriver::Unichar(char32_t c, VTermModifier mod) {
 void PtyDriver::Send(std::string_view bytes, pid_t pid) {
     MarkSent(pid);
     Write(bytes);
+}
+
+void PtyDriver::Paste(std::u32string_view text) {
+    std::string bytes;
+    gathering_ = &bytes;
+    vterm_keyboard_start_paste(vt_.get());
+    for (char32_t c : text) vterm_keyboard_unichar(vt_.get(), static_cast<uint32_t>(c), VTERM_MOD_NONE);
+    vterm_keyboard_end_paste(vt_.get());
+    gathering_ = nullptr;
+    Send(bytes, pid_);
+}
+
+bool PtyDriver::PastesBracketed() {
+    std::string bytes;
+    gathering_ = &bytes;
+    vterm_keyboard_start_paste(vt_.get());
+    vterm_keyboard_end_paste(vt_.get());
+    gathering_ = nullptr;
+    return !bytes.empty();
 }
 
 void PtyDriver::Resize(int cols, int rows) {

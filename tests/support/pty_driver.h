@@ -73,6 +73,11 @@ public:
     void Unichar(char32_t c, VTermModifier mod = VTERM_MOD_NONE);
     // Bytes as typed, all at once, for `pid` to read.
     void Send(std::string_view bytes, pid_t pid);
+    // Text pasted as the terminal pastes it in its present modes (between
+    // brackets once the program has switched them on), all at once.
+    void Paste(std::u32string_view text);
+    // Whether the terminal would bracket a paste now.
+    bool PastesBracketed();
     // The terminal changes size, as a window does.
     void Resize(int cols, int rows);
     void Signal(int signal);
@@ -145,6 +150,8 @@ private:
     std::uint64_t bytesRead_ = 0;
     std::chrono::steady_clock::time_point lastByte_{};
     std::string kept_;
+    // While set, what the terminal sends is gathered here instead of written.
+    std::string* gathering_ = nullptr;
     // The program's write count and the bytes read when it last waited for
     // a key: what it writes after is what the pty still owes.
     long writtenAtWait_ = 0;

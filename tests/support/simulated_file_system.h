@@ -33,11 +33,11 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_files.h"
 #include "platform/file_system.h"
 
 namespace af::testing {
 
-using Bytes = std::vector<std::uint8_t>;
 Bytes BytesOf(std::string_view text);
 
 // One regular file as the disk holds it.

@@ -8,13 +8,13 @@
 namespace af::maint {
 namespace {
 
-using maint_test::Exists;
-using maint_test::ReadBytes;
-using maint_test::ReadIndex;
-using maint_test::WriteBytes;
-using maint_test::WriteIndex;
+using testing::Exists;
+using testing::ReadBytes;
+using testing::ReadIndex;
+using testing::WriteBytes;
+using testing::WriteIndex;
 
-class EnsureAreaFilesTest : public maint_test::MaintTest {};
+class EnsureAreaFilesTest : public testing::MaintTest {};
 
 TEST_F(EnsureAreaFilesTest, NeitherFileCreatesBothEmpty) {
     EXPECT_TRUE(EnsureAreaFiles(files));

@@ -6,16 +6,14 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace af::testing {
+#include "byte_files.h"
 
-using Bytes = std::vector<std::uint8_t>;
+namespace af::testing {
 
 inline constexpr std::size_t kRecordBytes = 224;
 
@@ -31,11 +29,7 @@ struct BoardFiles {
 
     static BoardFiles Read() {
         BoardFiles b;
-        for (const std::string& name : BoardFileNames()) {
-            std::ifstream in(name, std::ios::binary);
-            if (in) b.files[name] = Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            else b.files[name] = std::nullopt;
-        }
+        for (const std::string& name : BoardFileNames()) b.files[name] = ReadIfThere(name);
         return b;
     }
     // Puts these files back, each as a new file (an old one under the name
@@ -43,10 +37,8 @@ struct BoardFiles {
     void Restore() const {
         for (const auto& [name, bytes] : files) {
             std::error_code ec;
-            std::filesystem::remove(name, ec);
-            if (!bytes) continue;
-            std::ofstream out(name, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+            if (bytes) WriteBytes(name, *bytes);
+            else std::filesystem::remove(name, ec);
         }
     }
     const std::optional<Bytes>& operator[](const std::string& name) const { return files.at(name); }
@@ -59,22 +51,6 @@ inline std::map<std::string, std::optional<Bytes>> WithoutTemporaries(const Boar
     files.erase("AREAS.$$$");
     files.erase("AREAFORG.$$$");
     return files;
-}
-
-inline std::vector<std::uint16_t> Entries(const Bytes& bytes) {
-    std::vector<std::uint16_t> e;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        e.push_back(static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
-    return e;
-}
-
-inline Bytes IndexBytes(const std::vector<std::uint16_t>& entries) {
-    Bytes b;
-    for (std::uint16_t v : entries) {
-        b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        b.push_back(static_cast<std::uint8_t>(v >> 8));
-    }
-    return b;
 }
 
 // How the operation under test changes the board.
@@ -136,7 +112,7 @@ inline void CheckStructure(const BoardFiles& now, const Allowance& allow, Damage
     if (idx && idx->size() % 2 != 0 && !allow.cutTail) report.Add("AREAS.IDX ends in half an entry");
     const std::size_t records = dat ? dat->size() / kRecordBytes : 0;
     if (idx) {
-        const auto entries = Entries(*idx);
+        const auto entries = IndexEntries(*idx);
         for (std::size_t k = 0; k < entries.size(); ++k)
             if (entries[k] > records) {
                 report.Add("AREAS.IDX entry " + std::to_string(k + 1) + " names record " +

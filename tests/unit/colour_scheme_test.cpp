@@ -46,8 +46,9 @@ TEST(ColourScheme, EightColoursShowBrightForegroundsBold) {
     EXPECT_FALSE(scheme.Look(0x06).bold);
     ExpectColours(scheme, {0x08, 0, 0});
     EXPECT_TRUE(scheme.Look(0x08).bold);
-    // With exactly 64 pairs, light grey on black takes pair 0, the
-    // terminal's own colours; every other pair is one of 1..63.
+    // With exactly 64 pairs, light grey on black takes pair 0 (set to light
+    // grey on black, not the terminal's own colours); every other pair is
+    // one of 1..63.
     EXPECT_EQ(scheme.Look(0x07).pair, 0);
     EXPECT_EQ(scheme.FirstPair(), 0);
 }

@@ -1,5 +1,5 @@
-// A program on the in-memory console, run in a fresh temporary directory,
-// and a probe that asks another process which byte-range locks it sees.
+// The program rig on a board directory of its own, and a probe that asks
+// another process which byte-range locks it sees.
 #pragma once
 
 #include <fcntl.h>
@@ -16,38 +16,20 @@
 #include <string>
 #include <vector>
 
-#include "faulty_file_system.h"
+#include "board_directory.h"
 #include "board_writer.h"
+#include "byte_files.h"
 #include "files/file_conventions.h"
-#include "frame/program.h"
-#include "platform/environment.h"
-#include "platform/memory_console.h"
-#include "platform/record_files.h"
-#include "platform/posix_file_system.h"
-#include "platform/shell.h"
-#include "screen/toolkit.h"
+#include "program_rig.h"
 
 namespace af::testing {
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ::testing::Test, protected BoardDirectory, protected ProgramRig {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/af-config-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        tk.ScreenInit();
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(dir);
-    }
+    ProgramTest() : BoardDirectory("af-config") {}
+    void SetUp() override { tk.ScreenInit(); }
 
-    std::string PathOf(const std::string& name) const { return dir + '/' + name; }
-    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        board::WriteFileBytes(PathOf(name), bytes);
-    }
+    void Write(const std::string& name, const Bytes& bytes) const { WriteBytes(PathOf(name), bytes); }
 
     // Runs `step` with one key scripted for a message box. Gives the fatal
     // error's text, or nothing when the step returned normally.
@@ -64,17 +46,7 @@ protected:
         return std::nullopt;
     }
 
-    std::string dir;
-    std::filesystem::path previous;
-    platform::MemoryConsole console;
-    platform::ScriptedKeys keys;
-    screen::Toolkit tk{console, keys};
-    platform::PosixFileSystem disk;
-    af::testing::FaultyFileSystem faults{disk};
-    platform::FileServices fs{faults};
-    platform::MapEnvironment env;
-    platform::RecordingShell shell;
-    frame::Program program{tk, fs, env, shell};
+    const std::string dir = Path();
 };
 
 // A lock another process sees: where it starts and how long it is.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 
+#include "board_directory.h"
 #include "board_invariants.h"
 #include "next_run_check.h"
 #include "board_paths.h"
@@ -56,7 +57,7 @@ bool KilledAt(const Script& script, long at, Moment moment) {
 
 class CrashPoints : public ::testing::TestWithParam<BoardPath> {
 protected:
-    TempDirectory dir;
+    BoardDirectory dir;
 };
 
 TEST_P(CrashPoints, EveryStopLeavesAWholeBoardTheNextRunCopesWith) {

@@ -8,12 +8,12 @@
 namespace af::maint {
 namespace {
 
-using maint_test::ReadBytes;
-using maint_test::ReadIndex;
-using maint_test::WriteBytes;
-using maint_test::WriteIndex;
-using maint_test::WriteSparse;
-using Bytes = std::vector<std::uint8_t>;
+using testing::ReadBytes;
+using testing::ReadIndex;
+using testing::WriteBytes;
+using testing::WriteIndex;
+using testing::WriteSparse;
+using testing::Bytes;
 using Entries = std::vector<std::uint16_t>;
 
 // One area definition as the source configuration holds it.
@@ -81,7 +81,7 @@ area::AreaRecord RecordAt(const Bytes& file, std::size_t number) {
 
 bool InStringField(std::size_t at) { return (at >= 4 && at < 45) || (at >= 145 && at < 206); }
 
-class CreateAreasTest : public maint_test::MaintTest {
+class CreateAreasTest : public testing::MaintTest {
 protected:
     // Writes the source and runs the creation; the boxes get their keys.
     void Run(const std::vector<Def>& defs, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
@@ -142,8 +142,8 @@ TEST_F(CreateAreasTest, TakesKindThreeOfTheGroupAndFillsNameAndPath) {
     EXPECT_EQ(Beeps(), 1);
     EXPECT_TRUE(BoxSays("The message areas have been created."));
     EXPECT_EQ(spinner.count, 7);  // one step per definition read
-    EXPECT_EQ(console.CharAt(79, 24), ' ');
-    EXPECT_EQ(console.AttrAt(79, 24), 0x0E);
+    EXPECT_EQ(testing::Cells(console).Char(79, 24), ' ');
+    EXPECT_EQ(testing::Cells(console).Attr(79, 24), 0x0E);
 }
 
 TEST_F(CreateAreasTest, GroupAndNameSourceChooseWhatIsTaken) {
@@ -202,8 +202,8 @@ TEST_F(CreateAreasTest, StatusTextShowsWhileTheDefinitionsAreRead) {
     // Taken when the records reach the area file, in the middle of the work.
     faults.afterOp = [&](const testing::FileOperation& o) {
         if (o.op != testing::FileOp::kWrite || o.path != "AREAS.DAT") return;
-        status = console.TextAt(0, 24, 79);
-        statusAttr = console.AttrAt(77, 24);
+        status = testing::Cells(console).Text(0, 24, 79);
+        statusAttr = testing::Cells(console).Attr(77, 24);
     };
     Run({{"One", 0, 3, "P1", ""}});
     const std::string text = "Creating message areas...";
@@ -384,6 +384,39 @@ TEST_F(CreateAreasTest, RunEndedMidwayIndexesEveryRecordMade) {
     ASSERT_EQ(idx.size(), made);
     for (std::size_t k = 0; k < idx.size(); ++k) ASSERT_EQ(idx[k], k + 1);
     EXPECT_FALSE(BoxSays("Error"));
+}
+
+// Asked to end in the middle (a termination signal at a screen update):
+// the records made get their entries, and the request carries how many
+// areas this run made, for standard error after the closing screen.
+TEST_F(CreateAreasTest, EndRequestedMidwayTellsHowManyAreasWereMade) {
+    WriteBytes("AREAS.DAT", Bytes(2 * area::kAreaRecordSize, 0x11));
+    WriteIndex("AREAS.IDX", {1, 0, 2});
+    const std::vector<Def> defs(3000, Def{"A", 0, 3, "P", ""});
+    const Source s = MakeSource(defs);
+    WriteBytes("SOURCE.CFG", s.bytes);
+    long reads = 0;
+    std::uint64_t made = 0;
+    faults.afterOp = [&](const testing::FileOperation& o) {
+        if (o.op != testing::FileOp::kRead || o.path != "SOURCE.CFG" || ++reads < 2) return;
+        made = (o.offset - s.areaOffset) / kSourceAreaDefSize;
+        throw platform::EndRequested();
+    };
+    std::string report;
+    try {
+        RunOn(s.areaOffset);
+        ADD_FAILURE() << "creation went on";
+    } catch (const platform::EndRequested& end) {
+        report = end.report;
+    }
+    faults.Disarm();
+    ASSERT_GT(made, 0u);
+    EXPECT_EQ(report, "creation stopped; areas made: " + std::to_string(made) + ", each in AREAS.IDX.");
+    const Entries idx = ReadIndex("AREAS.IDX");
+    ASSERT_EQ(idx.size(), 3 + made);
+    EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), (2 + made) * area::kAreaRecordSize);
+    EXPECT_EQ(idx.back(), 2 + made);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(CreateAreasTest, SixteenBitLimitsAreNeverPassed) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "board_directory.h"
 #include "board_invariants.h"
 #include "board_paths.h"
 #include "faulty_file_system.h"
@@ -130,7 +131,7 @@ struct Tally {
 
 class FaultInjection : public ::testing::TestWithParam<BoardPath> {
 protected:
-    TempDirectory dir;
+    BoardDirectory dir;
 };
 
 TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "platform/posix_file_system.h"
 #include "config_test_fixture.h"
-#include "program_rig.h"
+#include "board_directory.h"
+#include "byte_files.h"
 
 namespace af::testing {
 namespace {
@@ -17,16 +17,11 @@ namespace {
 using platform::FileHandle;
 using platform::kNoFile;
 using platform::OpenAccess;
-using Bytes = std::vector<std::uint8_t>;
 
 class FaultyFileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FILE* f = std::fopen("FILE", "wb");
-        ASSERT_NE(f, nullptr);
-        const Bytes bytes{1, 2, 3, 4, 5, 6, 7, 8};
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        WriteBytes("FILE", {1, 2, 3, 4, 5, 6, 7, 8});
     }
     // One open, two reads, one close of FILE; the error of each.
     std::vector<int> Walk() {
@@ -41,7 +36,7 @@ protected:
         return errors;
     }
 
-    TempDirectory dir;
+    BoardDirectory dir;
     platform::PosixFileSystem disk;
     FaultyFileSystem faulty{disk};
 };

@@ -25,7 +25,7 @@ protected:
         fieldNo = number;
         EditRecordField(tk, Field(number), record, exitCode, fieldNo);
     }
-    std::string Row(int row) const { return console.TextAt(0, row, 80); }
+    std::string Row(int row) const { return testing::Cells(console).Text(0, row, 80); }
 
     AreaRecord record;
     ExitCode exitCode = screen::kExitNone;
@@ -126,8 +126,7 @@ TEST_F(FieldEditors, TooLargeMessages) {
         EXPECT_THROW(Edit(c.field), platform::ScriptExhausted);
         EXPECT_NE(Row(11).find(c.message), std::string::npos) << Row(11);
         ASSERT_EQ(console.tones.size(), 1u);
-        EXPECT_EQ(console.tones[0].hertz, 1500);
-        EXPECT_EQ(console.tones[0].milliseconds, 30);
+        EXPECT_TRUE(testing::IsBeep(console.tones[0]));
         tk.CloseSaved(true);
     }
 }
@@ -205,7 +204,7 @@ TEST_F(FieldEditors, CodesCycleAndKeepTheFieldCurrent) {
             EXPECT_EQ(ShownValue(Field(c.field), record), c.names[step - 1]);
             Edit(c.field);
             // The edit letter stood in the field's first cell.
-            EXPECT_EQ(console.CharAt(35, Field(c.field).row), static_cast<std::uint8_t>(c.letters[step - 1]));
+            EXPECT_EQ(testing::Cells(console).Char(35, Field(c.field).row), static_cast<std::uint8_t>(c.letters[step - 1]));
             EXPECT_EQ(fieldNo, c.field);
             EXPECT_EQ(exitCode, screen::kExitEnter);
             EXPECT_EQ(record.Byte(c.at), step % 5);
@@ -288,7 +287,7 @@ TEST_F(FieldEditors, YesNoTogglesOnlyOnEnter) {
         keys.Char(kEnter);
         Edit(c.field);
         EXPECT_EQ(record.Byte(c.at), before);
-        EXPECT_EQ(console.CharAt(Field(c.field).col, Field(c.field).row), 'Y');  // the edit letter shown last
+        EXPECT_EQ(testing::Cells(console).Char(Field(c.field).col, Field(c.field).row), 'Y');  // the edit letter shown last
         keys = platform::ScriptedKeys{};
     }
 }

@@ -8,30 +8,21 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "faulty_file_system.h"
 #include "platform/posix_file_system.h"
 #include "platform/record_files.h"
-#include "program_rig.h"
+#include "board_directory.h"
+#include "byte_files.h"
 
 namespace af::platform {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
 
 class FileServicesTest : public ::testing::Test {
 protected:
-    static void Put(const std::string& name, const Bytes& bytes) {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    static Bytes Get(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     static std::vector<std::string> Names() {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
@@ -39,7 +30,7 @@ protected:
         return names;
     }
 
-    testing::TempDirectory dir;
+    testing::BoardDirectory dir;
     PosixFileSystem disk;
     testing::FaultyFileSystem faults{disk};
     FileServices fs{faults};
@@ -49,7 +40,7 @@ TEST_F(FileServicesTest, TheFlagKeepsTheLastFailureUntilRead) {
     RecordFile file(fs, "MISSING");
     file.OpenExisting(1);
     EXPECT_EQ(fs.LastError(), ENOENT);
-    Put("FILE", {1});
+    testing::WriteBytes("FILE", {1});
     RecordFile other(fs, "FILE");
     other.OpenExisting(1);  // succeeds; the failure before it still stands
     EXPECT_FALSE(fs.IOSucceeded());
@@ -69,13 +60,13 @@ TEST_F(FileServicesTest, LinkOrCopyCopiesOnlyWhereLinksAreImpossible) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::strerror(c.linkError));
         std::filesystem::remove("AREAS.BAK");
-        Put("AREAS.IDX", bytes);
+        testing::WriteBytes("AREAS.IDX", bytes);
         faults.fault.error = c.linkError;
         faults.FailNth(testing::FileOp::kLink, 1);
         fs.LinkOrCopy("AREAS.IDX", "AREAS.BAK");
         EXPECT_EQ(fs.IOSucceeded(), c.copied);
         if (c.copied) {
-            EXPECT_EQ(Get("AREAS.BAK"), bytes);
+            EXPECT_EQ(testing::ReadBytes("AREAS.BAK"), bytes);
             EXPECT_EQ(std::filesystem::hard_link_count("AREAS.IDX"), 1u) << "a copy, not a link";
             EXPECT_EQ(Names(), (std::vector<std::string>{"AREAS.BAK", "AREAS.IDX"}));
         } else {
@@ -97,7 +88,7 @@ TEST_F(FileServicesTest, LinkOrCopyCopiesOnlyWhereLinksAreImpossible) {
 // Only a name known to be absent is missing: one that cannot be looked up
 // may be there and must not be taken for gone.
 TEST_F(FileServicesTest, ExistsIsFalseOnlyForANameThatIsNotThere) {
-    Put("FILE", {});
+    testing::WriteBytes("FILE", {});
     ASSERT_EQ(::symlink("NOWHERE", "DANGLING"), 0);
     struct Case {
         const char* name;

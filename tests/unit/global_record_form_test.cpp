@@ -37,11 +37,11 @@ public:
         for (int row = 0; row < 25; ++row)
             for (int col = 0; col < 80; ++col) {
                 const auto [ch, attr] = cells_[row][col];
-                if (console.CharAt(col, row) != ch || console.AttrAt(col, row) != attr) {
+                if (testing::Cells(console).Char(col, row) != ch || testing::Cells(console).Attr(col, row) != attr) {
                     if (++mismatches <= 10)
                         ADD_FAILURE() << "cell (" << col << ", " << row << "): expected " << int(ch) << '/'
-                                      << int(attr) << ", found " << int(console.CharAt(col, row)) << '/'
-                                      << int(console.AttrAt(col, row));
+                                      << int(attr) << ", found " << int(testing::Cells(console).Char(col, row)) << '/'
+                                      << int(testing::Cells(console).Attr(col, row));
                 }
             }
         EXPECT_EQ(mismatches, 0);
@@ -121,7 +121,7 @@ protected:
     }
     // Runs the form until it waits for a key the script does not have.
     void RunUntilKeysRunOut() { EXPECT_THROW(GlobalRecordForm(files, record), platform::ScriptExhausted); }
-    std::string Prompt() const { return console.TextAt(0, 24, 79); }
+    std::string Prompt() const { return testing::Cells(console).Text(0, 24, 79); }
     static std::string PromptOf(std::uint8_t field) {
         std::string help = FieldHelp(Field(field));
         help.resize(79, ' ');
@@ -129,7 +129,7 @@ protected:
     }
     // True when the field's first cell shows the highlight.
     bool Highlighted(std::uint8_t field) const {
-        return console.AttrAt(Field(field).col, Field(field).row) == 0x21;
+        return testing::Cells(console).Attr(Field(field).col, Field(field).row) == 0x21;
     }
 
     AreaRecord record;
@@ -156,14 +156,14 @@ TEST_F(GlobalRecordFormTest, OpeningScreen) {
 TEST_F(GlobalRecordFormTest, HighlightCoversTheWholeEditWidth) {
     record.SetOrigin("");
     RunUntilKeysRunOut();
-    for (int col = 9; col < 69; ++col) EXPECT_EQ(console.AttrAt(col, 3), 0x21) << col;
-    EXPECT_EQ(console.AttrAt(69, 3), 0x0F);
+    for (int col = 9; col < 69; ++col) EXPECT_EQ(testing::Cells(console).Attr(col, 3), 0x21) << col;
+    EXPECT_EQ(testing::Cells(console).Attr(69, 3), 0x0F);
 
     keys.Char(kTab);
     RunUntilKeysRunOut();
-    for (int col = 9; col < 69; ++col) EXPECT_EQ(console.AttrAt(col, 3), 0x03) << col;
-    for (int col = 16; col < 21; ++col) EXPECT_EQ(console.AttrAt(col, 5), 0x21) << col;
-    EXPECT_EQ(console.TextAt(16, 5, 5), "0    ");
+    for (int col = 9; col < 69; ++col) EXPECT_EQ(testing::Cells(console).Attr(col, 3), 0x03) << col;
+    for (int col = 16; col < 21; ++col) EXPECT_EQ(testing::Cells(console).Attr(col, 5), 0x21) << col;
+    EXPECT_EQ(testing::Cells(console).Text(16, 5, 5), "0    ");
     EXPECT_EQ(Prompt(), PromptOf(2));
 }
 
@@ -172,7 +172,7 @@ TEST_F(GlobalRecordFormTest, VisitsWrapAroundBothEnds) {
     RunUntilKeysRunOut();
     EXPECT_TRUE(Highlighted(35));
     EXPECT_EQ(Prompt(), PromptOf(35));
-    EXPECT_EQ(console.AttrAt(9, 3), 0x03);
+    EXPECT_EQ(testing::Cells(console).Attr(9, 3), 0x03);
 
     keys.Extended(scan::kUp).Extended(scan::kDown);
     RunUntilKeysRunOut();
@@ -193,9 +193,9 @@ TEST_F(GlobalRecordFormTest, EnterOnTypeChangesItInPlaceAndTabMovesOn) {
     EXPECT_EQ(Prompt(), PromptOf(17));
     // The edit letter 'N' over the first cell of the highlighted name.
     const std::string name = texts::TypeName1();
-    EXPECT_EQ(console.TextAt(35, 5, static_cast<int>(name.size())), name);
-    EXPECT_EQ(console.CharAt(35, 5), 'N');
-    EXPECT_EQ(console.AttrAt(35 + static_cast<int>(name.size()) - 1, 5), 0x21);
+    EXPECT_EQ(testing::Cells(console).Text(35, 5, static_cast<int>(name.size())), name);
+    EXPECT_EQ(testing::Cells(console).Char(35, 5), 'N');
+    EXPECT_EQ(testing::Cells(console).Attr(35 + static_cast<int>(name.size()) - 1, 5), 0x21);
 
     for (int i = 1; i < 17; ++i) keys.Char(kTab);
     keys.Char(kTab);
@@ -233,7 +233,7 @@ TEST_F(GlobalRecordFormTest, FunctionKeyStoresAndRestartsTheSameField) {
     RunUntilKeysRunOut();
     EXPECT_EQ(record.Word(offset::kReadSecurity), 5);
     EXPECT_TRUE(Highlighted(2));
-    EXPECT_EQ(console.TextAt(16, 5, 5), "5    ");
+    EXPECT_EQ(testing::Cells(console).Text(16, 5, 5), "5    ");
     EXPECT_EQ(Prompt(), PromptOf(2));
 }
 
@@ -242,13 +242,13 @@ TEST_F(GlobalRecordFormTest, TooLargeNumberIsAnsweredAndTheFormGoesOn) {
     RunUntilKeysRunOut();
     ASSERT_EQ(console.tones.size(), 1u);
     EXPECT_EQ(record.Word(offset::kReadSecurity), 65535);
-    EXPECT_EQ(console.TextAt(16, 5, 5), "65535");
-    EXPECT_EQ(console.AttrAt(16, 5), 0x03);
+    EXPECT_EQ(testing::Cells(console).Text(16, 5, 5), "65535");
+    EXPECT_EQ(testing::Cells(console).Attr(16, 5), 0x03);
     EXPECT_TRUE(Highlighted(3));
     EXPECT_EQ(Prompt(), PromptOf(3));  // the box blanked the help line; the next visit wrote it again
     EXPECT_EQ(tk.SavedDepth(), 1u);    // only the form's own save
     // Where the box stood, the form is whole again.
-    EXPECT_EQ(console.TextAt(25, 11, 8), "Echoinfo");
+    EXPECT_EQ(testing::Cells(console).Text(25, 11, 8), "Echoinfo");
 }
 
 TEST_F(GlobalRecordFormTest, ShorterValueLeavesNoTrace) {
@@ -256,8 +256,8 @@ TEST_F(GlobalRecordFormTest, ShorterValueLeavesNoTrace) {
     keys.Extended(scan::kEnd).Char(kBackspace).Char(kBackspace).Char(kBackspace).Char(kTab);
     RunUntilKeysRunOut();
     EXPECT_EQ(record.Origin(), "abc");
-    EXPECT_EQ(console.TextAt(9, 3, 60), "abc" + std::string(57, ' '));
-    for (int col = 9; col < 69; ++col) EXPECT_EQ(console.AttrAt(col, 3), 0x03) << col;
+    EXPECT_EQ(testing::Cells(console).Text(9, 3, 60), "abc" + std::string(57, ' '));
+    for (int col = 9; col < 69; ++col) EXPECT_EQ(testing::Cells(console).Attr(col, 3), 0x03) << col;
 }
 
 TEST_F(GlobalRecordFormTest, EveryOpeningStartsAtTheFirstField) {

@@ -7,14 +7,14 @@
 namespace af::maint {
 namespace {
 
-using maint_test::Exists;
-using maint_test::ReadBytes;
-using maint_test::ReadIndex;
-using maint_test::WriteBytes;
-using maint_test::WriteIndex;
+using testing::Exists;
+using testing::ReadBytes;
+using testing::ReadIndex;
+using testing::WriteBytes;
+using testing::WriteIndex;
 using Entries = std::vector<std::uint16_t>;
 
-class IndexRebuildTest : public maint_test::MaintTest {};
+class IndexRebuildTest : public testing::MaintTest {};
 
 TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
     struct Case {

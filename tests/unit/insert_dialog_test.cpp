@@ -6,10 +6,10 @@
 namespace af::maint {
 namespace {
 
-using maint_test::Exists;
-using maint_test::ReadIndex;
-using maint_test::WriteIndex;
-using maint_test::WriteSparse;
+using testing::Exists;
+using testing::ReadIndex;
+using testing::WriteIndex;
+using testing::WriteSparse;
 using Entries = std::vector<std::uint16_t>;
 namespace scan = platform::scan;
 
@@ -18,10 +18,10 @@ std::string PositionHint(int p) {
     return "Empty positions go in before position " + std::to_string(p) + " (last + 1 appends). F10 inserts.";
 }
 
-class InsertDialogTest : public maint_test::DialogTest {
+class InsertDialogTest : public testing::DialogTest {
 protected:
     void Open() { InsertDialog(files, lastKey, kTitle); }
-    std::string Total(const maint_test::Shot& s) const { return s.Text(23, 7, 33); }
+    std::string Total(const testing::Shot& s) const { return s.Text(23, 7, 33); }
     static std::string TotalOf(int n) { return Padded("Last position will now be : " + std::to_string(n), 33); }
 };
 
@@ -73,6 +73,23 @@ TEST_F(InsertDialogTest, LayoutAttributesAndRestoredScreen) {
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 3, 4, 5}));
     EXPECT_FALSE(Exists("AREAS.BAK"));
     EXPECT_EQ(Beeps(), 0);
+}
+
+// Asked to end before the box that tells of the insertion was seen: the
+// request carries what the rebuild did, for standard error.
+TEST_F(InsertDialogTest, EndRequestedBeforeTheBoxTellsWhatWasInserted) {
+    WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
+    Type("2").Tab().Type("3").F10().EndRequest();
+    std::string report;
+    try {
+        Open();
+        ADD_FAILURE() << "the dialog went on";
+    } catch (const platform::EndRequested& end) {
+        report = end.report;
+    }
+    EXPECT_EQ(report, "in AREAS.IDX, empty positions inserted: 2, before position 3.");
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 0, 0, 3, 4, 5}));
+    EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1, 2, 3, 4, 5}));
 }
 
 TEST_F(InsertDialogTest, CountMovesTheTotalAndF10AppendsZeroEntries) {

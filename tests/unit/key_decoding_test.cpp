@@ -12,10 +12,10 @@ namespace {
 
 constexpr int kCtrlLeftCode = 550, kCtrlRightCode = 565;
 
-ModifiedKeyCodes Modified() {
-    ModifiedKeyCodes m;
-    m.ctrlLeft = kCtrlLeftCode;
-    m.ctrlRight = kCtrlRightCode;
+ExtraKeyCodes Modified() {
+    ExtraKeyCodes m;
+    m.Add(kCtrlLeftCode, {0, 115});
+    m.Add(kCtrlRightCode, {0, 116});
     return m;
 }
 
@@ -36,6 +36,10 @@ TEST(KeyDecoding, ExtendedKeysGiveThePcScanCodes) {
         {KEY_LEFT, 75},        {KEY_RIGHT, 77},      {KEY_END, 79},          {KEY_DOWN, 80},
         {KEY_NPAGE, 81},       {KEY_IC, 82},         {KEY_DC, 83},           {kCtrlLeftCode, 115},
         {kCtrlRightCode, 116}, {KEY_A1, 71},         {KEY_C3, 81},
+        // Shifted grey keys are the keys themselves; VT220's Find and Select
+        // stand where the PC has Home and End.
+        {KEY_SR, 72},          {KEY_SF, 80},         {KEY_SIC, 82},          {KEY_SDC, 83},
+        {KEY_FIND, 71},        {KEY_SELECT, 79},
     };
     for (const auto& c : cases) ExpectKey(DecodeKeyCode(c.key, Modified()), 0, c.scan, keyname(c.key));
 }
@@ -48,7 +52,7 @@ TEST(KeyDecoding, KeysThatAreCharactersOnThePc) {
 TEST(KeyDecoding, KeysWithoutAPcEqualGiveNothing) {
     for (int key : {KEY_MOUSE, KEY_F(63), KEY_PRINT}) EXPECT_FALSE(DecodeKeyCode(key, Modified())) << keyname(key);
     // A terminal without the modified keys: their codes stay unknown.
-    EXPECT_FALSE(DecodeKeyCode(kCtrlLeftCode, ModifiedKeyCodes{}));
+    EXPECT_FALSE(DecodeKeyCode(kCtrlLeftCode, ExtraKeyCodes{}));
 }
 
 TEST(KeyDecoding, Characters) {
@@ -58,6 +62,8 @@ TEST(KeyDecoding, Characters) {
     } cases[] = {
         {127, 8, 0},  {8, 8, 0},   {13, 13, 0},  {10, 10, 0},     {27, 27, 0},       {9, 9, 0},
         {3, 3, 0},    {0, 0, 3},   {'a', 'a', 0}, {U'\u00FC', 0x81, 0}, {U'\u2500', 0xC4, 0},
+        // Stand-ins for keys some terminals lack: Ctrl-Left, Ctrl-Right, Del, Ins.
+        {1, 0, 115},  {6, 0, 116}, {7, 0, 83},   {22, 0, 82},
     };
     for (const auto& c : cases) ExpectKey(DecodeCharacter(c.c), c.ch, c.scan, "character");
     EXPECT_FALSE(DecodeCharacter(U'\u20AC'));

@@ -1,6 +1,14 @@
 #include "toolkit_fixture.h"
 
-namespace af::screen::testing {
+namespace af::screen {
+
+using testing::Ch;
+using testing::Ext;
+using testing::ToolkitTest;
+using testing::kScanF4;
+using testing::kScanF7;
+using testing::kScanF9;
+
 namespace {
 
 using Keyboard = ToolkitTest;
@@ -85,4 +93,4 @@ TEST_F(Keyboard, InsertToggle) {
 }
 
 }  // namespace
-}  // namespace af::screen::testing
+}  // namespace af::screen

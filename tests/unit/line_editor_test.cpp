@@ -3,7 +3,20 @@
 
 #include "toolkit_fixture.h"
 
-namespace af::screen::testing {
+namespace af::screen {
+
+using testing::Ch;
+using testing::Ext;
+using testing::ToolkitTest;
+using testing::kScanF2;
+using testing::kScanF3;
+using testing::kScanF4;
+using testing::kScanF5;
+using testing::kScanF6;
+using testing::kScanF7;
+using testing::kScanF8;
+using testing::kScanF9;
+
 namespace {
 
 namespace scan = platform::scan;
@@ -161,16 +174,16 @@ TEST_F(LineEditor, FieldIsDrawnInTheColourOfItsFirstCell) {
     const auto before = console.Cells();
     Edit("abc", 5, TextChars(), {Ch('X'), kEsc});
     ASSERT_EQ(probe.grids.size(), 2u);
-    EXPECT_EQ(TextIn(probe.grids[0], kX, kY, 5), "abc  ");
-    EXPECT_EQ(TextIn(probe.grids[1], kX, kY, 5), "Xbc  ");
+    EXPECT_EQ(testing::Cells(probe.grids[0]).Text(kX, kY, 5), "abc  ");
+    EXPECT_EQ(testing::Cells(probe.grids[1]).Text(kX, kY, 5), "Xbc  ");
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(AttrIn(probe.grids[0], kX + i, kY), 0x5B) << i;
-        EXPECT_EQ(AttrIn(probe.grids[1], kX + i, kY), 0x5B) << i;
+        EXPECT_EQ(testing::Cells(probe.grids[0]).Attr(kX + i, kY), 0x5B) << i;
+        EXPECT_EQ(testing::Cells(probe.grids[1]).Attr(kX + i, kY), 0x5B) << i;
     }
     // Nothing beyond the field's width is touched.
-    EXPECT_EQ(CharIn(probe.grids[1], kX + 5, kY), CharIn(before, kX + 5, kY));
-    EXPECT_EQ(AttrIn(probe.grids[1], kX + 5, kY), 0x30);
-    EXPECT_EQ(CharIn(probe.grids[1], kX - 1, kY), CharIn(before, kX - 1, kY));
+    EXPECT_EQ(testing::Cells(probe.grids[1]).Char(kX + 5, kY), testing::Cells(before).Char(kX + 5, kY));
+    EXPECT_EQ(testing::Cells(probe.grids[1]).Attr(kX + 5, kY), 0x30);
+    EXPECT_EQ(testing::Cells(probe.grids[1]).Char(kX - 1, kY), testing::Cells(before).Char(kX - 1, kY));
     EXPECT_EQ(probe.cursors[0].col, kX);
     EXPECT_EQ(probe.cursors[1].col, kX + 1);
 }
@@ -184,4 +197,4 @@ TEST_F(LineEditor, KeysTypedAheadAreDiscarded) {
 }
 
 }  // namespace
-}  // namespace af::screen::testing
+}  // namespace af::screen

@@ -5,7 +5,11 @@
 
 #include "frame/frame_texts.h"
 #include "frame/run_program.h"
+#include "board_directory.h"
+#include "board_writer.h"
+#include "byte_files.h"
 #include "program_rig.h"
+#include "screen_cells.h"
 
 namespace af::frame {
 namespace {
@@ -13,7 +17,34 @@ namespace {
 using platform::scan::kDown;
 using platform::scan::kF1;
 using platform::scan::kUp;
-using testing::ProgramRig;
+using testing::Cells;
+
+// The program on a board of its own, whose start-up finds both
+// configuration files there.
+struct MenuRig : testing::BoardDirectory, testing::ProgramRig {
+    MenuRig() {
+        ConfigIn(Path());
+        WriteSource();
+        testing::WriteBytes("BOARD.CFG", board::BoardConfigBytes(512));
+    }
+
+    void WriteSource() {
+        board::SourceConfigImage image;
+        image.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(groupNames)));
+        image.areas = areas;
+        testing::WriteBytes("SOURCE.CFG", image.Bytes());
+    }
+    void SetGroupName(int index, const std::string& name) {
+        groupNames[static_cast<std::size_t>(index)] = name;
+        WriteSource();
+    }
+
+    std::string Text(int col, int row, int count) const { return Cells(console).Text(col, row, count); }
+    std::uint8_t Attr(int col, int row) const { return Cells(console).Attr(col, row); }
+
+    std::array<std::string, 26> groupNames;
+    std::vector<board::AreaDef> areas;
+};
 
 constexpr std::uint8_t kF3 = kF1 + 2;
 constexpr std::uint8_t kF10 = kF1 + 9;
@@ -21,12 +52,12 @@ constexpr std::uint8_t kShiftTab = platform::scan::kShiftTab;
 
 // Runs the program until the script runs out, leaving the screen as it was
 // while the program waited for the next key.
-void RunUntilIdle(ProgramRig& rig) {
+void RunUntilIdle(MenuRig& rig) {
     EXPECT_THROW(RunProgram(rig.program), platform::ScriptExhausted);
 }
 
 TEST(MainMenu, FrameAndFirstItemAfterStartUp) {
-    ProgramRig rig;
+    MenuRig rig;
     rig.SetGroupName(0, "Local areas");
     RunUntilIdle(rig);
     EXPECT_EQ(rig.Text(0, 0, 10), texts::ProgramName() + " ");
@@ -34,9 +65,9 @@ TEST(MainMenu, FrameAndFirstItemAfterStartUp) {
     for (int row = 1; row <= 6; ++row) EXPECT_EQ(rig.Attr(0, row), 0x04) << row;
     EXPECT_EQ(rig.Text(0, 3, 20), texts::MenuLabel3());
     for (int col : {0, 23, 56, 79}) {
-        EXPECT_EQ(rig.console.CharAt(col, 7), 0xC4) << col;
+        EXPECT_EQ(Cells(rig.console).Char(col, 7), 0xC4) << col;
         EXPECT_EQ(rig.Attr(col, 7), 0x01) << col;
-        EXPECT_EQ(rig.console.CharAt(col, 23), 0xC4) << col;
+        EXPECT_EQ(Cells(rig.console).Char(col, 23), 0xC4) << col;
     }
     EXPECT_EQ(rig.Text(24, 7, 32), " " + texts::WorkAreaTitle() + " ");
     EXPECT_EQ(rig.Attr(24, 7), 0x03);
@@ -60,7 +91,7 @@ TEST(MainMenu, SelectionWrapsBothWays) {
         {{9, 9, 9}, 4}, {{kDown, kDown, kUp}, 2},
     };
     for (const auto& c : cases) {
-        ProgramRig rig;
+        MenuRig rig;
         for (auto s : c.scans) {
             if (s == 9) rig.keys.Char(9);
             else rig.keys.Extended(s);
@@ -76,7 +107,7 @@ TEST(MainMenu, SelectionWrapsBothWays) {
 }
 
 TEST(MainMenu, EnterChangesGroupAndNameSourceInPlace) {
-    ProgramRig rig;
+    MenuRig rig;
     rig.SetGroupName(25, "Zone Z");
     for (int i = 0; i < 25; ++i) rig.keys.Char('\r');
     RunUntilIdle(rig);
@@ -84,7 +115,7 @@ TEST(MainMenu, EnterChangesGroupAndNameSourceInPlace) {
     EXPECT_EQ(rig.Text(21, 1, 10), "Z - Zone Z");
     EXPECT_EQ(rig.console.CursorRow(), 1);
 
-    ProgramRig wrap;
+    MenuRig wrap;
     for (int i = 0; i < 26; ++i) wrap.keys.Char('\r');
     wrap.keys.Extended(kDown).Char('\r');
     RunUntilIdle(wrap);
@@ -98,7 +129,7 @@ TEST(MainMenu, EnterChangesGroupAndNameSourceInPlace) {
 }
 
 TEST(MainMenu, FunctionKeysShowPagesFromAnyItem) {
-    ProgramRig rig;
+    MenuRig rig;
     rig.keys.Extended(kDown).Extended(kF3);
     RunUntilIdle(rig);
     EXPECT_EQ(rig.Text(0, 9, 16), texts::Info2Row9().substr(0, 16));
@@ -106,8 +137,21 @@ TEST(MainMenu, FunctionKeysShowPagesFromAnyItem) {
     EXPECT_EQ(rig.console.CursorRow(), 2);  // still on item 2
 }
 
+// A request to end (a termination signal) where the program waits inside
+// the Global Record form: the closing screen as after Esc, nothing to tell.
+TEST(MainMenu, EndRequestEndsThroughTheClosingScreen) {
+    MenuRig rig;
+    rig.keys.Extended(kDown).Extended(kDown).Char(13).EndRequest();
+    EXPECT_EQ(RunProgram(rig.program), "");
+    EXPECT_EQ(rig.Text(0, 2, 30), texts::ClosingText() + " " + texts::ProgramName() + " ");
+    EXPECT_EQ(rig.Attr(0, 4), 0x0C);
+    EXPECT_EQ(rig.console.CursorCol(), 0);
+    EXPECT_EQ(rig.console.CursorRow(), 5);
+    EXPECT_TRUE(rig.keys.Empty());
+}
+
 TEST(MainMenu, EscEndsThroughTheClosingScreen) {
-    ProgramRig rig;
+    MenuRig rig;
     rig.keys.Extended(kDown).Extended(kDown).Char(27);
     RunProgram(rig.program);
     EXPECT_EQ(rig.Text(0, 0, 9), texts::ProgramName());
@@ -118,13 +162,13 @@ TEST(MainMenu, EscEndsThroughTheClosingScreen) {
     EXPECT_EQ(rig.console.CursorCol(), 0);
     EXPECT_EQ(rig.console.CursorRow(), 5);
     // The emblem: a stem and a badge at column 67.
-    EXPECT_EQ(rig.console.CharAt(67, 0), 0xDB);
+    EXPECT_EQ(Cells(rig.console).Char(67, 0), 0xDB);
     EXPECT_EQ(rig.Attr(67, 0), 0x08);
-    for (int row = 1; row <= 6; ++row) EXPECT_EQ(rig.console.CharAt(67, row), 0xBA);
+    for (int row = 1; row <= 6; ++row) EXPECT_EQ(Cells(rig.console).Char(67, row), 0xBA);
     const std::uint8_t badgeAttrs[12] = {0x0F, 0x0F, 1, 1, 1, 1, 1, 1, 1, 1, 0x0F, 0x0F};
     for (int c = 0; c < 12; ++c) {
-        EXPECT_EQ(rig.console.CharAt(68 + c, 0), 0xDC);
-        EXPECT_EQ(rig.console.CharAt(68 + c, 3), 0xDF);
+        EXPECT_EQ(Cells(rig.console).Char(68 + c, 0), 0xDC);
+        EXPECT_EQ(Cells(rig.console).Char(68 + c, 3), 0xDF);
         EXPECT_EQ(rig.Attr(68 + c, 0), badgeAttrs[c]);
         EXPECT_EQ(rig.Attr(68 + c, 3), badgeAttrs[c]);
         EXPECT_EQ(rig.Attr(68 + c, 1), 0x1F);
@@ -133,14 +177,14 @@ TEST(MainMenu, EscEndsThroughTheClosingScreen) {
 }
 
 TEST(MainMenu, F4F7F9DoNotEndTheField) {
-    ProgramRig rig;
+    MenuRig rig;
     rig.keys.Extended(kF1 + 3).Extended(kF1 + 6).Extended(kF1 + 8).Extended(kDown);
     RunUntilIdle(rig);
     EXPECT_EQ(rig.console.CursorRow(), 2);
 }
 
 TEST(DosShell, RoundTripRestoresScreenDirectoryAndSelection) {
-    ProgramRig rig;
+    MenuRig rig;
     rig.env.values["COMSPEC"] = "/bin/true";
     std::filesystem::create_directory("elsewhere");
     const auto home = std::filesystem::current_path();
@@ -168,7 +212,7 @@ TEST(DosShell, RoundTripRestoresScreenDirectoryAndSelection) {
 }
 
 TEST(DosShell, FallsBackToShellThenBinSh) {
-    ProgramRig rig;
+    MenuRig rig;
     rig.env.values["SHELL"] = "/bin/bash";
     for (int i = 0; i < 5; ++i) rig.keys.Extended(kDown);
     rig.keys.Char('\r');
@@ -176,7 +220,7 @@ TEST(DosShell, FallsBackToShellThenBinSh) {
     ASSERT_EQ(rig.shell.runs.size(), 1u);
     EXPECT_EQ(rig.shell.runs[0], "/bin/bash");
 
-    ProgramRig bare;
+    MenuRig bare;
     bare.keys.Extended(kUp).Char('\r');
     RunUntilIdle(bare);
     ASSERT_EQ(bare.shell.runs.size(), 1u);
@@ -184,7 +228,7 @@ TEST(DosShell, FallsBackToShellThenBinSh) {
 }
 
 TEST(DosShell, VanishedDirectoryIsToldAndEndsTheRun) {
-    ProgramRig rig;
+    MenuRig rig;
     std::filesystem::create_directory("doomed");
     std::filesystem::current_path("doomed");
     rig.shell.during = [] {
@@ -199,7 +243,7 @@ TEST(DosShell, VanishedDirectoryIsToldAndEndsTheRun) {
 }
 
 TEST(MainMenu, F10CreatesTheSelectedGroupsAreasFromAnyItem) {
-    ProgramRig rig;
+    MenuRig rig;
     rig.areas = {
         board::AreaDef::Make("Sysop chat", "C:\\JAM\\SYSOP", "SYSOP", 1, 3),
         board::AreaDef::Make("Other group", "C:\\JAM\\OTHER", "OTHER", 0, 3),
@@ -224,7 +268,7 @@ namespace af::frame {
 namespace {
 
 TEST(StartUp, FatalErrorIsShownOverTheFrameThenTheClosingScreen) {
-    testing::ProgramRig waiting;
+    MenuRig waiting;
     std::filesystem::remove("BOARD.CFG");
     EXPECT_THROW(RunProgram(waiting.program), platform::ScriptExhausted);
     const std::string message = "Error: Cannot open " + texts::BoardFileName();
@@ -234,7 +278,7 @@ TEST(StartUp, FatalErrorIsShownOverTheFrameThenTheClosingScreen) {
     EXPECT_EQ(waiting.Text(0, 0, 9), texts::ProgramName());
     EXPECT_EQ(waiting.Text(0, 1, 20), texts::MenuLabel1());
 
-    testing::ProgramRig answered;
+    MenuRig answered;
     std::filesystem::remove("BOARD.CFG");
     answered.keys.Char(' ');
     RunProgram(answered.program);

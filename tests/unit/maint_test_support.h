@@ -1,59 +1,46 @@
-// Test support for the area-file maintenance: a fresh temporary directory
-// as the current directory, the toolkit on the in-memory console, keys that
-// photograph the screen each time the program waits for one, and small
-// readers and writers of the files involved.
+// Test support for the area-file maintenance: a board directory per test,
+// the toolkit on the in-memory console, and keys that photograph the screen
+// each time the program waits for one.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "board_directory.h"
+#include "byte_files.h"
 #include "faulty_file_system.h"
 #include "files/file_conventions.h"
 #include "forwarding_keys.h"
+#include "platform/file_services.h"
 #include "platform/memory_console.h"
-#include "platform/record_files.h"
 #include "platform/posix_file_system.h"
+#include "platform/record_files.h"
 #include "screen/toolkit.h"
+#include "screen_cells.h"
+#include "tones.h"
 
-namespace af::maint_test {
+namespace af::testing {
 
 // The screen as it stood when the program asked for a key.
-struct Shot {
-    platform::CellGrid cells{};
+struct Shot : ScreenCells {
+    Shot() = default;
+    explicit Shot(const platform::MemoryConsole& console)
+        : ScreenCells(console), cursorCol(console.CursorCol()), cursorRow(console.CursorRow()) {}
     int cursorCol = 0, cursorRow = 0;
-
-    std::uint8_t Char(int col, int row) const { return cells[(row * platform::kScreenCols + col) * 2]; }
-    std::uint8_t Attr(int col, int row) const { return cells[(row * platform::kScreenCols + col) * 2 + 1]; }
-    std::string Text(int col, int row, int count) const {
-        std::string s;
-        for (int i = 0; i < count; ++i) s += static_cast<char>(Char(col + i, row));
-        return s;
-    }
-    std::string Row(int row) const { return Text(0, row, platform::kScreenCols); }
-    // True when every cell of the run has the attribute.
-    bool AttrRun(int col, int row, int count, std::uint8_t attr) const {
-        for (int i = 0; i < count; ++i)
-            if (Attr(col + i, row) != attr) return false;
-        return true;
-    }
 };
 
 // Scripted keys that take a Shot before each key is handed over.
-class RecordingKeys final : public af::testing::ForwardingKeys {
+class RecordingKeys final : public ForwardingKeys {
 public:
     RecordingKeys(platform::ScriptedKeys& script, platform::MemoryConsole& console)
         : ForwardingKeys(script), console_(console) {}
 
     platform::BiosKey ReadKey() override {
-        shots.push_back({console_.Cells(), console_.CursorCol(), console_.CursorRow()});
+        shots.emplace_back(console_);
         return NextScriptedKey();
     }
 
@@ -63,94 +50,30 @@ private:
     platform::MemoryConsole& console_;
 };
 
-inline std::vector<std::uint8_t> ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Always a new file: an old one under the name may be linked to another name.
-inline void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::filesystem::remove(name);
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<std::uint8_t> IndexBytes(const std::vector<std::uint16_t>& entries) {
-    std::vector<std::uint8_t> bytes;
-    for (std::uint16_t v : entries) {
-        bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-    }
-    return bytes;
-}
-
-inline void WriteIndex(const std::string& name, const std::vector<std::uint16_t>& entries) {
-    WriteBytes(name, IndexBytes(entries));
-}
-
-// The whole entries of an index file.
-inline std::vector<std::uint16_t> ReadIndex(const std::string& name) {
-    const auto bytes = ReadBytes(name);
-    std::vector<std::uint16_t> entries;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        entries.push_back(static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
-    return entries;
-}
-
-inline bool Exists(const std::string& name) { return std::filesystem::exists(std::filesystem::symlink_status(name)); }
-
-// A file of `size` bytes that takes no room on disk.
-inline void WriteSparse(const std::string& name, std::uintmax_t size) {
-    WriteBytes(name, {});
-    std::filesystem::resize_file(name, size);
-}
-
-// Each test in a fresh temporary directory, which is the current directory.
+// Each test on a board directory of its own.
 class MaintTest : public ::testing::Test {
 protected:
     MaintTest() { tk.ScreenInit(); }
 
-    void SetUp() override {
-        oldDir_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/areaforge-maint-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(oldDir_);
-        std::filesystem::remove_all(dir_);
-    }
-
-    int Beeps() const {
-        int n = 0;
-        for (const auto& t : console.tones) n += t.hertz == 1500 && t.milliseconds == 30;
-        return n;
-    }
+    int Beeps() const { return testing::Beeps(console); }
     // Adds `count` plain keys, for boxes that wait.
     void Keys(int count) {
         for (int i = 0; i < count; ++i) script.Char(' ');
     }
-    Shot Now() const { return {console.Cells(), console.CursorCol(), console.CursorRow()}; }
+    Shot Now() const { return Shot(console); }
     // The message box's line of text, as the last shot shows it.
     std::string BoxText(const Shot& shot) const { return shot.Row(11); }
 
+    BoardDirectory board{"areaforge-maint"};
     platform::MemoryConsole console;
     platform::ScriptedKeys script;
     RecordingKeys keys{script, console};
     screen::Toolkit tk{console, keys};
     platform::PosixFileSystem disk;
-    af::testing::FaultyFileSystem faults{disk};
+    FaultyFileSystem faults{disk};
     platform::FileServices fs{faults};
     files::FileConventions files{tk, fs};
-
-private:
-    std::filesystem::path oldDir_, dir_;
 };
-
-}  // namespace af::maint_test
-
-namespace af::maint_test {
 
 // A dialog test: both files present, a patterned screen under the dialog,
 // and the key vocabulary of the dialogs.
@@ -180,6 +103,10 @@ public:
         return *this;
     }
     DialogTest& F10() { return Scan(platform::scan::kF10); }
+    DialogTest& EndRequest() {
+        script.EndRequest();
+        return *this;
+    }
 
 protected:
     // Rows 0 to 23 as they were before the dialog (row 24 keeps the last hint).
@@ -204,4 +131,4 @@ protected:
     static constexpr std::string_view kTitle = "Message areas and area numbers";
 };
 
-}  // namespace af::maint_test
+}  // namespace af::testing

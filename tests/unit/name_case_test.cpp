@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +14,8 @@
 #include "platform/file_services.h"
 #include "platform/record_files.h"
 #include "board_paths.h"
-#include "program_rig.h"
+#include "board_directory.h"
+#include "byte_files.h"
 #include "whole_program_run.h"
 #include "simulated_file_system.h"
 
@@ -101,11 +100,6 @@ std::vector<std::string> NamesHere() {
     return names;
 }
 
-Bytes ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string Lower(std::string name) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
@@ -120,13 +114,13 @@ TEST(NameCase, ABoardInLowerCaseIsWorkedOnInPlace) {
         SCOPED_TRACE(path.name);
         std::vector<std::pair<std::string, Bytes>> expected;
         {
-            TempDirectory dir;
+            BoardDirectory dir;
             WriteBoard(path.shape);
             WholeProgram upper;
             ASSERT_TRUE(upper.Run(path.script).returned);
             for (const std::string& name : NamesHere()) expected.emplace_back(Lower(name), ReadBytes(name));
         }
-        TempDirectory dir;
+        BoardDirectory dir;
         WriteBoard(path.shape);
         for (const std::string& name : NamesHere()) std::filesystem::rename(name, Lower(name));
         WholeProgram lower;
@@ -140,9 +134,9 @@ TEST(NameCase, ABoardInLowerCaseIsWorkedOnInPlace) {
 }
 
 TEST(NameCase, TwoNamesDifferingOnlyByCaseAreRefusedNamingBoth) {
-    TempDirectory dir;
+    BoardDirectory dir;
     const BoardFiles before = WriteBoard();
-    board::WriteFileBytes("areas.dat", std::vector<std::uint8_t>(448, 0));
+    WriteBytes("areas.dat", std::vector<std::uint8_t>(448, 0));
     WholeProgram run;
     const RunResult r = run.Run(keys::F10);
     ASSERT_TRUE(r.returned) << r.escaped;

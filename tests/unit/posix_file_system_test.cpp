@@ -13,27 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "program_rig.h"
+#include "board_directory.h"
+#include "byte_files.h"
 
 namespace af::platform {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
 
 class PosixFileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Put("FILE", {1, 2, 3, 4, 5});
+        testing::WriteBytes("FILE", {1, 2, 3, 4, 5});
         ASSERT_EQ(::symlink("FILE", "LINK"), 0);
         ASSERT_EQ(::symlink("NOWHERE", "DANGLING"), 0);
         ASSERT_EQ(::mkdir("DIR", 0755), 0);
         ASSERT_EQ(::mkfifo("FIFO", 0644), 0);
-    }
-    static void Put(const std::string& name, const Bytes& bytes) {
-        FILE* f = std::fopen(name.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
     }
     // The file's bytes through the interface itself.
     Bytes Contents(const std::string& name) {
@@ -55,7 +50,7 @@ protected:
         return error;
     }
 
-    testing::TempDirectory dir;
+    testing::BoardDirectory dir;
     PosixFileSystem fs;
 };
 
@@ -171,7 +166,7 @@ TEST_F(PosixFileSystemTest, NamesAreLinkedRenamedAndErased) {
     EXPECT_EQ(target, "FILE");
     EXPECT_EQ(fs.ReadLink("FILE", target), EINVAL);
 
-    Put("OTHER", {7});
+    testing::WriteBytes("OTHER", {7});
     EXPECT_EQ(fs.Link("FILE", "OTHER"), EEXIST);
     EXPECT_EQ(fs.Link("FILE", "SECOND"), 0);
     EXPECT_EQ(fs.StatusOf("FILE", false, st), 0);

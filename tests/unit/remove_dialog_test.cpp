@@ -6,10 +6,10 @@
 namespace af::maint {
 namespace {
 
-using maint_test::Exists;
-using maint_test::ReadIndex;
-using maint_test::WriteIndex;
-using maint_test::WriteSparse;
+using testing::Exists;
+using testing::ReadIndex;
+using testing::WriteIndex;
+using testing::WriteSparse;
 using Entries = std::vector<std::uint16_t>;
 
 std::string CountHint(int limit) {
@@ -19,7 +19,7 @@ std::string PositionHint(int limit) {
     return "First position to remove; F10 removes, Esc leaves. At most " + std::to_string(limit);
 }
 
-class RemoveDialogTest : public maint_test::DialogTest {
+class RemoveDialogTest : public testing::DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
@@ -93,6 +93,21 @@ TEST_F(RemoveDialogTest, PositionLimitThenPositionBackToOneAfterRemoval) {
     EXPECT_EQ(ShotAt(6).Text(51, 7, 5), "1    ");  // P (4) lay beyond E (3)
     EXPECT_TRUE(ShotAt(6).AttrRun(51, 7, 1, 0x21));
     EXPECT_EQ(Prompt(ShotAt(6)), Padded(PositionHint(2), 79));
+}
+
+// Asked to end before the box that tells of the removal was seen: the
+// request carries what the rebuild did, for standard error.
+TEST_F(RemoveDialogTest, EndRequestedBeforeTheBoxTellsWhatWasRemoved) {
+    Type("2").Tab().Type("3").F10().EndRequest();
+    std::string report;
+    try {
+        Open();
+        ADD_FAILURE() << "the dialog went on";
+    } catch (const platform::EndRequested& end) {
+        report = end.report;
+    }
+    EXPECT_EQ(report, "in AREAS.IDX, positions removed: 2, from position 3 on.");
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 5}));
 }
 
 TEST_F(RemoveDialogTest, LaterEntriesMoveUpAndThePositionStays) {

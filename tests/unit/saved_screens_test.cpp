@@ -1,6 +1,10 @@
 #include "toolkit_fixture.h"
 
-namespace af::screen::testing {
+namespace af::screen {
+
+using testing::MonochromeToolkitTest;
+using testing::ToolkitTest;
+
 namespace {
 
 class SavedScreens : public ToolkitTest {
@@ -92,8 +96,8 @@ TEST_F(SavedScreens, ShadowedWindowGeometry) {
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 80; ++x) {
             const bool shadow = (x >= 31 && x <= 32 && y >= 6 && y <= 9) || (x >= 12 && x <= 30 && y == 9);
-            ASSERT_EQ(console.CharAt(x, y), CharIn(before, x, y)) << x << ',' << y;
-            ASSERT_EQ(console.AttrAt(x, y), shadow ? 0x07 : 0x1F) << x << ',' << y;
+            ASSERT_EQ(testing::Cells(console).Char(x, y), testing::Cells(before).Char(x, y)) << x << ',' << y;
+            ASSERT_EQ(testing::Cells(console).Attr(x, y), shadow ? 0x07 : 0x1F) << x << ',' << y;
         }
 
     // The saved area is the box plus its shadow: (10, 5) to (32, 9).
@@ -102,8 +106,8 @@ TEST_F(SavedScreens, ShadowedWindowGeometry) {
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 80; ++x) {
             const bool saved = x >= 10 && x <= 32 && y >= 5 && y <= 9;
-            ASSERT_EQ(console.CharAt(x, y), saved ? CharIn(before, x, y) : 'Z') << x << ',' << y;
-            ASSERT_EQ(console.AttrAt(x, y), saved ? AttrIn(before, x, y) : 0x40) << x << ',' << y;
+            ASSERT_EQ(testing::Cells(console).Char(x, y), saved ? testing::Cells(before).Char(x, y) : 'Z') << x << ',' << y;
+            ASSERT_EQ(testing::Cells(console).Attr(x, y), saved ? testing::Cells(before).Attr(x, y) : 0x40) << x << ',' << y;
         }
 }
 
@@ -136,8 +140,8 @@ TEST_F(SavedScreens, ColourShadowKeepsTheCharacterInDarkColours) {
     for (const auto& c : cases) {
         tk.PutCell(3, 4, 'k', c.attr);
         tk.PaintShadow(3, 4, 3, 4);
-        EXPECT_EQ(console.CharAt(3, 4), 'k');
-        EXPECT_EQ(console.AttrAt(3, 4), c.shadowed) << std::hex << int{c.attr};
+        EXPECT_EQ(testing::Cells(console).Char(3, 4), 'k');
+        EXPECT_EQ(testing::Cells(console).Attr(3, 4), c.shadowed) << std::hex << int{c.attr};
     }
 }
 
@@ -166,8 +170,8 @@ TEST_F(SavedScreens, RectanglesPastTheLastRowKeepToTheGrid) {
         if (c.shadowed) {
             for (int y = c.t + 1; y <= 24; ++y)
                 for (int x = c.r + 1; x <= std::min(c.r + 2, 79); ++x)
-                    EXPECT_EQ(console.AttrAt(x, y), 0x07) << x << ',' << y;
-            EXPECT_EQ(console.AttrAt(c.l, 24), 0x1F);  // the box itself is not shadowed
+                    EXPECT_EQ(testing::Cells(console).Attr(x, y), 0x07) << x << ',' << y;
+            EXPECT_EQ(testing::Cells(console).Attr(c.l, 24), 0x1F);  // the box itself is not shadowed
         }
         tk.Beep();
         tk.FillRect(c.l, c.t, static_cast<std::uint8_t>(std::min(c.r + 2, 79)), 24, 'Z', 0x40);
@@ -189,12 +193,12 @@ TEST_F(MonochromeShadow, CellsBecomeShadeCharacters) {
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 80; ++x) {
             const bool shadow = (x >= 31 && x <= 32 && y >= 6 && y <= 9) || (x >= 12 && x <= 30 && y == 9);
-            ASSERT_EQ(console.CharAt(x, y), shadow ? 0xB1 : CharIn(before, x, y)) << x << ',' << y;
-            ASSERT_EQ(console.AttrAt(x, y), shadow ? 0x07 : 0x70) << x << ',' << y;
+            ASSERT_EQ(testing::Cells(console).Char(x, y), shadow ? 0xB1 : testing::Cells(before).Char(x, y)) << x << ',' << y;
+            ASSERT_EQ(testing::Cells(console).Attr(x, y), shadow ? 0x07 : 0x70) << x << ',' << y;
         }
     tk.CloseSaved(true);
     EXPECT_EQ(console.Cells(), before);
 }
 
 }  // namespace
-}  // namespace af::screen::testing
+}  // namespace af::screen

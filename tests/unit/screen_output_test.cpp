@@ -1,6 +1,9 @@
 #include "toolkit_fixture.h"
 
-namespace af::screen::testing {
+namespace af::screen {
+
+using testing::ToolkitTest;
+
 namespace {
 
 using ScreenOutput = ToolkitTest;
@@ -9,9 +12,9 @@ TEST_F(ScreenOutput, WriteAtRunsOnIntoTheNextRow) {
     PaintPattern();
     const auto before = console.Cells();
     tk.WriteAt(78, 5, 0x4E, "wxyz");
-    EXPECT_EQ(console.TextAt(78, 5, 2), "wx");
-    EXPECT_EQ(console.TextAt(0, 6, 2), "yz");
-    for (auto [x, y] : {std::pair{78, 5}, {79, 5}, {0, 6}, {1, 6}}) EXPECT_EQ(console.AttrAt(x, y), 0x4E);
+    EXPECT_EQ(testing::Cells(console).Text(78, 5, 2), "wx");
+    EXPECT_EQ(testing::Cells(console).Text(0, 6, 2), "yz");
+    for (auto [x, y] : {std::pair{78, 5}, {79, 5}, {0, 6}, {1, 6}}) EXPECT_EQ(testing::Cells(console).Attr(x, y), 0x4E);
     auto expected = before;
     for (std::size_t i : {tk.CellAddress(78, 5), tk.CellAddress(79, 5), tk.CellAddress(0, 6), tk.CellAddress(1, 6)}) {
         expected[i] = console.Cells()[i];
@@ -53,12 +56,12 @@ TEST_F(ScreenOutput, FramesOfEveryStyle) {
                 else if ((top || bottom) && inX) want = s.horizontal;
                 else if ((left || right) && inY) want = s.vertical;
                 else {
-                    ASSERT_EQ(console.CharAt(x, y), CharIn(before, x, y)) << x << ',' << y;
-                    ASSERT_EQ(console.AttrAt(x, y), AttrIn(before, x, y)) << x << ',' << y;
+                    ASSERT_EQ(testing::Cells(console).Char(x, y), testing::Cells(before).Char(x, y)) << x << ',' << y;
+                    ASSERT_EQ(testing::Cells(console).Attr(x, y), testing::Cells(before).Attr(x, y)) << x << ',' << y;
                     continue;
                 }
-                ASSERT_EQ(console.CharAt(x, y), want) << x << ',' << y;
-                ASSERT_EQ(console.AttrAt(x, y), 0x3B) << x << ',' << y;
+                ASSERT_EQ(testing::Cells(console).Char(x, y), want) << x << ',' << y;
+                ASSERT_EQ(testing::Cells(console).Attr(x, y), 0x3B) << x << ',' << y;
             }
         }
     }
@@ -85,8 +88,8 @@ TEST_F(ScreenOutput, FillRectCoversExactlyItsRectangle) {
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 80; ++x) {
             const bool in = x >= 5 && x <= 8 && y >= 3 && y <= 4;
-            ASSERT_EQ(console.CharAt(x, y), in ? '#' : CharIn(before, x, y)) << x << ',' << y;
-            ASSERT_EQ(console.AttrAt(x, y), in ? 0x2A : AttrIn(before, x, y)) << x << ',' << y;
+            ASSERT_EQ(testing::Cells(console).Char(x, y), in ? '#' : testing::Cells(before).Char(x, y)) << x << ',' << y;
+            ASSERT_EQ(testing::Cells(console).Attr(x, y), in ? 0x2A : testing::Cells(before).Attr(x, y)) << x << ',' << y;
         }
 
     const auto filled = console.Cells();
@@ -100,8 +103,8 @@ TEST_F(ScreenOutput, ClearScreenUsesTheTextAttribute) {
     tk.ClearScreen();
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 80; ++x) {
-            ASSERT_EQ(console.CharAt(x, y), ' ');
-            ASSERT_EQ(console.AttrAt(x, y), 0x0C);
+            ASSERT_EQ(testing::Cells(console).Char(x, y), ' ');
+            ASSERT_EQ(testing::Cells(console).Attr(x, y), 0x0C);
         }
 }
 
@@ -118,11 +121,11 @@ TEST_F(ScreenOutput, ScrollUpMovesOnlyItsColumnsAndBlanksTheFreedRows) {
                 if (inCols && y >= 1 && y <= 6) fromY = y + 2;
                 const bool freed = inCols && (y == 7 || y == 8);
                 if (freed && attr != 0xFF) {
-                    ASSERT_EQ(console.CharAt(x, y), ' ') << x << ',' << y;
-                    ASSERT_EQ(console.AttrAt(x, y), attr) << x << ',' << y;
+                    ASSERT_EQ(testing::Cells(console).Char(x, y), ' ') << x << ',' << y;
+                    ASSERT_EQ(testing::Cells(console).Attr(x, y), attr) << x << ',' << y;
                 } else {
-                    ASSERT_EQ(console.CharAt(x, y), CharIn(before, x, fromY)) << x << ',' << y;
-                    ASSERT_EQ(console.AttrAt(x, y), AttrIn(before, x, fromY)) << x << ',' << y;
+                    ASSERT_EQ(testing::Cells(console).Char(x, y), testing::Cells(before).Char(x, fromY)) << x << ',' << y;
+                    ASSERT_EQ(testing::Cells(console).Attr(x, y), testing::Cells(before).Attr(x, fromY)) << x << ',' << y;
                 }
             }
     }
@@ -151,13 +154,13 @@ TEST_F(ScreenOutput, ScrollUpKeepsToTheScreen) {
             for (int x = 0; x < 80; ++x) {
                 const bool inCols = x >= c.x1 && x <= c.x2;
                 if (inCols && y >= c.firstFreed && y <= c.lastFreed) {
-                    ASSERT_EQ(console.CharAt(x, y), ' ') << x << ',' << y;
-                    ASSERT_EQ(console.AttrAt(x, y), 0x5A) << x << ',' << y;
+                    ASSERT_EQ(testing::Cells(console).Char(x, y), ' ') << x << ',' << y;
+                    ASSERT_EQ(testing::Cells(console).Attr(x, y), 0x5A) << x << ',' << y;
                     continue;
                 }
                 const int fromY = inCols && y + c.n >= c.r1 && y + c.n <= std::min<int>(c.r2, 24) ? y + c.n : y;
-                ASSERT_EQ(console.CharAt(x, y), CharIn(before, x, fromY)) << x << ',' << y;
-                ASSERT_EQ(console.AttrAt(x, y), AttrIn(before, x, fromY)) << x << ',' << y;
+                ASSERT_EQ(testing::Cells(console).Char(x, y), testing::Cells(before).Char(x, fromY)) << x << ',' << y;
+                ASSERT_EQ(testing::Cells(console).Attr(x, y), testing::Cells(before).Attr(x, fromY)) << x << ',' << y;
             }
         EXPECT_EQ(console.CursorCol(), 7);
         EXPECT_EQ(console.CursorRow(), 9);
@@ -215,14 +218,14 @@ TEST_F(ScreenStream, WrappingOnTheBottomRowScrollsOnlyTheWindow) {
         for (int x = 0; x < 80; ++x) {
             const bool inWindow = x >= 10 && x <= 19 && y >= 5 && y <= 7;
             if (!inWindow) {
-                ASSERT_EQ(console.CharAt(x, y), CharIn(before, x, y)) << x << ',' << y;
-                ASSERT_EQ(console.AttrAt(x, y), AttrIn(before, x, y)) << x << ',' << y;
+                ASSERT_EQ(testing::Cells(console).Char(x, y), testing::Cells(before).Char(x, y)) << x << ',' << y;
+                ASSERT_EQ(testing::Cells(console).Attr(x, y), testing::Cells(before).Attr(x, y)) << x << ',' << y;
             }
         }
-    EXPECT_EQ(console.TextAt(10, 5, 10), TextIn(before, 10, 6, 10));  // old row 6 moved up
-    EXPECT_EQ(console.TextAt(10, 6, 10), "ABCDEFGHIJ");
-    EXPECT_EQ(console.TextAt(10, 7, 10), "K         ");
-    for (int x = 10; x <= 19; ++x) EXPECT_EQ(console.AttrAt(x, 7), 0x0E);
+    EXPECT_EQ(testing::Cells(console).Text(10, 5, 10), testing::Cells(before).Text(10, 6, 10));  // old row 6 moved up
+    EXPECT_EQ(testing::Cells(console).Text(10, 6, 10), "ABCDEFGHIJ");
+    EXPECT_EQ(testing::Cells(console).Text(10, 7, 10), "K         ");
+    for (int x = 10; x <= 19; ++x) EXPECT_EQ(testing::Cells(console).Attr(x, 7), 0x0E);
     EXPECT_EQ(console.CursorCol(), 10);  // the hardware cursor does not follow
     EXPECT_EQ(console.CursorRow(), 7);
 }
@@ -240,21 +243,21 @@ TEST_F(ScreenStream, ControlCharacters) {
     EXPECT_EQ(console.Cells(), before);
 
     tk.StreamWrite("AB\bC");  // backspace moves left and erases nothing
-    EXPECT_EQ(console.TextAt(12, 6, 2), "AC");
+    EXPECT_EQ(testing::Cells(console).Text(12, 6, 2), "AC");
     tk.StreamWrite("\r\bX");  // from the left column to the right column of the row above
-    EXPECT_EQ(console.CharAt(19, 5), 'X');
+    EXPECT_EQ(testing::Cells(console).Char(19, 5), 'X');
     tk.StreamWrite("\r\nY");  // the position had wrapped to (10, 6); LF keeps the column
-    EXPECT_EQ(console.CharAt(10, 7), 'Y');
-    EXPECT_EQ(console.TextAt(12, 6, 2), "AC");
+    EXPECT_EQ(testing::Cells(console).Char(10, 7), 'Y');
+    EXPECT_EQ(testing::Cells(console).Text(12, 6, 2), "AC");
 
     const auto beforeScroll = console.Cells();
     tk.StreamWrite("\n");  // on the bottom row: the window scrolls, the position stays
-    EXPECT_EQ(console.TextAt(10, 6, 10), TextIn(beforeScroll, 10, 7, 10));
-    EXPECT_EQ(console.TextAt(10, 7, 10), "          ");
+    EXPECT_EQ(testing::Cells(console).Text(10, 6, 10), testing::Cells(beforeScroll).Text(10, 7, 10));
+    EXPECT_EQ(testing::Cells(console).Text(10, 7, 10), "          ");
     tk.StreamWrite("Z");
-    EXPECT_EQ(console.CharAt(11, 7), 'Z');
-    EXPECT_EQ(console.TextAt(0, 8, 80), TextIn(before, 0, 8, 80));
+    EXPECT_EQ(testing::Cells(console).Char(11, 7), 'Z');
+    EXPECT_EQ(testing::Cells(console).Text(0, 8, 80), testing::Cells(before).Text(0, 8, 80));
 }
 
 }  // namespace
-}  // namespace af::screen::testing
+}  // namespace af::screen

@@ -2,7 +2,10 @@
 
 #include "toolkit_fixture.h"
 
-namespace af::screen::testing {
+namespace af::screen {
+
+using testing::ToolkitTest;
+
 namespace {
 
 using SpinnerSteps = ToolkitTest;
@@ -20,9 +23,9 @@ TEST_F(SpinnerSteps, TurnsEveryFifthStepThroughOneCycle) {
         spinner.Step(tk);
         if (call % 5 == 0 && call <= 40) {
             shown = static_cast<std::uint8_t>(faces[static_cast<std::size_t>(call / 5 - 1)]);
-            EXPECT_EQ(console.AttrAt(79, 24), 0x0E);
+            EXPECT_EQ(testing::Cells(console).Attr(79, 24), 0x0E);
         }
-        ASSERT_EQ(console.CharAt(79, 24), shown);
+        ASSERT_EQ(testing::Cells(console).Char(79, 24), shown);
         // Only the activity cell ever changes.
         for (std::size_t i = 0; i < before.size() - 2; ++i) ASSERT_EQ(console.Cells()[i], before[i]) << i;
     }
@@ -33,4 +36,4 @@ TEST_F(SpinnerSteps, TurnsEveryFifthStepThroughOneCycle) {
 }
 
 }  // namespace
-}  // namespace af::screen::testing
+}  // namespace af::screen

@@ -11,8 +11,9 @@
 #include "forwarding_keys.h"
 #include "platform/memory_console.h"
 #include "screen/toolkit.h"
+#include "screen_cells.h"
 
-namespace af::screen::testing {
+namespace af::testing {
 
 // One keystroke for the scripts: a character, or an extended key by scan code.
 inline platform::BiosKey Ch(char c) { return {static_cast<std::uint8_t>(c), 0}; }
@@ -23,7 +24,7 @@ inline constexpr std::uint8_t kScanF2 = 60, kScanF3 = 61, kScanF5 = 63, kScanF6 
 
 // The scripted keyboard, seen through a probe: every blocking read records
 // the cursor, the grid and how often it had been presented at that moment.
-class ProbedKeys final : public af::testing::ForwardingKeys {
+class ProbedKeys final : public ForwardingKeys {
 public:
     ProbedKeys(platform::ScriptedKeys& script, platform::MemoryConsole& console)
         : ForwardingKeys(script), console_(console) {}
@@ -64,25 +65,13 @@ protected:
                            static_cast<std::uint8_t>('!' + (x * 7 + y * 3) % 90), attr);
     }
 
-    static std::uint8_t CharIn(const platform::CellGrid& g, int x, int y) {
-        return g[(y * platform::kScreenCols + x) * 2];
-    }
-    static std::uint8_t AttrIn(const platform::CellGrid& g, int x, int y) {
-        return g[(y * platform::kScreenCols + x) * 2 + 1];
-    }
-    static std::string TextIn(const platform::CellGrid& g, int x, int y, int count) {
-        std::string s;
-        for (int i = 0; i < count; ++i) s += static_cast<char>(CharIn(g, x + i, y));
-        return s;
-    }
-
     // The console is an allocation of its own, so that the address sanitizer
     // sees a copy that runs past the grid (and past the console's fields).
     std::unique_ptr<platform::MemoryConsole> ownConsole;
     platform::MemoryConsole& console;
     platform::ScriptedKeys keys;
     ProbedKeys probe;
-    Toolkit tk;
+    screen::Toolkit tk;
 };
 
 class MonochromeToolkitTest : public ToolkitTest {
@@ -90,4 +79,4 @@ protected:
     MonochromeToolkitTest() : ToolkitTest(false) {}
 };
 
-}  // namespace af::screen::testing
+}  // namespace af::testing

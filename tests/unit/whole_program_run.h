@@ -10,19 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "faulty_file_system.h"
 #include "files/file_conventions.h"
-#include "frame/program.h"
-#include "frame/run_program.h"
-#include "maint/maint_texts.h"
-#include "platform/environment.h"
 #include "forwarding_keys.h"
-#include "platform/memory_console.h"
-#include "platform/record_files.h"
-#include "platform/posix_file_system.h"
-#include "platform/shell.h"
+#include "frame/run_program.h"
 #include "frame/screen_frame.h"
-#include "screen/toolkit.h"
+#include "maint/maint_texts.h"
+#include "program_rig.h"
+#include "screen_cells.h"
 
 namespace af::testing {
 
@@ -80,15 +74,14 @@ public:
 private:
     // A message box stands centred on rows 10 to 12 in black on grey.
     KeyWait Look() const {
+        const ScreenCells screen(console_);
         KeyWait w;
-        w.box = console_.CharAt(40, 10) == 0xCD && console_.AttrAt(40, 10) == 0x70 &&
-                console_.AttrAt(40, 11) == 0x70;
+        w.box = screen.Char(40, 10) == 0xCD && screen.Attr(40, 10) == 0x70 && screen.Attr(40, 11) == 0x70;
         if (w.box) {
             int left = 40, right = 40;
-            while (left > 0 && console_.AttrAt(left - 1, 11) == 0x70 && console_.CharAt(left - 1, 11) != 0xBA) --left;
-            while (right < 79 && console_.AttrAt(right + 1, 11) == 0x70 && console_.CharAt(right + 1, 11) != 0xBA)
-                ++right;
-            std::string text = console_.TextAt(left, 11, right - left + 1);
+            while (left > 0 && screen.Attr(left - 1, 11) == 0x70 && screen.Char(left - 1, 11) != 0xBA) --left;
+            while (right < 79 && screen.Attr(right + 1, 11) == 0x70 && screen.Char(right + 1, 11) != 0xBA) ++right;
+            std::string text = screen.Text(left, 11, right - left + 1);
             const auto first = text.find_first_not_of(' ');
             const auto last = text.find_last_not_of(' ');
             w.boxText = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
@@ -117,13 +110,10 @@ struct RunResult {
     }
 };
 
-// Everything one run of the program needs, made afresh for each run.
-struct WholeProgram {
-    WholeProgram() {
-        const std::string here = std::filesystem::current_path().string();
-        env.values["AREAFORGE_SOURCE"] = here;
-        env.values["AREAFORGE_BOARD"] = here;
-    }
+// Everything one run of the program needs, made afresh for each run: the
+// program rig, reading the script `scripted` through the driving keys.
+struct WholeProgram : BasicProgramRig<DrivingKeys> {
+    WholeProgram() { ConfigIn(std::filesystem::current_path().string()); }
 
     // Runs the program with the keys of `script`, then Esc.
     RunResult Run(const std::function<void(platform::ScriptedKeys&)>& script) {
@@ -146,17 +136,6 @@ struct WholeProgram {
         r.operations = faults.operations;
         return r;
     }
-
-    platform::MemoryConsole console;
-    platform::ScriptedKeys scripted;
-    DrivingKeys keys{scripted, console};
-    screen::Toolkit tk{console, keys};
-    platform::PosixFileSystem disk;
-    af::testing::FaultyFileSystem faults{disk};
-    platform::FileServices fs{faults};
-    platform::MapEnvironment env;
-    platform::RecordingShell shell;
-    frame::Program program{tk, fs, env, shell};
 };
 
 // The closing screen that a run ending in the given way leaves.

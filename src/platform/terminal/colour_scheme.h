@@ -36,8 +36,8 @@ struct CellLook {
 class ColourScheme {
 public:
     // pairs: the terminal's number of colour pairs. When it has one pair more
-    // than needed, pair 0 (the terminal's own colours) is left alone;
-    // otherwise light grey on black uses pair 0.
+    // than needed, pair 0 is left alone; otherwise light grey on black uses
+    // pair 0 (whose colours the terminal sets to light grey on black).
     ColourScheme(ColourDepth depth, int pairs);
 
     ColourDepth Depth() const { return depth_; }

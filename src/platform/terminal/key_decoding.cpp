@@ -5,10 +5,12 @@
 #include <curses.h>
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/key_sequences.h"
 
 namespace af::platform::terminal {
 namespace {
@@ -20,7 +22,7 @@ struct KeyScan {
     int scan;
 };
 
-constexpr std::array<KeyScan, 20> kKeys = {{
+constexpr std::array<KeyScan, 26> kKeys = {{
     {KEY_BTAB, scan::kShiftTab},
     {KEY_HOME, scan::kHome},
     {KEY_UP, scan::kUp},
@@ -42,6 +44,13 @@ constexpr std::array<KeyScan, 20> kKeys = {{
     {KEY_SRIGHT, scan::kRight},
     {KEY_SHOME, scan::kHome},
     {KEY_SEND, scan::kEnd},
+    {KEY_SR, scan::kUp},  // Shift-Up and Shift-Down
+    {KEY_SF, scan::kDown},
+    {KEY_SIC, scan::kIns},
+    {KEY_SDC, scan::kDel},
+    // VT220's Find and Select stand where the PC has Home and End.
+    {KEY_FIND, scan::kHome},
+    {KEY_SELECT, scan::kEnd},
 }};
 
 // Function keys: F1-F10 are 59-68 and F11, F12 133, 134 on the PC; shifted,
@@ -60,21 +69,84 @@ std::optional<int> FunctionKeyScan(int n) {
     return std::nullopt;
 }
 
+// Keys that terminfo names only as extensions: the modified cursor keys (no
+// digit: with Shift, which the PC ignores on grey keys; 5: with Ctrl; 6: with
+// Ctrl and Shift, which the PC gives as Ctrl alone) and the Linux console's
+// second Shift-Tab. Ctrl-Up, Ctrl-Down and the like have scan codes above 127
+// on the PC, hence no key code: they are left out.
+struct NamedKey {
+    const char* capability;
+    int scan;
+};
+constexpr NamedKey kExtensionKeys[] = {
+    {"kUP", scan::kUp},         {"kDN", scan::kDown},        {"kLFT5", scan::kCtrlLeft}, {"kRIT5", scan::kCtrlRight},
+    {"kHOM5", 119},             {"kEND5", 117},              {"kPRV5", scan::kCtrlPgUp}, {"kNXT5", 118},
+    {"kLFT6", scan::kCtrlLeft}, {"kRIT6", scan::kCtrlRight}, {"kHOM6", 119},             {"kEND6", 117},
+    {"kcbt2", scan::kShiftTab},
+};
+
+// Codes for the common terminals' sequences, above those curses gives out.
+constexpr int kFirstCommonCode = 0x7010;
+
+// Keys that some terminals lack altogether (a VT100 has no Ins, Del or
+// Ctrl-Left), as the control keys of WordStar, which editors of the PC's
+// time took over: Ctrl-A and Ctrl-F a word left and right, Ctrl-G delete,
+// Ctrl-V insert or overwrite. No field takes these control characters.
+constexpr std::pair<char32_t, int> kStandIns[] = {
+    {1, scan::kCtrlLeft}, {6, scan::kCtrlRight}, {7, scan::kDel}, {22, scan::kIns},
+};
+
+std::string TerminfoString(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return value;
+}
+
 // Alt with a letter: the scan code of the letter's key.
 constexpr std::string_view kLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 constexpr int kLetterRowScan[] = {16, 30, 44};
 
 }  // namespace
 
+std::optional<BiosKey> ExtraKeyCodes::Find(int code) const {
+    for (const auto& [known, key] : codes_) {
+        if (known == code) return key;
+    }
+    return std::nullopt;
+}
+
+ExtraKeyCodes DefineExtraKeys() {
+    ExtraKeyCodes extra;
+    for (const NamedKey& named : kExtensionKeys) {
+        const std::string sequence = TerminfoString(named.capability);
+        const int code = sequence.empty() ? 0 : key_defined(sequence.c_str());
+        if (code > 0) extra.Add(code, Extended(named.scan));
+    }
+    const auto common = CommonKeySequences();
+    for (std::size_t i = 0; i < common.size(); ++i) {
+        const std::string sequence(common[i].bytes);
+        if (key_defined(sequence.c_str()) != 0) continue;  // terminfo's meaning stands
+        const int code = kFirstCommonCode + static_cast<int>(i);
+        if (define_key(sequence.c_str(), code) == OK) extra.Add(code, common[i].key);
+    }
+    // The brackets are the same on every terminal that has them.
+    define_key("\x1b[200~", kPasteStartCode);
+    define_key("\x1b[201~", kPasteEndCode);
+    return extra;
+}
+
 std::optional<BiosKey> DecodeCharacter(char32_t c) {
     if (c == 127 || c == 8) return BiosKey{8, 0};
     if (c == 0) return Extended(3);
+    for (const auto& [control, scanCode] : kStandIns) {
+        if (c == control) return Extended(scanCode);
+    }
     if (c < 128) return BiosKey{static_cast<std::uint8_t>(c), 0};
     if (auto code = UnicodeToCp437High(c)) return BiosKey{*code, 0};
     return std::nullopt;
 }
 
-std::optional<BiosKey> DecodeKeyCode(int keyCode, const ModifiedKeyCodes& modified) {
+std::optional<BiosKey> DecodeKeyCode(int keyCode, const ExtraKeyCodes& extra) {
     if (keyCode == KEY_ENTER) return BiosKey{13, 0};
     if (keyCode == KEY_BACKSPACE) return BiosKey{8, 0};
     if (keyCode > KEY_F0 && keyCode <= KEY_F(63)) {
@@ -84,15 +156,7 @@ std::optional<BiosKey> DecodeKeyCode(int keyCode, const ModifiedKeyCodes& modifi
     for (const KeyScan& k : kKeys) {
         if (k.key == keyCode) return Extended(k.scan);
     }
-    const std::pair<int, int> modifiedKeys[] = {
-        {modified.ctrlLeft, scan::kCtrlLeft}, {modified.ctrlRight, scan::kCtrlRight},
-        {modified.ctrlHome, 119},             {modified.ctrlEnd, 117},
-        {modified.ctrlPgUp, scan::kCtrlPgUp}, {modified.ctrlPgDn, 118},
-    };
-    for (const auto& [code, scanCode] : modifiedKeys) {
-        if (code > 0 && code == keyCode) return Extended(scanCode);
-    }
-    return std::nullopt;
+    return extra.Find(keyCode);
 }
 
 std::optional<BiosKey> DecodeAlt(char32_t c) {

@@ -3,24 +3,44 @@
 #pragma once
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/console.h"
 
 namespace af::platform::terminal {
 
-// Codes curses gives to the terminal's modified cursor keys, which terminfo
-// names only as extensions; -1 where the terminal has none.
-struct ModifiedKeyCodes {
-    int ctrlLeft = -1, ctrlRight = -1, ctrlHome = -1, ctrlEnd = -1, ctrlPgUp = -1, ctrlPgDn = -1;
+// The codes curses gives for the brackets of a pasted text, which this
+// program defines itself.
+inline constexpr int kPasteStartCode = 0x7000;
+inline constexpr int kPasteEndCode = 0x7001;
+
+// What curses' key codes beyond its fixed KEY_ set stand for on this
+// terminal: the keys that terminfo names only as extensions (kLFT5 ...),
+// each code known only once the terminal's entry is read, and the common
+// terminals' sequences that this program defines (key_sequences.h).
+class ExtraKeyCodes {
+public:
+    void Add(int code, BiosKey key) { codes_.emplace_back(code, key); }
+    std::optional<BiosKey> Find(int code) const;
+
+private:
+    std::vector<std::pair<int, BiosKey>> codes_;
 };
+
+// Teaches the current curses screen the keys beyond its fixed set, the
+// common terminals' sequences that its terminfo entry does not bind, and the
+// paste brackets; gives what their codes stand for.
+ExtraKeyCodes DefineExtraKeys();
 
 // A character that curses read. Delete and Backspace both give 8, NUL the
 // BIOS's Ctrl-@ (scan 3), a character beyond ASCII its code page 437 byte;
-// a character without one gives nothing.
+// a character without one gives nothing. Ctrl-A, Ctrl-F, Ctrl-G and Ctrl-V
+// stand in for Ctrl-Left, Ctrl-Right, Del and Ins, which some terminals lack.
 std::optional<BiosKey> DecodeCharacter(char32_t c);
 
 // A curses key code (KEY_...). Keys the PC keyboard has no equal of give nothing.
-std::optional<BiosKey> DecodeKeyCode(int keyCode, const ModifiedKeyCodes& modified);
+std::optional<BiosKey> DecodeKeyCode(int keyCode, const ExtraKeyCodes& extra);
 
 // The key for Esc followed at once by the character: the terminal's Alt with
 // a letter or digit. Other characters give nothing.

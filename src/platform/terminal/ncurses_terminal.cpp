@@ -5,6 +5,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,10 +32,6 @@ constexpr auto kThrottle = std::chrono::milliseconds(40);
 // A tone asked for while the previous one would still sound is merged into it.
 constexpr auto kShortestTone = std::chrono::milliseconds(100);
 
-constexpr std::string_view kNoticeLines[] = {
-    "The terminal is too small.",
-    "Please enlarge it to 80 x 25.",
-};
 
 std::string TerminfoString(const char* name) {
     const char* value = tigetstr(name);
@@ -42,12 +39,24 @@ std::string TerminfoString(const char* name) {
     return value;
 }
 
-int KeyCodeOf(const char* capability) {
-    const std::string sequence = TerminfoString(capability);
-    if (sequence.empty()) return -1;
-    const int code = key_defined(sequence.c_str());
-    return code > 0 ? code : -1;
+// A terminfo string as the terminal takes it, its padding left out (no
+// terminal of today needs the delays).
+std::string WithoutPadding(const std::string& capability) {
+    std::string out;
+    for (std::size_t i = 0; i < capability.size(); ++i) {
+        if (capability.compare(i, 2, "$<") == 0) {
+            const std::size_t end = capability.find('>', i);
+            if (end != std::string::npos) {
+                i = end;
+                continue;
+            }
+        }
+        out += capability[i];
+    }
+    return out;
 }
+
+int DiscardOutput(int) { return 0; }
 
 bool NoColourRequested() {
     const char* v = std::getenv("NO_COLOR");
@@ -56,7 +65,7 @@ bool NoColourRequested() {
 
 }  // namespace
 
-NcursesTerminal::NcursesTerminal() {
+NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice)) {
     // The locale decides whether glyphs go out as Unicode or as ASCII.
     std::setlocale(LC_CTYPE, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -68,8 +77,18 @@ NcursesTerminal::NcursesTerminal() {
     InstallHangupHandlers();
     std::signal(SIGTSTP, SIG_IGN);
 
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnset);
     screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) throw TerminalUnavailable();
+    if (screen_ == nullptr) throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnknown);
+    // A terminal that cannot place the cursor would get the whole grid as
+    // one stream of text. Nothing has been sent to it yet; its modes, which
+    // curses has just changed, go back as they were.
+    if (TerminfoString("cup").empty()) {
+        reset_shell_mode();
+        delscreen(screen_);
+        throw TerminalUnavailable(TerminalUnavailable::Reason::kCannotPlaceCursor);
+    }
 
     // Curses has just queued the switch to the alternate screen. It goes out
     // with an empty update, the switch back follows at once (putp writes
@@ -96,9 +115,15 @@ NcursesTerminal::NcursesTerminal() {
 
     if (has_colors() && !NoColourRequested()) {
         start_color();
-        use_default_colors();  // pair 0 and the cells beyond the grid: the terminal's own colours
         const int pairs = std::min(COLOR_PAIRS, 32767);
         colours_ = ColourScheme(DepthFor(COLORS, pairs, false), pairs);
+        // Never the terminal's own colours, which may be dark on light: pair
+        // 0 (light grey on black where no pair is left for it, and the
+        // cells beyond the grid) is light grey on black in colours of this
+        // depth, sent as such.
+        if (colours_.Depth() != ColourDepth::kNone) {
+            assume_default_colors(colours_.CursesColour(7), colours_.CursesColour(0));
+        }
         for (int i = 0; i < colours_.PairCount(); ++i) {
             const auto pair = static_cast<short>(colours_.FirstPair() + i);
             if (pair == 0) continue;
@@ -108,12 +133,8 @@ NcursesTerminal::NcursesTerminal() {
         }
     }
 
-    modifiedKeys_.ctrlLeft = KeyCodeOf("kLFT5");
-    modifiedKeys_.ctrlRight = KeyCodeOf("kRIT5");
-    modifiedKeys_.ctrlHome = KeyCodeOf("kHOM5");
-    modifiedKeys_.ctrlEnd = KeyCodeOf("kEND5");
-    modifiedKeys_.ctrlPgUp = KeyCodeOf("kPRV5");
-    modifiedKeys_.ctrlPgDn = KeyCodeOf("kNXT5");
+    extraKeys_ = DefineExtraKeys();
+    BracketPastes(true);
 }
 
 NcursesTerminal::~NcursesTerminal() {
@@ -124,14 +145,14 @@ NcursesTerminal::~NcursesTerminal() {
 // --- Screen ---------------------------------------------------------------
 
 void NcursesTerminal::Present() {
-    ThrowIfHangup();
+    ActOnSignals();
     if (suspended_) return;
     Draw(false);
     lastPresent_ = Clock::now();
 }
 
 void NcursesTerminal::PresentThrottled() {
-    ThrowIfHangup();
+    ActOnSignals();
     if (Clock::now() - lastPresent_ >= kThrottle) Present();
 }
 
@@ -194,15 +215,20 @@ void NcursesTerminal::DrawNotice(int height, int width) {
     erase();
     showingNotice_ = true;
     shownValid_ = false;
-    const int count = static_cast<int>(std::size(kNoticeLines));
+    const std::vector<std::string> lines = notice_(width, height);
+    const int count = static_cast<int>(lines.size());
     const int top = std::max(0, (height - count) / 2);
     for (int i = 0; i < count && top + i < height; ++i) {
-        const std::string_view text = kNoticeLines[i];
+        const std::string& text = lines[static_cast<std::size_t>(i)];
         const int shown = std::min(static_cast<int>(text.size()), width);
         mvaddnstr(top + i, std::max(0, (width - shown) / 2), text.data(), shown);
     }
     ShowCursor(false, 0, 0);
 }
+
+// The size curses knows, which it brings up to date before it hands on a
+// resize or a key behind one.
+bool NcursesTerminal::TooSmall() const { return LINES < kScreenRows || COLS < kScreenCols; }
 
 void NcursesTerminal::ShowCursor(bool visible, int row, int col) {
     // Hidden before the update, shown after it, so it never flashes about.
@@ -216,6 +242,23 @@ void NcursesTerminal::ShowCursor(bool visible, int row, int col) {
 void NcursesTerminal::ForgetShown() {
     shownValid_ = false;
     clearok(curscr, TRUE);
+    // Nor is the pen known any more (it was handed back in the terminal's
+    // own colours): curses is made to believe it bold, so that the next
+    // update sets the colours of every cell again, light grey on black too.
+    vid_puts(A_BOLD, 0, nullptr, DiscardOutput);
+}
+
+// The safe points of the signals: a hangup ends the run at once, a
+// termination through the closing screen, whose drawing it must let pass.
+void NcursesTerminal::ActOnSignals() {
+    ThrowIfHangup();
+    if (TerminationArrived()) RequestEnd();
+}
+
+void NcursesTerminal::RequestEnd() {
+    if (ending_) return;
+    ending_ = true;
+    throw EndRequested();
 }
 
 void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
@@ -234,8 +277,38 @@ void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
 // program placed it (curses leaves normal colours behind after every
 // update), the keypad in its normal mode and the tty modes of the shell.
 void NcursesTerminal::HandBack() {
+    BracketPastes(false);
     Draw(true);
+    // Curses leaves the pen in pair 0, light grey on black: what comes
+    // after the program gets the terminal's own colours.
+    SendCapability("sgr0");
+    if (IsColour()) SendCapability("op");
     reset_shell_mode();  // also the keypad's normal mode
+}
+
+// A shell with job control of its own had the terminal in its own process
+// group, so the resizes meanwhile went to it alone: the size is asked for.
+void NcursesTerminal::TakeSizeAgain() {
+    winsize size{};
+    if (ioctl(fileno(out_), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (size.ws_row != LINES || size.ws_col != COLS) resizeterm(size.ws_row, size.ws_col);
+}
+
+void NcursesTerminal::SendCapability(const char* name) {
+    const std::string sequence = WithoutPadding(TerminfoString(name));
+    if (sequence.empty()) return;
+    std::fputs(sequence.c_str(), out_);
+    std::fflush(out_);
+}
+
+// While on, the terminal sends pasted text between brackets, so that it is
+// typed and never taken for keys. Off for whoever has the terminal next.
+// Terminals without it ignore the private mode, as shells rely on.
+void NcursesTerminal::BracketPastes(bool on) {
+    std::string sequence = TerminfoString(on ? "BE" : "BD");
+    if (sequence.empty()) sequence = on ? "\x1b[?2004h" : "\x1b[?2004l";
+    std::fputs(sequence.c_str(), out_);
+    std::fflush(out_);
 }
 
 void NcursesTerminal::Suspend() {
@@ -248,6 +321,8 @@ void NcursesTerminal::Resume() {
     if (!suspended_) return;
     suspended_ = false;
     reset_prog_mode();  // also the keypad's application mode
+    TakeSizeAgain();
+    BracketPastes(true);
     ForgetShown();
     cursorState_ = -1;
     Present();
@@ -261,30 +336,38 @@ NcursesTerminal::Input NcursesTerminal::TakeInput() {
     if (status == ERR) return {};
     if (status == KEY_CODE_YES) {
         if (c == KEY_RESIZE) return {InputKind::kResize, {}};
-        if (auto key = DecodeKeyCode(static_cast<int>(c), modifiedKeys_)) return {InputKind::kKey, *key};
+        if (c == kPasteStartCode) return {InputKind::kPasteStart, {}};
+        if (c == kPasteEndCode) return {InputKind::kPasteEnd, {}};
+        if (auto key = DecodeKeyCode(static_cast<int>(c), extraKeys_)) return {InputKind::kKey, *key};
         return {InputKind::kIgnored, {}};
     }
-    if (c == 27) {
-        // Curses gives Esc alone once the escape delay has passed; a
-        // character already behind it came with it: Alt and a key, or a key
-        // whose sequence terminfo does not name, which must not act as Esc.
-        wint_t next = 0;
-        const int nextStatus = wget_wch(stdscr, &next);
-        if (nextStatus == ERR) return {InputKind::kKey, {27, 0}};
-        if (nextStatus == KEY_CODE_YES) {
-            ungetch(static_cast<int>(next));
-            return {InputKind::kKey, {27, 0}};
-        }
-        if (next == '[' || next == 'O') {
-            SkipEscapeSequence(next);
-            return {InputKind::kIgnored, {}};
-        }
-        if (auto alt = DecodeAlt(static_cast<char32_t>(next))) return {InputKind::kKey, *alt};
-        unget_wch(static_cast<wchar_t>(next));
-        return {InputKind::kKey, {27, 0}};
-    }
+    if (c == 27) return TakeEscape();
     if (auto key = DecodeCharacter(static_cast<char32_t>(c))) return {InputKind::kKey, *key};
     return {InputKind::kIgnored, {}};
+}
+
+NcursesTerminal::Input NcursesTerminal::TakeEscape() {
+    // Curses gives Esc alone once the escape delay has passed; a character
+    // already behind it came with it: Alt and a key, or a key whose sequence
+    // curses does not know, which must not act as Esc. In a paste it is no
+    // key at all, and the characters after it are text again.
+    wint_t next = 0;
+    const int nextStatus = wget_wch(stdscr, &next);
+    const InputKind lone = arrivals_.InPaste() ? InputKind::kIgnored : InputKind::kKey;
+    if (nextStatus == ERR) return {lone, {27, 0}};
+    if (nextStatus == KEY_CODE_YES) {
+        ungetch(static_cast<int>(next));
+        return {lone, {27, 0}};
+    }
+    if (next == '[' || next == 'O') {
+        SkipEscapeSequence(next);
+        return {InputKind::kIgnored, {}};
+    }
+    if (!arrivals_.InPaste()) {
+        if (auto alt = DecodeAlt(static_cast<char32_t>(next))) return {InputKind::kKey, *alt};
+    }
+    unget_wch(static_cast<wchar_t>(next));
+    return {lone, {27, 0}};
 }
 
 void NcursesTerminal::SkipEscapeSequence(std::uint32_t introducer) {
@@ -312,35 +395,55 @@ void NcursesTerminal::NoteInsert(const BiosKey& key) {
     if (key.ch == 0 && key.scan == scan::kIns) FlipInsert();
 }
 
-BiosKey NcursesTerminal::ReadKey() {
-    for (;;) {
-        ThrowIfHangup();
-        const Input input = TakeInput();
+bool NcursesTerminal::TakeAllInput(bool waitedFor) {
+    bool any = false;
+    for (Input input = TakeInput(); input.kind != InputKind::kNone; input = TakeInput()) {
+        any = true;
         switch (input.kind) {
-            case InputKind::kKey:
-                NoteInsert(input.key);
-                return input.key;
+            case InputKind::kKey: {
+                if (TooSmall()) {
+                    // Behind the notice no key may act on a screen the user cannot see.
+                    if (input.key.ch == kEndKey) RequestEnd();
+                    break;
+                }
+                const auto discarded = arrivals_.Take(KeyArrivals::Kind::kKey, input.key, waitedFor);
+                if (discarded) NoteInsert(*discarded);
+                break;
+            }
+            case InputKind::kPasteStart:
+                arrivals_.Take(KeyArrivals::Kind::kPasteStart, {}, waitedFor);
+                break;
+            case InputKind::kPasteEnd:
+                arrivals_.Take(KeyArrivals::Kind::kPasteEnd, {}, waitedFor);
+                break;
             case InputKind::kResize:
                 ForgetShown();
-                continue;
+                break;
             case InputKind::kIgnored:
-                continue;
             case InputKind::kNone:
                 break;
         }
+    }
+    return any;
+}
+
+BiosKey NcursesTerminal::ReadKey() {
+    for (;;) {
+        ThrowIfHangup();
+        if (auto key = arrivals_.Next()) {
+            NoteInsert(*key);
+            return *key;
+        }
+        // All that has come is the program's, however it was bundled: read
+        // it all now, before the program is busy with the first key and a
+        // flush would take the rest for keys typed ahead.
+        if (TakeAllInput(true)) continue;
         Present();
         WaitForInput();
     }
 }
 
-void NcursesTerminal::FlushKeys() {
-    for (;;) {
-        const Input input = TakeInput();
-        if (input.kind == InputKind::kNone) return;
-        if (input.kind == InputKind::kKey) NoteInsert(input.key);
-        if (input.kind == InputKind::kResize) ForgetShown();
-    }
-}
+void NcursesTerminal::FlushKeys() { TakeAllInput(false); }
 
 bool StdIoIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 

@@ -10,27 +10,46 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/terminal/colour_scheme.h"
 #include "platform/terminal/hangup.h"
+#include "platform/terminal/key_arrivals.h"
 #include "platform/terminal/key_decoding.h"
 
 struct screen;  // curses' SCREEN
 
 namespace af::platform::terminal {
 
-// The terminal type is unknown to terminfo: no screen can be drawn.
+// No screen can be drawn on this terminal, for the reason given.
 struct TerminalUnavailable : std::runtime_error {
-    TerminalUnavailable() : std::runtime_error("terminal type unknown to terminfo") {}
+    enum class Reason {
+        kTypeUnset,        // TERM is not set, or empty
+        kTypeUnknown,      // terminfo does not know the type
+        kCannotPlaceCursor // the type cannot address the cursor (dumb, hard-copy)
+    };
+    explicit TerminalUnavailable(Reason why) : std::runtime_error("terminal unavailable"), reason(why) {}
+    Reason reason;
 };
+
+// The lines of the notice shown instead of the grid on a terminal of this
+// many columns and rows, too small for it.
+using SizeNotice = std::function<std::vector<std::string>(int cols, int rows)>;
 
 class NcursesTerminal final : public Console, public KeyInput {
 public:
+    // While the notice stands, every key is dropped but this one (Ctrl-C),
+    // which ends the program through its normal end (EndRequested).
+    static constexpr std::uint8_t kEndKey = 3;
+
     // Takes over the terminal on standard input and output. Throws
-    // TerminalUnavailable when the terminal type is unknown to terminfo.
-    NcursesTerminal();
+    // TerminalUnavailable when TERM names no terminal that can show a screen.
+    explicit NcursesTerminal(SizeNotice notice);
     // Hands the terminal back: the screen as it stands, the cursor visible
     // where the program placed it, normal colours and modes.
     ~NcursesTerminal() override;
@@ -51,27 +70,40 @@ public:
     void Resume();
 
 private:
-    enum class InputKind { kNone, kIgnored, kKey, kResize };
+    enum class InputKind { kNone, kIgnored, kKey, kResize, kPasteStart, kPasteEnd };
     struct Input {
         InputKind kind = InputKind::kNone;
         BiosKey key;
     };
 
     Input TakeInput();
+    Input TakeEscape();
     void SkipEscapeSequence(std::uint32_t introducer);
+    // Takes all the terminal has sent; true when there was anything.
+    bool TakeAllInput(bool waitedFor);
+    void BracketPastes(bool on);
     void WaitForInput();
     void Draw(bool handingBack);
     void DrawGrid(int rows, int cols);
     void DrawNotice(int height, int width);
+    bool TooSmall() const;
+    void ActOnSignals();
+    void RequestEnd();
     void ShowCursor(bool visible, int row, int col);
     void ForgetShown();
     void HandBack();
+    void TakeSizeAgain();
+    // Sends a terminfo string straight to the terminal.
+    void SendCapability(const char* name);
     void NoteInsert(const BiosKey& key);
 
+    SizeNotice notice_;
     ::screen* screen_ = nullptr;
+    std::FILE* out_ = stdout;  // what curses writes the terminal through
     bool utf8_ = false;
     ColourScheme colours_{ColourDepth::kNone, 0};
-    ModifiedKeyCodes modifiedKeys_;
+    ExtraKeyCodes extraKeys_;
+    KeyArrivals arrivals_;
 
     // What the terminal shows of the grid (character, attribute), to send
     // only changed cells to curses.
@@ -80,6 +112,7 @@ private:
     bool showingNotice_ = false;
     int cursorState_ = -1;  // curses' cursor visibility as last set
     bool suspended_ = false;
+    bool ending_ = false;  // EndRequested has been thrown
 
     std::chrono::steady_clock::time_point lastPresent_{};
     std::chrono::steady_clock::time_point toneUntil_{};

@@ -62,7 +62,7 @@ void WaitFor(pid_t child) {
         const pid_t done = waitpid(child, &status, 0);
         if (done == child || (done < 0 && errno != EINTR)) return;
         // Hangup or termination while the shell runs: it ends too, then we do.
-        if (HangupRequested() && !hungUpChild) {
+        if ((HangupArrived() || TerminationArrived()) && !hungUpChild) {
             kill(child, SIGHUP);
             hungUpChild = true;
         }

@@ -1,0 +1,67 @@
+// The program rig: every part the program runs on, on the in-memory console
+// and the real file system, declared once for every test and fuzz target
+// that drives the program. Files are named as the program names them,
+// relative to the current directory (see board_directory.h).
+#pragma once
+
+#include <string>
+
+#include "faulty_file_system.h"
+#include "frame/program.h"
+#include "platform/environment.h"
+#include "platform/file_services.h"
+#include "platform/memory_console.h"
+#include "platform/posix_file_system.h"
+#include "platform/shell.h"
+#include "screen/toolkit.h"
+
+namespace af::testing {
+
+namespace rig {
+
+struct Screen {
+    explicit Screen(bool colour) : console(colour) {}
+    platform::MemoryConsole console;
+};
+
+// `keys` is what the toolkit reads. A keyboard that looks at the screen
+// before each key hands on the keys of the script `scripted`.
+template <class Keyboard>
+struct Keys {
+    explicit Keys(platform::MemoryConsole& console) : keys(scripted, console) {}
+    platform::ScriptedKeys scripted;
+    Keyboard keys;
+};
+
+template <>
+struct Keys<platform::ScriptedKeys> {
+    explicit Keys(platform::MemoryConsole&) {}
+    platform::ScriptedKeys keys;
+};
+
+}  // namespace rig
+
+template <class Keyboard = platform::ScriptedKeys>
+struct BasicProgramRig : rig::Screen, rig::Keys<Keyboard> {
+    explicit BasicProgramRig(bool colour = true) : rig::Screen(colour), rig::Keys<Keyboard>(console) {}
+
+    // Both configuration variables name the directory.
+    void ConfigIn(const std::string& directory) {
+        env.values["AREAFORGE_SOURCE"] = directory;
+        env.values["AREAFORGE_BOARD"] = directory;
+    }
+
+    screen::Toolkit tk{console, this->keys};
+    // The real disk, through the fault-injecting wrapper (unarmed it
+    // changes nothing but counts every operation).
+    platform::PosixFileSystem disk;
+    FaultyFileSystem faults{disk};
+    platform::FileServices fs{faults};
+    platform::MapEnvironment env;
+    platform::RecordingShell shell;
+    frame::Program program{tk, fs, env, shell};
+};
+
+using ProgramRig = BasicProgramRig<>;
+
+}  // namespace af::testing
