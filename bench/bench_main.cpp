@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "area_list_figures.h"
 #include "file_figures.h"
 #include "terminal_figures.h"
 #include "report.h"
@@ -31,7 +32,10 @@ int main(int argc, char** argv) {
     af::bench::Report report;
     // First, while this process is small: a child's peak memory from wait4
     // includes what it was at the fork.
-    if (only.empty() || only == "terminal") af::bench::TerminalFigures(report, paths, rounds, showBytes);
+    if (only.empty() || only == "terminal") {
+        af::bench::TerminalFigures(report, paths, rounds, showBytes);
+        af::bench::AreaListFigures(report, paths, rounds, showBytes);
+    }
     if (only.empty() || only == "files") {
         af::bench::CreationFigures(report, rounds);
         af::bench::RebuildFigures(report, rounds);

@@ -21,7 +21,8 @@ std::map<std::string, std::string> MakeDemoBoard(const ProgramPaths& paths, cons
     return {{"AREAFORGE_SOURCE", dir}, {"AREAFORGE_BOARD", dir}, {"TERM", paths.term}};
 }
 
-// The bytes as C escapes, for --show-bytes.
+}  // namespace
+
 std::string Escaped(const std::string& raw) {
     std::string out;
     for (unsigned char c : raw) {
@@ -36,14 +37,6 @@ std::string Escaped(const std::string& raw) {
     return out;
 }
 
-struct Step {
-    std::string raw;
-    std::size_t bytes = 0;
-    std::size_t bound = 0;
-    int changed = 0;
-};
-
-// Sends one key and measures what the program sends back.
 Step Measure(PtySession& s, const std::function<void()>& key) {
     const TerminalScreen before = s.Screen();
     key();
@@ -57,8 +50,6 @@ void AddBytes(Report& report, const std::string& name, const Step& step, double 
                 "least bytes that paint the changed cells", static_cast<double>(step.bound), goal});
     if (show) report.Note("  sent: " + Escaped(step.raw));
 }
-
-}  // namespace
 
 void TerminalFigures(Report& report, const ProgramPaths& paths, int rounds, bool showBytes) {
     ScratchDir dir;

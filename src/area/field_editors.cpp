@@ -94,9 +94,11 @@ constexpr std::array<TextSource, kCodeCount> kStatusNames = {
 constexpr char kTypeLetters[] = "LNEIN";
 constexpr char kStatusLetters[] = "PPPRN";
 
+std::string UnknownCodeName(std::uint8_t code) { return texts::UnknownCodePrefix() + screen::WordToStr(code); }
+
 std::string CodeName(const FormField& field, std::uint8_t code) {
-    if (code >= kCodeCount) return texts::UnknownCodePrefix() + screen::WordToStr(code);
-    return (field.offset == offset::kType ? kTypeNames : kStatusNames)[code]();
+    if (field.offset == offset::kType) return TypeName(code);
+    return code < kCodeCount ? kStatusNames[code]() : UnknownCodeName(code);
 }
 
 std::string CodeLetter(const FormField& field, std::uint8_t code) {
@@ -191,6 +193,8 @@ bool ChoiceWanted(ExitCode exitCode, std::uint8_t& fieldNo) {
 }
 
 }  // namespace
+
+std::string TypeName(std::uint8_t code) { return code < kCodeCount ? kTypeNames[code]() : UnknownCodeName(code); }
 
 const FormField& Field(std::uint8_t number) { return kFields.at(static_cast<std::size_t>(number) - 1); }
 

@@ -45,6 +45,10 @@ const FormField& Field(std::uint8_t number);
 // The help line of the field: its help text, and its tail after one blank.
 std::string FieldHelp(const FormField& field);
 
+// The name of a Type code as the form shows it, also for other screens
+// ("Code 7" for a code no name belongs to).
+std::string TypeName(std::uint8_t code);
+
 // The value as the form shows it outside editing (without padding).
 std::string ShownValue(const FormField& field, const AreaRecord& record);
 

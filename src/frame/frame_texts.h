@@ -44,7 +44,7 @@ inline constexpr StoredText Info1Row14{"Remove index entries  closes up position
 inline constexpr StoredText Info1Row15{"DOS shell             a command prompt; type EXIT there to come back."};
 inline constexpr StoredText Info1Row17{"Up or Shift-Tab, Down or Tab move between the items; Enter changes or opens it."};
 inline constexpr StoredText Info1Row18{"F10 appends an area for every definition of kind 3 in the group shown above."};
-inline constexpr StoredText Info1Row19{"F1 shows this page, F3 the page on files, environment variables and keys."};
+inline constexpr StoredText Info1Row19{"F1 shows this page, F2 the area list, F3 the page on files, variables and keys."};
 inline constexpr StoredText Info1Row20{"Esc ends AreaForge. The Global record is saved each time its form is left."};
 inline constexpr StoredText Info1Row21{"Creating the same group twice makes its areas twice."};
 
@@ -66,7 +66,8 @@ inline constexpr StoredText Info2Keys20{"Ins or ^V  insert/overwrite"};
 inline constexpr StoredText Info2Keys21{"Del or ^G, Backspace  delete"};
 static_assert(Info2Keys17.Length() <= 29 && Info2Keys18.Length() <= 29 && Info2Keys19.Length() <= 29);
 static_assert(Info2Keys20.Length() <= 29 && Info2Keys21.Length() <= 29);
-inline constexpr StoredText Info2Row20{"F10 in a dialog carries out the change."};
+inline constexpr StoredText Info2Row20{"In a dialog F2 shows what F10 will change."};
+static_assert(8 + Info2Row20.Length() <= 51);
 inline constexpr StoredText Info2Row22{"Esc leaves a dialog or the form; the form saves the template on the way out."};
 
 // Closing screen.

@@ -109,6 +109,7 @@ void MainMenu(Program& p) {
         default: HandleItem(p, p.menuItem);
         }
         if (p.lastKey == screen::kExitF1) InfoPage1(p.tk);
+        if (p.lastKey == screen::kExitF2) OpenAreaList(p);
         if (p.lastKey == screen::kExitF3) InfoPage2(p.tk);
         if (p.lastKey == screen::kExitF10) CreateAreasForMenu(p);
     } while (p.lastKey != screen::kExitEsc);

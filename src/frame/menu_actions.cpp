@@ -2,6 +2,7 @@
 
 #include "area/global_record_form.h"
 #include "frame/frame_texts.h"
+#include "maint/area_list.h"
 #include "maint/create_areas.h"
 #include "maint/insert_dialog.h"
 #include "maint/remove_dialog.h"
@@ -18,5 +19,7 @@ maint::CreationRequest CreationRequestFor(const Program& p) {
 }
 
 void CreateAreasForMenu(Program& p) { maint::CreateAreas(p.files, CreationRequestFor(p), p.globalRecord, p.spinner); }
+
+void OpenAreaList(Program& p) { maint::AreaList(p.files); }
 
 }  // namespace af::frame

@@ -11,6 +11,7 @@ void OpenGlobalRecordForm(Program& program);
 void OpenInsertDialog(Program& program);
 void OpenRemoveDialog(Program& program);
 void CreateAreasForMenu(Program& program);
+void OpenAreaList(Program& program);
 
 // What F10 creates: the selected group, named from the chosen text.
 maint::CreationRequest CreationRequestFor(const Program& program);

@@ -12,16 +12,12 @@ void TellAboutFile(screen::Toolkit& tk, std::string_view fileName, std::string_v
     tk.MessageBox(FileNotice(fileName, text));
 }
 
-// Whether the file can be used as it is; a file that exists but cannot be
-// opened must never be created anew, which would destroy it.
-enum class Presence { kMissing, kUsable, kUnusable };
+}  // namespace
 
 Presence Probe(files::FileConventions& files, const std::string& name) {
     if (files.FileExists(name)) return Presence::kUsable;
     return files.Fs().Exists(name) ? Presence::kUnusable : Presence::kMissing;
 }
-
-}  // namespace
 
 std::string FileNotice(std::string_view fileName, std::string_view text) {
     std::string notice(fileName);

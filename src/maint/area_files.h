@@ -52,6 +52,11 @@ std::string FileNotice(std::string_view fileName, std::string_view text);
 bool RefuseAreaFileBeyondLimit(screen::Toolkit& tk, std::uint64_t records);
 bool RefuseAreaIndexBeyondLimit(screen::Toolkit& tk, std::uint64_t entries);
 
+// Whether a file can be used as it is; a file that exists but cannot be
+// opened must never be created anew, which would destroy it.
+enum class Presence { kMissing, kUsable, kUnusable };
+Presence Probe(files::FileConventions& files, const std::string& name);
+
 // True when both files exist (perhaps just created empty). False, after a
 // box that says why, when the caller must do nothing: the AreaFile stands
 // without its AreaIndex, or a file exists that cannot be opened.

@@ -111,4 +111,43 @@ static_assert(RemoveCountLimit.Length() + 6 <= kMessageTextMax &&
               RemovePositionLimit.Length() + 6 <= kMessageTextMax);
 static_assert(RemoveDone.Length() <= kMessageTextMax && RemoveEmptyIndex.Length() <= kMessageTextMax);
 
+// Area list. Title and totals set into the top frame line ("N positions in
+// AREAS.IDX, M records in AREAS.DAT"), the column heads, the labels of the
+// two detail lines.
+inline constexpr StoredText ListTitle{"Area list"};
+inline constexpr StoredText ListTotals1{"positions in AREAS.IDX,"};
+inline constexpr StoredText ListTotals2{"records in AREAS.DAT"};
+inline constexpr StoredText ListHeads{"  Pos.  Rec.  Name                   JAMbase                  Type      Group"};
+static_assert(ListHeads.Length() <= 78);
+inline constexpr StoredText ListNameLabel{"Name:"};
+inline constexpr StoredText ListJamBaseLabel{"JAMbase:"};
+static_assert(ListNameLabel.Length() <= 8 && ListJamBaseLabel.Length() <= 8);
+inline constexpr StoredText ListNoPositions{"AREAS.IDX has no positions."};
+// The help line, and while a position is typed: first text, the digits, second text.
+inline constexpr StoredText ListHelp{"Up, Down, PgUp, PgDn, Home, End move; type a position to go to it; Esc leaves."};
+inline constexpr StoredText ListTyping1{"Go to position"};
+inline constexpr StoredText ListTyping2{"- Enter or a move ends it, Backspace takes a digit back."};
+static_assert(ListHelp.Length() <= 79 && ListTyping1.Length() + 7 + ListTyping2.Length() <= 79);
+// The current line's flag, set into the bottom frame line; numbers joined with blanks.
+// "Names record R, but AREAS.DAT ends at record M" (or "holds no records").
+inline constexpr StoredText ListPastEnd1{"Names record"};
+inline constexpr StoredText ListPastEnd2{"but AREAS.DAT ends at record"};
+inline constexpr StoredText ListPastEndNone{"but AREAS.DAT holds no records"};
+// "Same JAMbase as the area at position K" and, for more than one, "and M more".
+inline constexpr StoredText ListShared1{"Same JAMbase as the area at position"};
+inline constexpr StoredText ListShared2{"and"};
+inline constexpr StoredText ListShared3{"more"};
+// What the dialog's F10 would do, set into the line above the details:
+// "F10 inserts N empty before position P: P to E move down by N",
+// "F10 inserts N empty after position E: nothing moves",
+// "F10 removes positions P to Q: R to E move up by N" or "...: nothing moves".
+inline constexpr StoredText ListInsert1{"F10 inserts"};
+inline constexpr StoredText ListInsert2{"empty before position"};
+inline constexpr StoredText ListAppend{"empty after position"};
+inline constexpr StoredText ListRemove{"F10 removes positions"};
+inline constexpr StoredText ListTo{"to"};
+inline constexpr StoredText ListMoveDown{"move down by"};
+inline constexpr StoredText ListMoveUp{"move up by"};
+inline constexpr StoredText ListNothingMoves{"nothing moves"};
+
 }  // namespace af::maint::texts

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "maint/area_files.h"
+#include "maint/area_list.h"
 #include "maint/index_dialog_parts.h"
 #include "maint/index_rebuild.h"
 #include "maint/maint_texts.h"
@@ -35,6 +36,7 @@ public:
             case 0: field_ = 2; break;
             default: field_ = 1; break;
             }
+            if (lastKey_ == screen::kExitF2) AreaList(files_, {PendingChange::Kind::kRemove, p_, n_});
             if (lastKey_ == screen::kExitF10) Remove();
         } while (lastKey_ != screen::kExitEsc && e_ != 0);
     }

@@ -124,6 +124,20 @@ TEST(KeyBundles, PasteIsNeverEscOrAFunctionKey) {
     EXPECT_EQ(term.CursorCol(), kOriginCol) << term.Dump();
 }
 
+// A paste whose closing bracket is lost ends once the terminal falls
+// silent: the keys after it act again.
+TEST(KeyBundles, PasteWithoutItsEndEndsWhenTheTerminalFallsSilent) {
+    BoardFixture board;
+    PtyHarness term(board.Options());
+    OpenForm(term);
+    term.SendRaw("\x1b[200~ab", term.Pid());
+    term.WaitForKeyWait();
+    EXPECT_EQ(term.CursorCol(), kOriginCol + 2) << term.Dump();
+    term.Press(VTERM_KEY_HOME);
+    term.WaitForKeyWait();
+    EXPECT_EQ(term.CursorCol(), kOriginCol) << term.Dump();
+}
+
 TEST(KeyBundles, PastesAreBracketedForTheProgramAlone) {
     const char* shell = "/bin/dash";
     if (access(shell, X_OK) != 0) GTEST_SKIP() << shell << " is not installed";

@@ -249,7 +249,7 @@ TEST(MainMenu, InformationPagesFromAnyItem) {
     EXPECT_EQ(SelectedRows(term), std::vector<int>{5}) << term.Dump();
 }
 
-// F2, F5, F6 and F8 end the menu's field but have no use there: the screen
+// F5, F6 and F8 end the menu's field but have no use there: the screen
 // stays as it was, whichever kind of item is selected. (The first of them
 // on item 1 at the start paints the padding of its normal form, which
 // nothing had painted before.)
@@ -261,7 +261,7 @@ TEST(MainMenu, UnusedFunctionKeysChangeNothing) {
         term.Press(PtyHarness::FunctionKey(8));
         term.WaitForKeyWait();
         const Snapshot before = TakeSnapshot(term, 80, 25);
-        for (int f : {2, 5, 6, 8}) {
+        for (int f : {5, 6, 8}) {
             term.Press(PtyHarness::FunctionKey(f));
             term.WaitForKeyWait();
             EXPECT_TRUE(TakeSnapshot(term, 80, 25) == before) << "F" << f << "\n" << term.Dump();

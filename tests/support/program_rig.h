@@ -17,6 +17,8 @@
 
 namespace af::testing {
 
+// The console and the keys are bases, so that they are made first: a
+// keyboard that looks at the screen needs the console, and the toolkit both.
 namespace rig {
 
 struct Screen {

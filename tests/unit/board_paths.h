@@ -84,6 +84,8 @@ inline std::vector<BoardPath> FileTouchingPaths() {
         k.Char('\r').Char('2').Char('\t').Char('3');
         keys::F10(k);
     };
+    // F2: the area list, read and left with Esc.
+    const Script list = [](platform::ScriptedKeys& k) { k.Extended(platform::scan::kF1 + 1).Char(27); };
     return {
         {"start-up", {}, startUp, Update::kReplace},
         {"settings save", {}, form, Update::kReplace},
@@ -93,6 +95,8 @@ inline std::vector<BoardPath> FileTouchingPaths() {
         {"insertion", {}, insert, Update::kReplace},
         {"insertion on a new board", {true, false, 40, 3}, insert, Update::kReplace},
         {"removal", {}, remove, Update::kReplace},
+        {"area list", {}, list, Update::kReplace},
+        {"area list on a new board", {true, false, 40, 3}, list, Update::kReplace},
     };
 }
 

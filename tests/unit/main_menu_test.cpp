@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frame/frame_texts.h"
-#include "frame/run_program.h"
 #include "board_directory.h"
 #include "board_writer.h"
 #include "byte_files.h"
+#include "frame/frame_texts.h"
+#include "frame/run_program.h"
 #include "program_rig.h"
 #include "screen_cells.h"
 

@@ -27,6 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 // A lone Esc is told from the start of a key's sequence by this pause.
 constexpr int kEscapeDelayMs = 25;
+// A paste still open after this long without input has ended.
+constexpr int kPasteGapMs = 500;
 // PresentThrottled updates the terminal at most this often (25 per second).
 constexpr auto kThrottle = std::chrono::milliseconds(40);
 // A tone asked for while the previous one would still sound is merged into it.
@@ -380,15 +382,17 @@ void NcursesTerminal::SkipEscapeSequence(std::uint32_t introducer) {
     }
 }
 
-void NcursesTerminal::WaitForInput() {
+bool NcursesTerminal::WaitForInput(int timeoutMs) {
     pollfd input{};
     input.fd = STDIN_FILENO;
     input.events = POLLIN;
-    if (poll(&input, 1, -1) < 0) {
-        if (errno == EINTR) return;  // a signal: the caller looks at what it meant
+    const int ready = poll(&input, 1, timeoutMs);
+    if (ready < 0) {
+        if (errno == EINTR) return true;  // a signal: the caller looks at what it meant
         throw Hangup();
     }
     if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw Hangup();
+    return ready > 0;
 }
 
 void NcursesTerminal::NoteInsert(const BiosKey& key) {
@@ -439,7 +443,13 @@ BiosKey NcursesTerminal::ReadKey() {
         // flush would take the rest for keys typed ahead.
         if (TakeAllInput(true)) continue;
         Present();
-        WaitForInput();
+        // A paste whose closing bracket never comes must not swallow the
+        // keys after it: once the terminal falls silent, it has ended.
+        if (!arrivals_.InPaste()) {
+            WaitForInput(-1);
+        } else if (!WaitForInput(kPasteGapMs)) {
+            arrivals_.Take(KeyArrivals::Kind::kPasteEnd, {}, true);
+        }
     }
 }
 

@@ -82,7 +82,8 @@ private:
     // Takes all the terminal has sent; true when there was anything.
     bool TakeAllInput(bool waitedFor);
     void BracketPastes(bool on);
-    void WaitForInput();
+    // Waits for input (-1: however long); false when the time ran out.
+    bool WaitForInput(int timeoutMs);
     void Draw(bool handingBack);
     void DrawGrid(int rows, int cols);
     void DrawNotice(int height, int width);

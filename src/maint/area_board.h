@@ -1,0 +1,75 @@
+// The board's numbering as the area list shows it: each position of the
+// AreaIndex with the AreaRecord it names, what is wrong with it, and what the
+// F10 of an index dialog would do to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace af::maint {
+
+// What F10 of the dialog the list was opened from would do.
+struct PendingChange {
+    enum class Kind { kNone, kInsert, kRemove };
+    Kind kind = Kind::kNone;
+    // Insert: the empty positions go in before P (E + 1 appends them).
+    // Remove: the first position removed.
+    std::uint32_t position = 1;
+    std::uint16_t count = 0;  // N
+};
+
+// How F10 would change one position.
+enum class LineMark {
+    kNone,
+    kMovesDown,  // insert: the position's area moves N positions on
+    kDropped,    // remove: the position goes
+    kMovesUp,    // remove: the position's area moves N positions back
+};
+
+// `positions`: the entries the AreaIndex has now.
+LineMark MarkOf(const PendingChange& change, std::uint32_t position, std::uint32_t positions);
+
+// One position as the list shows it.
+struct AreaLine {
+    std::uint32_t position = 0;
+    std::uint16_t record = 0;  // 0: the position is empty
+    // The position names a record beyond the end of the AreaFile.
+    bool pastEnd = false;
+    // Another area (another record named by the index) has the same JAMbase:
+    // the first position naming one of them, and how many there are.
+    std::uint32_t sharedWith = 0;
+    std::uint32_t sharers = 0;
+    // The area's fields, when its record is there; the texts as stored.
+    bool hasArea = false;
+    std::string name;
+    std::string jamBase;
+    std::uint8_t type = 0;
+    std::uint16_t group = 0;
+};
+
+class AreaBoard {
+public:
+    AreaBoard() = default;
+    // `entries`: the record number of each position (0 for an empty one);
+    // `records`: the AreaFile's whole 224-byte records, back to back.
+    AreaBoard(std::vector<std::uint16_t> entries, std::vector<std::uint8_t> records);
+
+    std::uint32_t Positions() const { return static_cast<std::uint32_t>(entries_.size()); }
+    std::uint32_t Records() const { return recordCount_; }
+    // Position 1 .. Positions().
+    AreaLine Line(std::uint32_t position) const;
+
+private:
+    void FindSharedPaths();
+
+    std::vector<std::uint16_t> entries_;
+    std::vector<std::uint8_t> records_;
+    std::uint32_t recordCount_ = 0;
+    // Per record number (index 0 unused): the first position of another
+    // area with the same JAMbase, and the number of such areas.
+    std::vector<std::uint32_t> sharedWith_;
+    std::vector<std::uint32_t> sharers_;
+};
+
+}  // namespace af::maint

@@ -1,0 +1,282 @@
+#include "maint/area_list.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "area/field_editors.h"
+#include "maint/area_list_cursor.h"
+#include "maint/load_area_board.h"
+#include "maint/maint_texts.h"
+#include "screen/text_helpers.h"
+
+namespace af::maint {
+namespace {
+
+using screen::key::kEnd;
+using screen::key::kHome;
+
+constexpr std::uint8_t kFrameAttr = 0x0B;
+constexpr std::uint8_t kTitleLeadAttr = 0x1B;
+constexpr std::uint8_t kTitleAttr = 0x1E;
+constexpr std::uint8_t kInsideAttr = 0x0F;
+constexpr std::uint8_t kHeadAttr = 0x0E;
+constexpr std::uint8_t kLineAttr = 0x03;
+constexpr std::uint8_t kCurrentAttr = 0x21;
+constexpr std::uint8_t kDroppedAttr = 0x0C;
+constexpr std::uint8_t kFlagAttr = 0x0C;
+constexpr std::uint8_t kMoveAttr = 0x0E;
+constexpr std::uint8_t kLabelAttr = 0x07;
+constexpr std::uint8_t kValueAttr = 0x03;
+constexpr std::uint8_t kNoteAttr = 0x0E;
+constexpr std::uint8_t kTotalsAttr = 0x03;
+
+// Rows: the frame's top line, the column heads, the lines, a rule, the
+// two detail lines of the current area, the frame's bottom line.
+constexpr std::uint8_t kTopRow = 0;
+constexpr std::uint8_t kHeadRow = 1;
+constexpr std::uint8_t kFirstLineRow = 2;
+constexpr std::uint8_t kPageLines = 18;
+constexpr std::uint8_t kRuleRow = 20;
+constexpr std::uint8_t kNameRow = 21;
+constexpr std::uint8_t kJamBaseRow = 22;
+constexpr std::uint8_t kBottomRow = 23;
+constexpr std::uint8_t kLeftCol = 0;
+constexpr std::uint8_t kRightCol = 79;
+
+// Columns of a line, which fills columns 1 to 78.
+constexpr std::uint8_t kMarkCol = 1;
+constexpr std::uint8_t kPositionCol = 2;  // right-aligned in 5
+constexpr std::uint8_t kRecordCol = 8;    // right-aligned in 5, or "empty"
+constexpr std::uint8_t kFlagCol = 13;
+constexpr std::uint8_t kNameCol = 15;
+constexpr std::uint8_t kNameWidth = 22;
+constexpr std::uint8_t kJamBaseCol = 38;
+constexpr std::uint8_t kJamBaseWidth = 24;
+constexpr std::uint8_t kTypeCol = 63;
+constexpr std::uint8_t kTypeWidth = 9;
+constexpr std::uint8_t kGroupCol = 73;  // right-aligned in 5
+constexpr std::uint8_t kLineWidth = 78;
+constexpr std::uint8_t kDetailCol = 11;
+constexpr std::uint8_t kNoteCol = 2;
+
+// Code page 437: arrows for the areas that move, a small square for a
+// position that goes.
+constexpr char kMovesDownMark = '\x19';
+constexpr char kMovesUpMark = '\x18';
+constexpr char kDroppedMark = '\xFE';
+constexpr char kPastEndFlag = '!';
+constexpr char kSharedFlag = '=';
+// The record column of a position that names no record.
+constexpr std::string_view kEmptyRecord = "empty";
+
+std::string Number(std::uint32_t n) { return std::to_string(n); }
+
+std::string RightAligned(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+// The text cut to the width and padded to it.
+std::string Fitted(std::string_view text, std::size_t width) {
+    return screen::PadRight(std::string(text.substr(0, width)), width);
+}
+
+// A text set into a frame line from column 2, a blank on either side,
+// clear of the line's right end.
+std::string SetIntoLine(std::string_view text) { return ' ' + std::string(text.substr(0, 74)) + ' '; }
+
+// The parts with one blank between each two.
+std::string Joined(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        if (!text.empty()) text += ' ';
+        text += part;
+    }
+    return text;
+}
+
+char MarkChar(LineMark mark) {
+    switch (mark) {
+    case LineMark::kMovesDown: return kMovesDownMark;
+    case LineMark::kMovesUp: return kMovesUpMark;
+    case LineMark::kDropped: return kDroppedMark;
+    case LineMark::kNone: break;
+    }
+    return ' ';
+}
+
+// What the line says in its flag column, and in words below the list.
+char FlagChar(const AreaLine& line) {
+    if (line.pastEnd) return kPastEndFlag;
+    return line.sharedWith != 0 ? kSharedFlag : ' ';
+}
+
+std::string FlagNote(const AreaLine& line, std::uint32_t records) {
+    if (line.pastEnd) {
+        const std::string named = Joined({texts::ListPastEnd1(), Number(line.record) + ','});
+        if (records == 0) return Joined({named, texts::ListPastEndNone()});
+        return Joined({named, texts::ListPastEnd2(), Number(records)});
+    }
+    if (line.sharedWith == 0) return {};
+    std::string note = Joined({texts::ListShared1(), Number(line.sharedWith)});
+    if (line.sharers > 1) note = Joined({note, texts::ListShared2(), Number(line.sharers - 1), texts::ListShared3()});
+    return note;
+}
+
+std::string ChangeNote(const PendingChange& change, std::uint32_t positions) {
+    const std::uint32_t p = change.position, n = change.count;
+    switch (change.kind) {
+    case PendingChange::Kind::kInsert:
+        if (p > positions)
+            return Joined({texts::ListInsert1(), Number(n), texts::ListAppend(), Number(positions) + ':',
+                           texts::ListNothingMoves()});
+        return Joined({texts::ListInsert1(), Number(n), texts::ListInsert2(), Number(p) + ':', Number(p),
+                       texts::ListTo(), Number(positions), texts::ListMoveDown(), Number(n)});
+    case PendingChange::Kind::kRemove: {
+        const std::uint32_t last = p + n - 1;
+        const std::string dropped = Joined({texts::ListRemove(), Number(p), texts::ListTo(), Number(last) + ':'});
+        if (last >= positions) return Joined({dropped, texts::ListNothingMoves()});
+        return Joined({dropped, Number(last + 1), texts::ListTo(), Number(positions), texts::ListMoveUp(),
+                       Number(n)});
+    }
+    case PendingChange::Kind::kNone: break;
+    }
+    return {};
+}
+
+class AreaListView {
+public:
+    AreaListView(screen::Toolkit& tk, const AreaBoard& board, const PendingChange& change)
+        : tk_(tk), board_(board), change_(change), cursor_(board.Positions(), kPageLines) {
+        if (change.kind != PendingChange::Kind::kNone) cursor_.GoTo(change.position);
+    }
+
+    void Run() {
+        tk_.HideCursor();
+        PaintFixed();
+        for (;;) {
+            PaintMoving();
+            const screen::KeyCode key = tk_.ReadKeyCode();
+            if (key == screen::key::kEsc) return;
+            Act(key);
+        }
+    }
+
+private:
+    void Act(screen::KeyCode key) {
+        if (key >= '0' && key <= '9') return Digit(static_cast<char>(key));
+        if (key == screen::key::kBackspace) {
+            if (!typed_.Backspace()) return tk_.Beep();
+            if (typed_.Active()) cursor_.GoTo(typed_.Number());
+            return;
+        }
+        typed_.Clear();
+        switch (key) {
+        case screen::key::kUp: cursor_.Up(); break;
+        case screen::key::kDown: cursor_.Down(); break;
+        case screen::key::kPgUp: cursor_.PageUp(); break;
+        case screen::key::kPgDn: cursor_.PageDown(); break;
+        case kHome: cursor_.Home(); break;
+        case kEnd: cursor_.End(); break;
+        default: break;  // Enter only ends a typed position
+        }
+    }
+
+    void Digit(char digit) {
+        if (!typed_.Add(digit, board_.Positions())) return tk_.Beep();
+        cursor_.GoTo(typed_.Number());
+    }
+
+    // What stays while the list is open: frame, title, totals, heads, the
+    // note of the pending change.
+    void PaintFixed() {
+        // Single lines at the sides, double ones above and below, as on the
+        // Global Record form.
+        tk_.FillRect(kLeftCol + 1, kHeadRow, kRightCol - 1, kBottomRow - 1, ' ', kInsideAttr);
+        tk_.DrawFrame(kLeftCol, kTopRow, kRightCol, kBottomRow, screen::kSingleFrame, kFrameAttr);
+        tk_.WriteAt(kLeftCol, kTopRow, kFrameAttr, "\xD5" + std::string(78, '\xCD') + "\xB8");
+        tk_.WriteAt(kLeftCol, kBottomRow, kFrameAttr, "\xD4" + std::string(78, '\xCD') + "\xBE");
+        tk_.WriteAt(kLeftCol, kRuleRow, kFrameAttr, "\xC3" + std::string(78, '\xC4') + "\xB4");
+        tk_.WriteAt(2, kTopRow, kTitleLeadAttr, " ");
+        tk_.WriteAt(3, kTopRow, kTitleAttr, texts::ListTitle() + ' ');
+        const std::string totals = ' ' + Joined({Number(board_.Positions()), texts::ListTotals1(),
+                                                 Number(board_.Records()), texts::ListTotals2()}) + ' ';
+        tk_.WriteAt(static_cast<std::uint8_t>(kRightCol - 1 - totals.size()), kTopRow, kTotalsAttr, totals);
+
+        tk_.WriteAt(kMarkCol, kHeadRow, kHeadAttr, texts::ListHeads());
+        tk_.WriteAt(kNoteCol, kNameRow, kLabelAttr, texts::ListNameLabel());
+        tk_.WriteAt(kNoteCol, kJamBaseRow, kLabelAttr, texts::ListJamBaseLabel());
+
+        const std::string change = ChangeNote(change_, board_.Positions());
+        if (!change.empty()) tk_.WriteAt(kNoteCol, kRuleRow, kNoteAttr, SetIntoLine(change));
+        if (board_.Positions() == 0) tk_.WriteAt(kPositionCol, kFirstLineRow, kLineAttr, texts::ListNoPositions());
+    }
+
+    // What a key may change: the lines, the details, the note, the help line.
+    // Everything is drawn into the grid again; the terminal gets only the
+    // cells that differ.
+    void PaintMoving() {
+        for (std::uint8_t i = 0; i < kPageLines && board_.Positions() != 0; ++i) {
+            const std::uint32_t position = cursor_.Top() + i;
+            const auto row = static_cast<std::uint8_t>(kFirstLineRow + i);
+            if (position > board_.Positions()) {
+                tk_.WriteAt(kMarkCol, row, kInsideAttr, std::string(kLineWidth, ' '));
+                continue;
+            }
+            PaintLine(row, board_.Line(position), position == cursor_.Current());
+        }
+        const AreaLine current = board_.Line(cursor_.Current());
+        tk_.WriteAt(kDetailCol, kNameRow, kValueAttr, Fitted(current.name, kRightCol - kDetailCol));
+        tk_.WriteAt(kDetailCol, kJamBaseRow, kValueAttr, Fitted(current.jamBase, kRightCol - kDetailCol));
+        tk_.WriteAt(kLeftCol, kBottomRow, kFrameAttr, "\xD4" + std::string(78, '\xCD') + "\xBE");
+        const std::string note = FlagNote(current, board_.Records());
+        if (!note.empty()) tk_.WriteAt(kNoteCol, kBottomRow, kFlagAttr, SetIntoLine(note));
+        if (typed_.Active()) tk_.ShowPrompt(Joined({texts::ListTyping1(), typed_.Digits(), texts::ListTyping2()}));
+        else tk_.ShowPrompt(texts::ListHelp());
+    }
+
+    void PaintLine(std::uint8_t row, const AreaLine& line, bool current) {
+        const LineMark mark = MarkOf(change_, line.position, board_.Positions());
+        std::string text;
+        text += MarkChar(mark);
+        text += RightAligned(Number(line.position), 5) + ' ';
+        text += line.record == 0 ? std::string(kEmptyRecord) : RightAligned(Number(line.record), 5);
+        text += FlagChar(line);
+        text += ' ';
+        if (line.hasArea) {
+            text += Fitted(line.name, kNameWidth) + ' ';
+            text += Fitted(line.jamBase, kJamBaseWidth) + ' ';
+            text += Fitted(area::TypeName(line.type), kTypeWidth) + ' ';
+            text += RightAligned(Number(line.group), 5);
+        }
+        const std::uint8_t attr = current ? kCurrentAttr : mark == LineMark::kDropped ? kDroppedAttr : kLineAttr;
+        tk_.WriteAt(kMarkCol, row, attr, Fitted(text, kLineWidth));
+        if (current) return;
+        if (mark != LineMark::kNone && mark != LineMark::kDropped)
+            tk_.WriteAt(kMarkCol, row, kMoveAttr, std::string(1, MarkChar(mark)));
+        if (FlagChar(line) != ' ') tk_.WriteAt(kFlagCol, row, kFlagAttr, std::string(1, FlagChar(line)));
+    }
+
+    screen::Toolkit& tk_;
+    const AreaBoard& board_;
+    const PendingChange change_;
+    ListCursor cursor_;
+    PositionEntry typed_;
+};
+
+}  // namespace
+
+void AreaList(files::FileConventions& files, const PendingChange& change) {
+    screen::Toolkit& tk = files.Tk();
+    const std::optional<AreaBoard> board = LoadAreaBoard(files);
+    if (!board) return;
+    // Without a saved screen the list could not give the screen back.
+    if (tk.SaveRect(0, 0, static_cast<std::uint8_t>(tk.ScreenCols() - 1), static_cast<std::uint8_t>(tk.ScreenRows() - 1)) <
+        0)
+        return tk.Beep();
+    AreaListView(tk, *board, change).Run();
+    tk.CloseSaved(true);
+}
+
+}  // namespace af::maint
