@@ -120,8 +120,8 @@ inline constexpr StoredText AreasWouldBeMade{"areas would be made"};
 inline constexpr StoredText ListHeader{"position\trecord\tname\tjambase\ttype\tgroup\tflags"};
 inline constexpr StoredText PastEndFlag{"past-end"};
 inline constexpr StoredText SharedPathFlag{"shared-path"};
-inline constexpr StoredText JsonBoard{"{\"area_records\": "};
-inline constexpr StoredText JsonPositions{", \"positions\": ["};
+// The JSON form: one object, its one member the array of positions.
+inline constexpr StoredText JsonOpening{"{\"positions\": ["};
 
 // The board check's closing line.
 inline constexpr StoredText BoardWhole{"The board is whole."};

@@ -8,7 +8,7 @@
 #include "frame/commands.h"
 #include "frame/menu_actions.h"
 #include "frame/startup_readers.h"
-#include "maint/board_snapshot.h"
+#include "maint/load_area_board.h"
 #include "maint/create_areas.h"
 #include "screen/text_helpers.h"
 
@@ -31,15 +31,11 @@ public:
 private:
     void Read() {
         read_ = true;
-        const std::optional<maint::BoardSnapshot> board = maint::ReadBoardSnapshot(files_, maint::SnapshotScope::kAreaFiles);
+        const std::optional<maint::AreaBoard> board = maint::LoadAreaBoard(files_);
         if (!board) return;
-        const std::vector<std::uint8_t>& records = board->areaFile.bytes;
-        for (const std::uint16_t r : board->Entries()) {
-            const std::size_t at = std::size_t{r - 1u} * area::kAreaRecordSize;
-            if (r == 0 || at + area::kAreaRecordSize > records.size()) continue;
-            area::AreaRecord record;
-            std::copy_n(records.begin() + static_cast<std::ptrdiff_t>(at), area::kAreaRecordSize, record.Raw().begin());
-            paths_.insert(screen::UpperCase(record.JAMbase()));
+        for (std::uint32_t p = 1; p <= board->Positions(); ++p) {
+            const maint::AreaLine line = board->Line(p);
+            if (line.hasArea) paths_.insert(screen::UpperCase(line.jamBase));
         }
     }
 
