@@ -129,10 +129,6 @@ private:
 
     int Dispatch(const CommandSyntax& command, const Parsed& parsed) {
         const auto has = [&](std::string_view option) { return parsed.options.count(std::string(option)) > 0; };
-        CommandSession session(context_);
-        if (command.name == "list") return ListCommand(session, has("--json"));
-        if (command.name == "check") return CheckCommand(session);
-        if (command.name == "undo") return UndoCommand(session);
         if (command.name == "create") {
             const std::string& letter = parsed.arguments[0];
             if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0])) ||
@@ -143,8 +139,12 @@ private:
             options.comment = has("--comment");
             options.skipExisting = has("--skip-existing");
             options.dryRun = has("--dry-run");
-            return CreateCommand(session, options);
+            return CreateCommand(context_, options);
         }
+        CommandSession session(context_);
+        if (command.name == "list") return ListCommand(session, has("--json"));
+        if (command.name == "check") return CheckCommand(session);
+        if (command.name == "undo") return UndoCommand(session);
         const std::optional<std::uint64_t> position = Number(command, 0, parsed.arguments[0]);
         if (!position) return kCommandBadArguments;
         const std::optional<std::uint64_t> count = Number(command, 1, parsed.arguments[1]);

@@ -51,6 +51,9 @@ public:
     // did what it was asked, else on standard error, each failure of a file
     // operation with its path and the system's reason.
     void Report(bool done);
+    // The boxes of a trial run that did its work: they tell of changes that
+    // were not made.
+    void Forget() { messages_.clear(); }
     // A line of the command's own on standard error.
     void Complain(std::string_view text);
 

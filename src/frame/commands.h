@@ -23,7 +23,8 @@ struct CreateOptions {
     bool skipExisting = false;
     bool dryRun = false;
 };
-int CreateCommand(CommandSession& session, const CreateOptions& options);
+// A dry run works on a scratch view of the files, so it needs the context.
+int CreateCommand(CommandContext& context, const CreateOptions& options);
 
 // Positions and counts as typed: any number, checked against the dialogs' limits.
 int InsertCommand(CommandSession& session, std::uint64_t position, std::uint64_t count);
