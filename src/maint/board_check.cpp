@@ -1,0 +1,123 @@
+#include "maint/board_check.h"
+
+#include <algorithm>
+#include <map>
+
+#include "area/area_record.h"
+#include "maint/area_files.h"
+#include "maint/maint_texts.h"
+#include "screen/text_helpers.h"
+
+namespace af::maint {
+namespace {
+
+std::string Number(std::uint64_t n) { return std::to_string(n); }
+
+std::string Positions(const std::vector<std::uint32_t>& positions) {
+    std::string text;
+    for (const std::uint32_t p : positions) text += (text.empty() ? "" : ", ") + Number(p);
+    return text;
+}
+
+class Check {
+public:
+    explicit Check(const BoardSnapshot& board) : board_(board) {}
+
+    std::vector<std::string> Run() {
+        const FileImage& dat = board_.areaFile;
+        const FileImage& idx = board_.areaIndex;
+        if (dat.present && !idx.present) Say(idx.name, texts::CheckMissingBeside() + ' ' + dat.name);
+        if (idx.present && !dat.present) Say(dat.name, texts::CheckMissingBeside() + ' ' + idx.name);
+        Sizes(dat, area::kAreaRecordSize);
+        Sizes(idx, kIndexEntrySize);
+        Sizes(board_.backup, kIndexEntrySize);
+        if (board_.settings.present && board_.settings.size != area::kAreaRecordSize)
+            Say(board_.settings.name, texts::CheckNotWholeRecords1() + ' ' + Number(board_.settings.size) + ' ' +
+                                          texts::CheckSettingsSize());
+        Index(idx.name, board_.Entries(), true);
+        Index(board_.backup.name, board_.BackupEntries(), false);
+        return std::move(findings_);
+    }
+
+private:
+    void Say(const std::string& file, const std::string& text) { findings_.push_back(file + ": " + text); }
+
+    void Sizes(const FileImage& file, std::size_t recordSize) {
+        if (!file.present) return;
+        if (file.size % recordSize != 0)
+            Say(file.name, texts::CheckNotWholeRecords1() + ' ' + Number(file.size) + ' ' +
+                               texts::CheckNotWholeRecords2() + ' ' + Number(recordSize));
+        if (file.size / recordSize > kMaxRecords) Say(file.name, texts::CheckBeyondLimit());
+    }
+
+    // The areas a record holds: its JAMbase, as DOS compares names.
+    std::string PathOf(std::uint16_t record) const {
+        area::AreaRecord r;
+        const auto at = static_cast<std::ptrdiff_t>(std::size_t{record - 1u} * area::kAreaRecordSize);
+        std::copy_n(board_.areaFile.bytes.begin() + at, area::kAreaRecordSize, r.Raw().begin());
+        return r.JAMbase();
+    }
+
+    // Positions past the end; and for the index itself, the records it
+    // names never or more than once, and areas made twice.
+    void Index(const std::string& name, const std::vector<std::uint16_t>& entries, bool isIndex) {
+        const std::uint64_t records = std::min<std::uint64_t>(board_.Records(), board_.areaFile.bytes.size() / area::kAreaRecordSize);
+        std::vector<std::vector<std::uint32_t>> namedBy(isIndex ? records + 1 : 0);
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const std::uint16_t r = entries[k];
+            if (r == 0) continue;
+            if (r > records) {
+                Say(name, texts::CheckPastEnd1() + ' ' + Number(k + 1) + ' ' + texts::CheckPastEnd2() + ' ' +
+                              Number(r) + ' ' + texts::CheckPastEnd3() + ' ' + Number(records));
+            } else if (isIndex) {
+                namedBy[r].push_back(static_cast<std::uint32_t>(k + 1));
+            }
+        }
+        if (!isIndex || !board_.areaIndex.present) return;
+        // Records named by no position, in runs.
+        for (std::uint64_t r = 1; r <= records;) {
+            if (!namedBy[r].empty()) {
+                ++r;
+                continue;
+            }
+            std::uint64_t last = r;
+            while (last + 1 <= records && namedBy[last + 1].empty()) ++last;
+            if (last == r)
+                Say(board_.areaFile.name,
+                    texts::CheckUnnamedRecord() + ' ' + Number(r) + ' ' + texts::CheckUnnamedOne());
+            else
+                Say(board_.areaFile.name, texts::CheckUnnamed1() + ' ' + Number(r) + ' ' + texts::CheckUnnamed2() +
+                                              ' ' + Number(last) + ' ' + texts::CheckUnnamed3());
+            r = last + 1;
+        }
+        std::map<std::string, std::vector<std::uint32_t>> byPath;
+        for (std::uint64_t r = 1; r <= records; ++r) {
+            if (namedBy[r].size() > 1)
+                Say(board_.areaFile.name, texts::CheckUnnamedRecord() + ' ' + Number(r) + ' ' +
+                                              texts::CheckNamedTwice() + ' ' + Positions(namedBy[r]));
+            if (namedBy[r].empty()) continue;
+            const std::string path = PathOf(static_cast<std::uint16_t>(r));
+            if (!path.empty()) byPath[screen::UpperCase(path)].push_back(namedBy[r].front());
+        }
+        std::vector<std::vector<std::uint32_t>> twice;
+        for (auto& [path, positions] : byPath) {
+            if (positions.size() < 2) continue;
+            std::sort(positions.begin(), positions.end());
+            twice.push_back(positions);
+        }
+        std::sort(twice.begin(), twice.end());
+        for (const std::vector<std::uint32_t>& positions : twice) {
+            Say(name, texts::CheckMadeTwice1() + ' ' + Positions(positions) + ' ' + texts::CheckMadeTwice2() + ' ' +
+                          PathOf(board_.Entries()[positions.front() - 1]));
+        }
+    }
+
+    const BoardSnapshot& board_;
+    std::vector<std::string> findings_;
+};
+
+}  // namespace
+
+std::vector<std::string> CheckBoard(const BoardSnapshot& board) { return Check(board).Run(); }
+
+}  // namespace af::maint
