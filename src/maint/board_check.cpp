@@ -1,6 +1,7 @@
 #include "maint/board_check.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 
 #include "area/area_record.h"
@@ -12,6 +13,17 @@ namespace af::maint {
 namespace {
 
 std::string Number(std::uint64_t n) { return std::to_string(n); }
+
+// The text with each '#' replaced by the next of `values`.
+std::string Fill(const std::string& text, std::initializer_list<std::string> values) {
+    std::string out;
+    auto value = values.begin();
+    for (const char c : text) {
+        if (c == '#' && value != values.end()) out += *value++;
+        else out += c;
+    }
+    return out;
+}
 
 std::string Positions(const std::vector<std::uint32_t>& positions) {
     std::string text;
@@ -26,14 +38,13 @@ public:
     std::vector<std::string> Run() {
         const FileImage& dat = board_.areaFile;
         const FileImage& idx = board_.areaIndex;
-        if (dat.present && !idx.present) Say(idx.name, texts::CheckMissingBeside() + ' ' + dat.name);
-        if (idx.present && !dat.present) Say(dat.name, texts::CheckMissingBeside() + ' ' + idx.name);
+        if (dat.present && !idx.present) Say(idx.name, Fill(texts::CheckMissingBeside(), {dat.name}));
+        if (idx.present && !dat.present) Say(dat.name, Fill(texts::CheckMissingBeside(), {idx.name}));
         Sizes(dat, area::kAreaRecordSize);
         Sizes(idx, kIndexEntrySize);
         Sizes(board_.backup, kIndexEntrySize);
         if (board_.settings.present && board_.settings.size != area::kAreaRecordSize)
-            Say(board_.settings.name, texts::CheckNotWholeRecords1() + ' ' + Number(board_.settings.size) + ' ' +
-                                          texts::CheckSettingsSize());
+            Say(board_.settings.name, Fill(texts::CheckSettingsSize(), {Number(board_.settings.size)}));
         Index(idx.name, board_.Entries(), true);
         Index(board_.backup.name, board_.BackupEntries(), false);
         return std::move(findings_);
@@ -45,8 +56,7 @@ private:
     void Sizes(const FileImage& file, std::size_t recordSize) {
         if (!file.present) return;
         if (file.size % recordSize != 0)
-            Say(file.name, texts::CheckNotWholeRecords1() + ' ' + Number(file.size) + ' ' +
-                               texts::CheckNotWholeRecords2() + ' ' + Number(recordSize));
+            Say(file.name, Fill(texts::CheckNotWhole(), {Number(file.size), Number(recordSize)}));
         if (file.size / recordSize > kMaxRecords) Say(file.name, texts::CheckBeyondLimit());
     }
 
@@ -67,8 +77,7 @@ private:
             const std::uint16_t r = entries[k];
             if (r == 0) continue;
             if (r > records) {
-                Say(name, texts::CheckPastEnd1() + ' ' + Number(k + 1) + ' ' + texts::CheckPastEnd2() + ' ' +
-                              Number(r) + ' ' + texts::CheckPastEnd3() + ' ' + Number(records));
+                Say(name, Fill(texts::CheckPastEnd(), {Number(k + 1), Number(r), Number(records)}));
             } else if (isIndex) {
                 namedBy[r].push_back(static_cast<std::uint32_t>(k + 1));
             }
@@ -83,18 +92,15 @@ private:
             std::uint64_t last = r;
             while (last + 1 <= records && namedBy[last + 1].empty()) ++last;
             if (last == r)
-                Say(board_.areaFile.name,
-                    texts::CheckUnnamedRecord() + ' ' + Number(r) + ' ' + texts::CheckUnnamedOne());
+                Say(board_.areaFile.name, Fill(texts::CheckUnnamedOne(), {Number(r)}));
             else
-                Say(board_.areaFile.name, texts::CheckUnnamed1() + ' ' + Number(r) + ' ' + texts::CheckUnnamed2() +
-                                              ' ' + Number(last) + ' ' + texts::CheckUnnamed3());
+                Say(board_.areaFile.name, Fill(texts::CheckUnnamedRun(), {Number(r), Number(last)}));
             r = last + 1;
         }
         std::map<std::string, std::vector<std::uint32_t>> byPath;
         for (std::uint64_t r = 1; r <= records; ++r) {
             if (namedBy[r].size() > 1)
-                Say(board_.areaFile.name, texts::CheckUnnamedRecord() + ' ' + Number(r) + ' ' +
-                                              texts::CheckNamedTwice() + ' ' + Positions(namedBy[r]));
+                Say(board_.areaFile.name, Fill(texts::CheckNamedTwice(), {Number(r), Positions(namedBy[r])}));
             if (namedBy[r].empty()) continue;
             const std::string path = PathOf(static_cast<std::uint16_t>(r));
             if (!path.empty()) byPath[screen::UpperCase(path)].push_back(namedBy[r].front());
@@ -107,8 +113,7 @@ private:
         }
         std::sort(twice.begin(), twice.end());
         for (const std::vector<std::uint32_t>& positions : twice) {
-            Say(name, texts::CheckMadeTwice1() + ' ' + Positions(positions) + ' ' + texts::CheckMadeTwice2() + ' ' +
-                          PathOf(board_.Entries()[positions.front() - 1]));
+            Say(name, Fill(texts::CheckMadeTwice(), {Positions(positions), PathOf(board_.Entries()[positions.front() - 1])}));
         }
     }
 

@@ -150,23 +150,16 @@ inline constexpr StoredText ListMoveDown{"move down by"};
 inline constexpr StoredText ListMoveUp{"move up by"};
 inline constexpr StoredText ListNothingMoves{"nothing moves"};
 
-// The board check's findings, each after a file's name and a colon;
-// numbers stand between the parts of a text.
-inline constexpr StoredText CheckMissingBeside{"is missing beside"};
-inline constexpr StoredText CheckNotWholeRecords1{"has"};
-inline constexpr StoredText CheckNotWholeRecords2{"bytes, not a whole number of units of"};
+// The board check's findings, each after a file's name and a colon; each
+// '#' stands for a number or a name, in order.
+inline constexpr StoredText CheckMissingBeside{"is missing beside #"};
+inline constexpr StoredText CheckNotWhole{"has # bytes, not a whole number of units of #"};
 inline constexpr StoredText CheckBeyondLimit{"has more than 65535 records; the board counts no further"};
-inline constexpr StoredText CheckPastEnd1{"position"};
-inline constexpr StoredText CheckPastEnd2{"names record"};
-inline constexpr StoredText CheckPastEnd3{"past the last record of AREAS.DAT,"};
-inline constexpr StoredText CheckUnnamed1{"records"};
-inline constexpr StoredText CheckUnnamed2{"to"};
-inline constexpr StoredText CheckUnnamed3{"are named by no position of AREAS.IDX"};
-inline constexpr StoredText CheckUnnamedOne{"is named by no position of AREAS.IDX"};
-inline constexpr StoredText CheckUnnamedRecord{"record"};
-inline constexpr StoredText CheckNamedTwice{"is named by more than one position:"};
-inline constexpr StoredText CheckMadeTwice1{"the areas at positions"};
-inline constexpr StoredText CheckMadeTwice2{"have the same JAMbase path:"};
-inline constexpr StoredText CheckSettingsSize{"bytes; the Global record it holds has 224"};
+inline constexpr StoredText CheckPastEnd{"position # names record #, past the last record of AREAS.DAT (#)"};
+inline constexpr StoredText CheckUnnamedRun{"records # to # are named by no position of AREAS.IDX"};
+inline constexpr StoredText CheckUnnamedOne{"record # is named by no position of AREAS.IDX"};
+inline constexpr StoredText CheckNamedTwice{"record # is named by more than one position: #"};
+inline constexpr StoredText CheckMadeTwice{"the areas at positions # have the same JAMbase path: #"};
+inline constexpr StoredText CheckSettingsSize{"has # bytes; the Global record it holds has 224"};
 
 }  // namespace af::maint::texts
