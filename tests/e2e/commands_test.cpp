@@ -279,7 +279,7 @@ TEST(Commands, ListShowsEachPositionWithItsFlagsInTextAndJson) {
     EXPECT_TRUE(Has(json.out, "{\"position\": 4, \"record\": 9, \"name\": null, \"jambase\": null, \"type\": null, "
                               "\"group\": null, \"flags\": [\"past-end\"]},\n"))
         << json.out;
-    EXPECT_EQ(json.out.substr(json.out.size() - 4), "}\n]}\n");
+    EXPECT_EQ(json.out.substr(json.out.size() - 5), "}\n]}\n");
 }
 
 TEST(Commands, ListOfABoardWithoutFilesIsItsHeaderAndCreatesNothing) {
