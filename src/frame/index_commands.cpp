@@ -62,9 +62,9 @@ int InsertCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
         else if (e + n > kMaxRecords) ending = Refuse(session, mt::InsertTooMany(), Ending::kOutOfRange);
         else {
             auto entries = static_cast<std::uint16_t>(e);
-            maint::InsertIndexEntries(session.Files(), static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(n),
-                                      entries);
-            ending = Done(session, mt::InsertDone());
+            if (maint::InsertIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
+                                          static_cast<std::uint16_t>(n), entries))
+                ending = Done(session, mt::InsertDone());
         }
     });
     return Finish(session, ran ? ending : Ending::kRefused);
@@ -81,9 +81,9 @@ int RemoveCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
         else if (n > e - p + 1)
             ending = Refuse(session, mt::RemoveCountLimit() + ' ' + std::to_string(e - p + 1), Ending::kOutOfRange);
         else {
-            maint::RemoveIndexEntries(session.Files(), static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(n),
-                                      static_cast<std::uint16_t>(e));
-            ending = Done(session, mt::RemoveDone());
+            if (maint::RemoveIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
+                                          static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(e)))
+                ending = Done(session, mt::RemoveDone());
         }
     });
     return Finish(session, ran ? ending : Ending::kRefused);

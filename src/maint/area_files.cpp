@@ -1,6 +1,7 @@
 #include "maint/area_files.h"
 
 #include "area/area_record.h"
+#include "files/board_change.h"
 #include "maint/maint_texts.h"
 
 namespace af::maint {
@@ -94,7 +95,12 @@ bool EnsureAreaFiles(files::FileConventions& files) {
     screen::Toolkit& tk = files.Tk();
     const std::string areaFile = AreaFileName();
     const std::string areaIndex = AreaIndexName();
+    if (Probe(files, areaFile) == Presence::kUsable && Probe(files, areaIndex) == Presence::kUsable) return true;
 
+    // Anything else is looked at again under the board lock: another copy
+    // may be making the files this moment, and two must never make them.
+    files::BoardChange change(files);
+    if (!change.Begin()) return false;
     const Presence dat = Probe(files, areaFile);
     if (dat == Presence::kUnusable) {
         TellAboutFile(tk, areaFile, texts::CannotOpenExisting());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/board_change.h"
 #include "files/source_header.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
@@ -187,7 +188,9 @@ area::AreaRecord Filled(const area::AreaRecord& globalRecord, const std::uint8_t
 CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest& request,
                             area::AreaRecord& globalRecord, screen::Spinner& spinner) {
     screen::Toolkit& tk = files.Tk();
-    if (!EnsureAreaFiles(files)) return {};
+    // The record and entry counts are read below, under the lock.
+    files::BoardChange change(files);
+    if (!change.Begin() || !EnsureAreaFiles(files)) return {};
     const std::string& sourceName = request.sourceFileName;
 
     RecordFile source(files.Fs(), request.sourceConfigPath);

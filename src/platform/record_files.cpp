@@ -57,6 +57,27 @@ void RecordFile::Create(std::size_t recordSize) {
     Done(error);
 }
 
+void RecordFile::CreateNew(std::size_t recordSize, std::uint32_t mode) {
+    FileHandle file = kNoFile;
+    const int error = name_.empty() ? ENOENT : Fs().Create(name_, mode, true, file);
+    if (error == 0) Adopt(file, recordSize);
+    Done(error);
+}
+
+void RecordFile::TakeOwnerAndMode(const FileStatus& model) {
+    if (file_ == kNoFile) return Done(kNotOpen);
+    FileStatus now;
+    if (const int error = Fs().Status(file_, now)) return Done(error);
+    // Only a privileged process may give a file away; any process may give
+    // it a group it belongs to. Where neither is allowed the file stays ours.
+    if (now.owner != model.owner || now.group != model.group) {
+        if (Fs().SetOwner(file_, model.owner, model.group) != 0 && now.group != model.group)
+            Fs().SetOwner(file_, -1, model.group);
+    }
+    // The mode last: set before the group, group bits would be the wrong group's.
+    Done(Fs().SetMode(file_, model.mode));
+}
+
 int RecordFile::FlushWrites() {
     if (writeBuffer_.empty()) return 0;
     std::size_t done = 0;

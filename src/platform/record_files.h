@@ -34,6 +34,13 @@ public:
     void OpenExisting(std::size_t recordSize);
     // Creates the file, or truncates it if it exists, and opens it.
     void Create(std::size_t recordSize);
+    // Creates the file only where no name is there in any form (a symbolic
+    // link included, which is never followed), with permission bits `mode`.
+    void CreateNew(std::size_t recordSize, std::uint32_t mode);
+    // Gives the open file the owner, group and mode of `model`: the mode
+    // always (a failure is kept for IOSucceeded), owner and group as far as
+    // the process may set them.
+    void TakeOwnerAndMode(const FileStatus& model);
     // Reads `count` whole records; a short read fails.
     void Read(void* buffer, std::size_t count = 1);
     // Writes `count` records; a short write fails and leaves what was written.

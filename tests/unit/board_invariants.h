@@ -18,28 +18,55 @@ namespace af::testing {
 inline constexpr std::size_t kRecordBytes = 224;
 
 inline const std::vector<std::string>& BoardFileNames() {
-    static const std::vector<std::string> names{"SOURCE.CFG", "BOARD.CFG", "AREAFORG.SET", "AREAS.DAT",
-                                                "AREAS.IDX",  "AREAS.BAK", "AREAFORG.$$$", "AREAS.$$$"};
+    static const std::vector<std::string> names{"SOURCE.CFG", "BOARD.CFG", "AREAFORG.SET",
+                                                "AREAS.DAT",  "AREAS.IDX", "AREAS.BAK"};
     return names;
 }
 
-// The board's files as they stand; a missing file has no bytes.
+// The temporary files an update writes first are named after AREAS.$$$ and
+// AREAFORG.$$$, each with a part of its own.
+inline bool IsTemporaryName(const std::string& name) { return name.find("$$$") != std::string::npos; }
+
+// The temporary files in `directory`.
+inline std::vector<std::string> Temporaries(const std::string& directory = ".") {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (IsTemporaryName(name)) names.push_back(name);
+    }
+    return names;
+}
+
+// The board's files as they stand, temporary files included; a missing
+// file has no bytes.
 struct BoardFiles {
     std::map<std::string, std::optional<Bytes>> files;
 
     static BoardFiles Read() {
         BoardFiles b;
-        for (const std::string& name : BoardFileNames()) b.files[name] = ReadIfThere(name);
+        std::vector<std::string> names = BoardFileNames();
+        for (const std::string& name : Temporaries()) names.push_back(name);
+        for (const std::string& name : names) b.files[name] = ReadIfThere(name);
         return b;
     }
     // Puts these files back, each as a new file (an old one under the name
     // may be linked to another name), and removes the others.
     void Restore() const {
+        for (const std::string& name : Temporaries()) {
+            std::error_code ec;
+            std::filesystem::remove(name, ec);
+        }
         for (const auto& [name, bytes] : files) {
             std::error_code ec;
             if (bytes) WriteBytes(name, *bytes);
             else std::filesystem::remove(name, ec);
         }
+    }
+    bool HasTemporaries() const {
+        for (const auto& entry : files)
+            if (IsTemporaryName(entry.first) && entry.second) return true;
+        return false;
     }
     const std::optional<Bytes>& operator[](const std::string& name) const { return files.at(name); }
     void Set(const std::string& name, std::optional<Bytes> bytes) { files[name] = std::move(bytes); }
@@ -48,8 +75,7 @@ struct BoardFiles {
 // The board without the temporary files that an update writes first.
 inline std::map<std::string, std::optional<Bytes>> WithoutTemporaries(const BoardFiles& b) {
     auto files = b.files;
-    files.erase("AREAS.$$$");
-    files.erase("AREAFORG.$$$");
+    std::erase_if(files, [](const auto& entry) { return IsTemporaryName(entry.first); });
     return files;
 }
 

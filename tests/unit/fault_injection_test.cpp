@@ -14,6 +14,7 @@
 #include "board_invariants.h"
 #include "board_paths.h"
 #include "faulty_file_system.h"
+#include "files/board_change.h"
 #include "files/file_conventions.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
@@ -44,7 +45,9 @@ std::string FaultName(const Fault& fault) { return fault.partial ? "half done" :
 // writes reach the file system at whichever operation hands them on.
 std::vector<std::string> FailureTexts(FileOp op) {
     switch (op) {
-    case FileOp::kOpen: return {files::OpenFailureText()};
+    // An old backup that the existence test cannot open and close again is
+    // not erased, and the index cannot take its name.
+    case FileOp::kOpen: return {files::OpenFailureText(), maint::texts::RenameFailure1()};
     case FileOp::kCreate: return {files::CreateFailureText()};
     case FileOp::kRead: return {files::ReadFailureText()};
     case FileOp::kWrite:
@@ -52,11 +55,14 @@ std::vector<std::string> FailureTexts(FileOp op) {
                 files::ReadFailureText(), maint::texts::SizeFailure()};
     case FileOp::kFlush:
     case FileOp::kFlushDirectory: return {files::WriteFailureText()};
-    case FileOp::kStatus: return {maint::texts::SizeFailure(), files::ReadFailureText()};
-    case FileOp::kClose: return {files::CloseFailureText()};
-    // A name that cannot be looked up is taken to be there: the rebuild's
-    // erase of the old backup then fails.
+    // The status of a new file is looked at to give it the old one's mode.
+    case FileOp::kStatus: return {maint::texts::SizeFailure(), files::ReadFailureText(), files::CreateFailureText()};
+    case FileOp::kSetMode: return {files::CreateFailureText()};
+    case FileOp::kClose: return {files::CloseFailureText(), maint::texts::RenameFailure1()};
+    // A name that cannot be looked up: the file a replacement would go to
+    // is not known, so the first step of the replacement fails.
     case FileOp::kStatusOf:
+    case FileOp::kReadLink: return {files::CreateFailureText(), maint::texts::RenameFailure1()};
     case FileOp::kErase: return {maint::texts::EraseFailure()};
     case FileOp::kRename:
     case FileOp::kLink: return {maint::texts::RenameFailure1()};
@@ -75,6 +81,8 @@ bool Reports(const std::string& box, FileOp op) {
     // The settings file is saved under a name of its own and renamed into place.
     if (op == FileOp::kRename && box == "Error: " + files::WriteFailureText() + ' ' + area::SettingsFileName())
         return true;
+    // A board lock that could not be had.
+    if (op == FileOp::kLockDirectory && box == files::BoardLockFailedText()) return true;
     // A file the existence test could not open, close or look up.
     if (op == FileOp::kOpen || op == FileOp::kClose || op == FileOp::kStatusOf)
         for (const std::string& name : {maint::AreaFileName(), maint::AreaIndexName()})
