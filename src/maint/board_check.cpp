@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <unordered_map>
 
 #include "area/area_record.h"
 #include "maint/area_files.h"
@@ -69,52 +70,63 @@ private:
     }
 
     // Positions past the end; and for the index itself, the records it
-    // names never or more than once, and areas made twice.
+    // names never or more than once, and areas made twice. Counts in arrays
+    // and paths in a hash table: a full board is checked in one pass.
     void Index(const std::string& name, const std::vector<std::uint16_t>& entries, bool isIndex) {
-        const std::uint64_t records = std::min<std::uint64_t>(board_.Records(), board_.areaFile.bytes.size() / area::kAreaRecordSize);
-        std::vector<std::vector<std::uint32_t>> namedBy(isIndex ? records + 1 : 0);
+        const std::uint64_t records =
+            std::min<std::uint64_t>(board_.Records(), board_.areaFile.bytes.size() / area::kAreaRecordSize);
+        std::vector<std::uint32_t> firstAt(isIndex ? records + 1 : 0, 0), namings(isIndex ? records + 1 : 0, 0);
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const std::uint16_t r = entries[k];
             if (r == 0) continue;
             if (r > records) {
                 Say(name, Fill(texts::CheckPastEnd(), {Number(k + 1), Number(r), Number(records)}));
-            } else if (isIndex) {
-                namedBy[r].push_back(static_cast<std::uint32_t>(k + 1));
+            } else if (isIndex && namings[r]++ == 0) {
+                firstAt[r] = static_cast<std::uint32_t>(k + 1);
             }
         }
         if (!isIndex || !board_.areaIndex.present) return;
         // Records named by no position, in runs.
         for (std::uint64_t r = 1; r <= records;) {
-            if (!namedBy[r].empty()) {
+            if (namings[r] != 0) {
                 ++r;
                 continue;
             }
             std::uint64_t last = r;
-            while (last + 1 <= records && namedBy[last + 1].empty()) ++last;
-            if (last == r)
-                Say(board_.areaFile.name, Fill(texts::CheckUnnamedOne(), {Number(r)}));
-            else
-                Say(board_.areaFile.name, Fill(texts::CheckUnnamedRun(), {Number(r), Number(last)}));
+            while (last + 1 <= records && namings[last + 1] == 0) ++last;
+            if (last == r) Say(board_.areaFile.name, Fill(texts::CheckUnnamedOne(), {Number(r)}));
+            else Say(board_.areaFile.name, Fill(texts::CheckUnnamedRun(), {Number(r), Number(last)}));
             r = last + 1;
         }
-        std::map<std::string, std::vector<std::uint32_t>> byPath;
+        // Records named more than once, with every position naming them.
+        std::map<std::uint16_t, std::vector<std::uint32_t>> namedTwice;
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            if (entries[k] != 0 && entries[k] <= records && namings[entries[k]] > 1)
+                namedTwice[entries[k]].push_back(static_cast<std::uint32_t>(k + 1));
+        for (const auto& [r, positions] : namedTwice)
+            Say(board_.areaFile.name, Fill(texts::CheckNamedTwice(), {Number(r), Positions(positions)}));
+        // Areas with one path, each at the first position naming it.
+        std::unordered_map<std::string, std::uint32_t> firstWithPath;
+        firstWithPath.reserve(static_cast<std::size_t>(records));
+        std::map<std::string, std::vector<std::uint32_t>> samePath;  // only the paths of more than one area
         for (std::uint64_t r = 1; r <= records; ++r) {
-            if (namedBy[r].size() > 1)
-                Say(board_.areaFile.name, Fill(texts::CheckNamedTwice(), {Number(r), Positions(namedBy[r])}));
-            if (namedBy[r].empty()) continue;
-            const std::string path = PathOf(static_cast<std::uint16_t>(r));
-            if (!path.empty()) byPath[screen::UpperCase(path)].push_back(namedBy[r].front());
+            if (namings[r] == 0) continue;
+            std::string path = screen::UpperCase(PathOf(static_cast<std::uint16_t>(r)));
+            if (path.empty()) continue;
+            const auto [at, fresh] = firstWithPath.emplace(std::move(path), firstAt[r]);
+            if (fresh) continue;
+            std::vector<std::uint32_t>& positions = samePath[at->first];
+            if (positions.empty()) positions.push_back(at->second);
+            positions.push_back(firstAt[r]);
         }
         std::vector<std::vector<std::uint32_t>> twice;
-        for (auto& [path, positions] : byPath) {
-            if (positions.size() < 2) continue;
+        for (auto& [path, positions] : samePath) {
             std::sort(positions.begin(), positions.end());
             twice.push_back(positions);
         }
         std::sort(twice.begin(), twice.end());
-        for (const std::vector<std::uint32_t>& positions : twice) {
-            Say(name, Fill(texts::CheckMadeTwice(), {Positions(positions), PathOf(board_.Entries()[positions.front() - 1])}));
-        }
+        for (const std::vector<std::uint32_t>& positions : twice)
+            Say(name, Fill(texts::CheckMadeTwice(), {Positions(positions), PathOf(entries[positions.front() - 1])}));
     }
 
     const BoardSnapshot& board_;
