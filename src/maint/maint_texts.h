@@ -46,8 +46,10 @@ static_assert(9 + 1 + NothingToRestore.Length() <= kMessageTextMax);
 
 // Area creation.
 inline constexpr StoredText CreationInProgress{"Creating message areas..."};
-inline constexpr StoredText CreationDone{"The message areas have been created."};
-inline constexpr StoredText CreationStopped{"Creation stopped; the areas made before it are in place."};
+// Followed by a blank, the number of areas made and a full stop.
+inline constexpr StoredText CreationDone{"The message areas have been created:"};
+inline constexpr StoredText CreationStopped{"Creation stopped; the areas made before it are in place:"};
+static_assert(CreationDone.Length() + 7 <= kMessageTextMax && CreationStopped.Length() + 7 <= kMessageTextMax);
 // On standard error after the closing screen, when the program was asked to
 // end in the middle of creation: first text, the number of areas made, second
 // text, the AreaIndex's name and a full stop (after "areaforge: ", <= 80).

@@ -215,10 +215,11 @@ TEST(Commands, CreateSkippingExistingAreasMakesNothingTheSecondTime) {
     CommandBoard board(SourceOnly());
     const PlainRun first = board.Run({"create", "a", "--skip-existing"});
     EXPECT_EQ(first.exitCode, 0) << first.err;
-    ASSERT_TRUE(Has(first.out, "The message areas have been created.\n")) << first.out;
     const std::size_t made = std::stoul(first.out.substr(first.out.find('\n') + 1));
     EXPECT_GT(made, 0u);
-    EXPECT_TRUE(Has(first.out, std::to_string(made) + " areas made\n")) << first.out;
+    // The completion box's text, with its count, and the command's own count.
+    EXPECT_EQ(first.out, "The message areas have been created: " + std::to_string(made) + ".\n" +
+                             std::to_string(made) + " areas made\n");
     EXPECT_EQ(board.Read("AREAS.DAT").size(), made * 224);
     const auto after = board.Files();
 
