@@ -1,10 +1,11 @@
 // AreaForge's benchmarks: each figure beside the limit the machine sets for
-// it, measured in the same run. Usage: areaforge_bench [--rounds N] [--program PATH] [--show-bytes] [--term TERM] [--only files|terminal|profile-creation]
+// it, measured in the same run. Usage: areaforge_bench [--rounds N] [--program PATH] [--show-bytes] [--term TERM] [--only files|terminal|commands|profile-creation]
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "area_list_figures.h"
+#include "command_figures.h"
 #include "file_figures.h"
 #include "terminal_figures.h"
 #include "report.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) paths.areaforge = argv[++i];
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--rounds N] [--program PATH] [--show-bytes] [--term TERM] [--only files|terminal|profile-creation]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--rounds N] [--program PATH] [--show-bytes] [--term TERM] [--only files|terminal|commands|profile-creation]\n", argv[0]);
             return 2;
         }
     }
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         af::bench::CreationFigures(report, rounds);
         af::bench::RebuildFigures(report, rounds);
     }
+    if (only.empty() || only == "files" || only == "commands") af::bench::CommandFigures(report, paths, rounds);
     report.Finish();
     return 0;
 }

@@ -70,7 +70,7 @@ struct ProgramRig {
 
     void Create(const Source& source) {
         keys.Char(' ');  // for the completion box
-        maint::CreateAreas(files, {kSource, kSource, source.areaOffset, 1, 0}, global, spinner);
+        maint::CreateAreas(files, {kSource, kSource, source.areaOffset, 1, 0, {}}, global, spinner);
         if (!keys.Empty()) Die("area creation did not reach its completion box");
     }
 };

@@ -1,27 +1,10 @@
-// The texts of the command line: usage, version and the refusals before the
-// screen is taken over.
+// The refusals before the screen is taken over.
 #pragma once
 
 #include "screen/stored_text.h"
 
 namespace af::command_line {
 using screen::StoredText;
-
-inline constexpr StoredText Usage{
-    "Usage: areaforge [--help | --version]\n"
-    "\n"
-    "AreaForge keeps the board's message areas: it creates areas from the source\n"
-    "configuration, edits the Global record that new areas are copied from, and\n"
-    "inserts or removes positions of the board's area numbering.\n"
-    "\n"
-    "It runs full-screen in a terminal of at least 80 x 25 and works on the files\n"
-    "of the current directory. AREAFORGE_SOURCE names the directory of SOURCE.CFG,\n"
-    "AREAFORGE_BOARD that of BOARD.CFG; COMSPEC (else SHELL) is the command shell.\n"
-    "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"};
-
-inline constexpr StoredText VersionPrefix{"AreaForge "};
 
 inline constexpr StoredText NoTerminal{
     "areaforge: standard input and output must be a terminal; the program draws a full screen.\n"};

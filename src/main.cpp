@@ -1,13 +1,15 @@
-// AreaForge: picks the terminal backend, builds the toolkit and the program,
-// runs it, returns 0 (the exit code is always 0).
+// AreaForge: with arguments, runs the command they name, without the
+// screen; without, picks the terminal backend, builds the toolkit and the
+// program, runs it and returns 0 (the program's exit code is always 0).
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "command_line_texts.h"
 #include "files/failure_causes.h"
+#include "frame/command_line.h"
 #include "frame/program.h"
 #include "frame/run_program.h"
 #include "platform/directories.h"
@@ -29,15 +31,17 @@ void Print(std::FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
-// The program takes no arguments but these two.
-void CommandLine(std::string_view argument) {
-    if (argument == "--help") {
-        Print(stdout, texts::Usage());
-    } else if (argument == "--version") {
-        Print(stdout, texts::VersionPrefix() + AREAFORGE_VERSION + "\n");
-    } else {
-        Print(stderr, texts::Usage());
-    }
+int CommandLine(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    af::platform::PosixFileSystem disk;
+    af::platform::FileServices fs(disk);
+    af::platform::ProcessEnvironment env;
+    af::frame::CommandContext context{fs, env, af::platform::CurrentDirectory().value_or(""), std::cout, std::cerr};
+    const int code = af::frame::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context,
+                                               AREAFORGE_VERSION);
+    std::cout.flush();
+    // Output that could not be written (a full disk, a closed pipe) is a failure too.
+    return std::cout.good() ? code : af::frame::kCommandNotDone;
 }
 
 std::string RefusalText(terminal::TerminalUnavailable::Reason reason) {
@@ -92,10 +96,7 @@ void Tell(const RunOutcome& outcome) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        CommandLine(argc == 2 ? argv[1] : "");
-        return 0;
-    }
+    if (argc > 1) return CommandLine(argc, argv);
     if (!terminal::StdIoIsTerminal()) {
         Print(stderr, texts::NoTerminal());
         return 0;

@@ -1,6 +1,7 @@
 // makeboard: writes a synthetic board (configuration files, area file and
 // area index) into a directory, for demonstrations, tests and benchmarks.
 // The same arguments and seed always give the same bytes.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,15 @@ Area files (for benchmarks):
   --area-file N        write AREAS.DAT with N records of 224 bytes
   --index N            write AREAS.IDX with N entries (record numbers, some 0)
 
+Deliberately damaged area files (with --area-file and --index):
+  --damage KIND        odd-index      one byte more in AREAS.IDX
+                       partial-record 100 bytes of a record more in AREAS.DAT
+                       past-end       the last position names a record past the end
+                       named-twice    position 2 names the record of position 1
+                       same-path      record 2 gets the JAMbase path of record 1
+                       short-settings an AREAFORG.SET of 100 bytes
+                       (may be given more than once)
+
 Other:
   --seed S             seed of names, kinds and filler bytes (default 1)
   --quiet              print no summary
@@ -77,8 +87,12 @@ struct Arguments {
     bool boardFile = true;
     std::optional<std::uint32_t> areaFile;
     std::optional<std::uint32_t> index;
+    std::vector<std::string> damage;
     bool quiet = false;
 };
+
+constexpr const char* kDamageKinds[] = {"odd-index", "partial-record", "past-end", "named-twice", "same-path",
+                                        "short-settings"};
 
 // The name the tool was called by, for its messages.
 std::string ToolName(const char* argv0) {
@@ -150,6 +164,11 @@ Arguments Parse(const std::string& self, int argc, char** argv) {
             a.areaFile = static_cast<std::uint32_t>(Number(self, arg, value(i, arg), 0xFFFF));
         } else if (arg == "--index") {
             a.index = static_cast<std::uint32_t>(Number(self, arg, value(i, arg), 0xFFFF));
+        } else if (arg == "--damage") {
+            const std::string kind = value(i, arg);
+            if (std::find(std::begin(kDamageKinds), std::end(kDamageKinds), kind) == std::end(kDamageKinds))
+                Fail(self, "--damage: no such kind: " + kind);
+            a.damage.push_back(kind);
         } else if (arg == "--seed") {
             a.board.seed = Number(self, arg, value(i, arg), UINT64_MAX);
         } else if (arg == "--quiet") {
@@ -180,6 +199,29 @@ void PrintSource(const SourceConfigImage& image, std::size_t bytes) {
         if (all[g] > 0)
             std::printf("  group %c  %-36s %6u of kind 3, %6u in all\n", static_cast<char>('A' + g),
                         names::kGroups[g].name, kind3[g], all[g]);
+}
+
+// The damage asked for, done to the files before they are written.
+void Damage(const Arguments& a, std::vector<std::uint8_t>& records, std::vector<std::uint8_t>& index,
+            const std::string& dir) {
+    const auto entry = [&](std::size_t k) { return static_cast<std::uint16_t>(index[2 * k] | index[2 * k + 1] << 8); };
+    for (const std::string& kind : a.damage) {
+        if (kind == "odd-index") {
+            index.push_back(0x01);
+        } else if (kind == "partial-record") {
+            records.insert(records.end(), 100, 0x5A);
+        } else if (kind == "past-end") {
+            const auto pastEnd = static_cast<std::uint16_t>(std::min<std::uint32_t>(*a.areaFile + 5, 0xFFFF));
+            PutWord(index, index.size() / 2 * 2 - 2, pastEnd);
+        } else if (kind == "named-twice") {
+            PutWord(index, 2, entry(0) != 0 ? entry(0) : 1);
+        } else if (kind == "same-path") {
+            std::copy_n(records.begin() + area_record::kJamBase, area_record::kJamBaseCapacity + 1,
+                        records.begin() + area_record::kSize + area_record::kJamBase);
+        } else if (kind == "short-settings") {
+            WriteFileBytes(dir + "AREAFORG.SET", std::vector<std::uint8_t>(100, 0));
+        }
+    }
 }
 
 }  // namespace
@@ -221,11 +263,15 @@ int main(int argc, char** argv) {
             if (!a.quiet) std::printf("BOARD.CFG   %u bytes, version %u\n", a.boardSize, a.boardVersion);
         }
         if (a.areaFile) {
-            WriteFileBytes(dir + "AREAS.DAT", SyntheticAreaFile(*a.areaFile, a.board.seed));
+            if (!a.index) WriteFileBytes(dir + "AREAS.DAT", SyntheticAreaFile(*a.areaFile, a.board.seed));
             if (!a.quiet) std::printf("AREAS.DAT   %u records\n", *a.areaFile);
         }
         if (a.index) {
-            WriteFileBytes(dir + "AREAS.IDX", SyntheticAreaIndex(*a.index, a.areaFile.value_or(*a.index), a.board.seed));
+            std::vector<std::uint8_t> index = SyntheticAreaIndex(*a.index, a.areaFile.value_or(*a.index), a.board.seed);
+            std::vector<std::uint8_t> records = SyntheticAreaFile(a.areaFile.value_or(0), a.board.seed);
+            if (!a.damage.empty()) Damage(a, records, index, dir);
+            if (a.areaFile) WriteFileBytes(dir + "AREAS.DAT", records);
+            WriteFileBytes(dir + "AREAS.IDX", index);
             if (!a.quiet) std::printf("AREAS.IDX   %u entries\n", *a.index);
         }
     } catch (const std::exception& e) {

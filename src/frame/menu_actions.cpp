@@ -14,11 +14,11 @@ void OpenInsertDialog(Program& p) { maint::InsertDialog(p.files, p.lastKey, text
 
 void OpenRemoveDialog(Program& p) { maint::RemoveDialog(p.files, p.lastKey, texts::WorkAreaTitle()); }
 
-void CreateAreasForMenu(Program& p) {
-    const maint::CreationRequest request{p.sourceConfigPath, texts::SourceFileName(), p.sourceAreaOffset,
-                                         p.selectedGroup, p.nameSource};
-    maint::CreateAreas(p.files, request, p.globalRecord, p.spinner);
+maint::CreationRequest CreationRequestFor(const Program& p) {
+    return {p.sourceConfigPath, texts::SourceFileName(), p.sourceAreaOffset, p.selectedGroup, p.nameSource, {}};
 }
+
+void CreateAreasForMenu(Program& p) { maint::CreateAreas(p.files, CreationRequestFor(p), p.globalRecord, p.spinner); }
 
 void OpenAreaList(Program& p) { maint::AreaList(p.files); }
 

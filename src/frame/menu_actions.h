@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/program.h"
+#include "maint/create_areas.h"
 
 namespace af::frame {
 
@@ -11,5 +12,8 @@ void OpenInsertDialog(Program& program);
 void OpenRemoveDialog(Program& program);
 void CreateAreasForMenu(Program& program);
 void OpenAreaList(Program& program);
+
+// What F10 creates: the selected group, named from the chosen text.
+maint::CreationRequest CreationRequestFor(const Program& program);
 
 }  // namespace af::frame

@@ -267,14 +267,21 @@ void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::
     record.SetJAMbase(BeforeNul(std::string_view(text + def_offset::kPath, kDefPathSize)));
 }
 
+// The area the definition would make, the GlobalRecord left as it is.
+area::AreaRecord Filled(const area::AreaRecord& globalRecord, const std::uint8_t* def, std::uint8_t nameSource) {
+    area::AreaRecord area = globalRecord;
+    FillFromDefinition(def, nameSource, area);
+    return area;
+}
+
 }  // namespace
 
-void CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,
-                 screen::Spinner& spinner) {
+CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest& request,
+                            area::AreaRecord& globalRecord, screen::Spinner& spinner) {
     screen::Toolkit& tk = files.Tk();
     // The record and entry counts are read below, under the lock.
     files::BoardChange change(files);
-    if (!change.Begin() || !EnsureAreaFiles(files)) return;
+    if (!change.Begin() || !EnsureAreaFiles(files)) return {};
     const std::string& sourceName = request.sourceFileName;
 
     RecordFile source(files.Fs(), request.sourceConfigPath);
@@ -289,7 +296,8 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
     if (!SourceUnchanged(files, source, sourceName, request.sourceAreaOffset)) {
         tk.Beep();
         tk.MessageBox(FileNotice(sourceName, texts::SourceChanged()));
-        return closeSource();
+        closeSource();
+        return {};
     }
 
     RecordFile areaFile(files.Fs());
@@ -311,8 +319,10 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
         CloseAreaFile(files, areaFile);
         CloseAreaIndex(files, areaIndex);
     };
-    if (RefuseAreaFileBeyondLimit(tk, records) || RefuseAreaIndexBeyondLimit(tk, entries))
-        return closeAll();
+    if (RefuseAreaFileBeyondLimit(tk, records) || RefuseAreaIndexBeyondLimit(tk, entries)) {
+        closeAll();
+        return {};
+    }
 
     AreaAppender appender(files, areaFile, areaIndex, records, entries, std::max<std::size_t>(request.batchRecords, 1));
     tk.ShowPrompt({});
@@ -338,6 +348,7 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
             source.Read(def.data(), def.size());
             if (!files.IOSucceeded()) readFailed();
             if (!TakesDefinition(def.data(), request.selectedGroup)) continue;
+            if (request.admit && !request.admit(Filled(globalRecord, def.data(), request.nameSource))) continue;
             if (!appender.Room()) break;
             FillFromDefinition(def.data(), request.nameSource, globalRecord);
             const std::uint64_t read = source.Position();
@@ -364,10 +375,12 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
 
     // The last box says how many areas were made, after whatever stopped
     // the run (a full file was told with a beep of its own).
+    const CreationOutcome outcome{appender.AreasIndexed(), !appender.Stopped()};
     if (!appender.Stopped() || appender.Failed()) tk.Beep();
     std::string done = appender.Stopped() ? texts::CreationStopped() : texts::CreationDone();
     done += ' ' + std::to_string(appender.AreasIndexed()) + '.';
     tk.MessageBox(done);
+    return outcome;
 }
 
 }  // namespace af::maint

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "area/area_record.h"
@@ -32,12 +33,21 @@ struct CreationRequest {
     std::uint32_t sourceAreaOffset = 0;
     std::uint8_t selectedGroup = 1;  // 1..26 for A..Z
     std::uint8_t nameSource = 0;     // 0: first name text, 1: second
+    // Asked about each area before it is made, its name and path filled in;
+    // false passes the definition over. None: every definition taken is made.
+    std::function<bool(const area::AreaRecord&)> admit;
     // Records to a batch; tests take fewer, to see many batches.
     std::size_t batchRecords = kCreationBatchRecords;
 };
 
+// What a run did, for callers that report it themselves.
+struct CreationOutcome {
+    std::uint64_t made = 0;  // areas appended and indexed
+    bool finished = false;   // every definition was read and every area taken made
+};
+
 // Leaves the GlobalRecord's Name and JAMbase as the last area made took them.
-void CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,
+CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,
                  screen::Spinner& spinner);
 
 }  // namespace af::maint

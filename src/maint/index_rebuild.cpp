@@ -1,6 +1,7 @@
 #include "maint/index_rebuild.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,16 @@ public:
     }
     void CopyRest() { Copy(oldEntries_); }
 
+    // Entries from elsewhere, as they stand, two bytes each.
+    void WriteEntries(const std::vector<std::uint8_t>& bytes) {
+        for (std::uint64_t done = 0, total = bytes.size() / kIndexEntrySize; done < total;) {
+            const std::uint64_t k = std::min(kChunkEntries, total - done);
+            new_.Write(bytes.data() + done * kIndexEntrySize, k);
+            Expect(files::WriteFailureText(), index_);
+            done += k;
+        }
+    }
+
     void WriteZeros(std::uint16_t count, std::uint16_t& e) {
         const std::vector<std::uint8_t> zeros(std::min<std::uint64_t>(count, kChunkEntries) * kIndexEntrySize, 0);
         while (count > 0) {
@@ -146,6 +157,37 @@ bool StillCounts(files::FileConventions& files, std::uint16_t e) {
     return false;
 }
 
+// The whole entries of the backup, as bytes; nothing after a box when the
+// backup cannot stand in for the index.
+std::optional<std::vector<std::uint8_t>> ReadBackupEntries(files::FileConventions& files) {
+    screen::Toolkit& tk = files.Tk();
+    for (const std::string& name : {AreaIndexName(), AreaIndexBackupName()}) {
+        if (files.FileExists(name)) continue;
+        const bool isBackup = name == AreaIndexBackupName();
+        tk.Beep();
+        tk.MessageBox(FileNotice(name, files.Fs().Exists(name) ? texts::CannotOpenExisting()
+                                       : isBackup              ? texts::NothingToRestore()
+                                                               : texts::FileMissing()));
+        return std::nullopt;
+    }
+    platform::RecordFile backup(files.Fs(), AreaIndexBackupName());
+    backup.OpenExisting(kIndexEntrySize);
+    files.Check(files::OpenFailureText(), backup.Name());
+    const std::uint64_t entries = RecordCount(files, backup);
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (entries > kMaxRecords) {
+        tk.Beep();
+        tk.MessageBox(FileNotice(backup.Name(), texts::AreaIndexBeyondLimit()));
+    } else {
+        bytes.emplace(entries * kIndexEntrySize);
+        if (entries > 0) backup.Read(bytes->data(), entries);
+        files.Check(files::ReadFailureText(), backup.Name());
+    }
+    backup.Close();
+    files.Check(files::CloseFailureText(), backup.Name());
+    return bytes;
+}
+
 }  // namespace
 
 bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t& e) {
@@ -166,6 +208,18 @@ bool RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uin
     if (e > 0) rebuild.Copy(p - 1u);
     rebuild.SeekOld(static_cast<std::uint64_t>(p - 1u) + n);
     rebuild.CopyRest();
+    rebuild.Finish();
+    return true;
+}
+
+bool RestoreIndexBackup(files::FileConventions& files) {
+    // The backup is read under the lock, so no other copy's rebuild comes between.
+    files::BoardChange change(files);
+    if (!change.Begin()) return false;
+    const std::optional<std::vector<std::uint8_t>> entries = ReadBackupEntries(files);
+    if (!entries) return false;
+    Rebuild rebuild(files);
+    rebuild.WriteEntries(*entries);
     rebuild.Finish();
     return true;
 }

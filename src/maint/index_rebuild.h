@@ -22,4 +22,10 @@ bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uin
 // The caller has checked 1 <= P, 1 <= N, P + N - 1 <= E, and subtracts N itself.
 bool RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t e);
 
+// AREAS.BAK becomes the AreaIndex again, through the same protocol, and the
+// index it replaces becomes AREAS.BAK: a second restore undoes the first.
+// False, after a box that says why, when AREAS.IDX or AREAS.BAK is missing
+// or the backup holds more than 65535 entries; nothing is changed then.
+bool RestoreIndexBackup(files::FileConventions& files);
+
 }  // namespace af::maint

@@ -31,6 +31,9 @@ inline constexpr StoredText AreaFileBeyondLimit{"has more than 65535 records; no
 inline constexpr StoredText AreaIndexBeyondLimit{"has more than 65535 positions; nothing was done."};
 inline constexpr StoredText AreaFileFull{"is full at 65535 records; no more areas made."};
 inline constexpr StoredText AreaIndexFull{"is full at 65535 positions; no more areas made."};
+// An undo of the last rebuild needs both indexes.
+inline constexpr StoredText FileMissing{"is missing; nothing was done."};
+inline constexpr StoredText NothingToRestore{"is missing: there is no earlier index to put back."};
 inline constexpr StoredText SourceChanged{"has changed since start-up; restart to use it."};
 inline constexpr StoredText IndexChanged{"was changed by another copy; nothing was done."};
 static_assert(9 + 1 + IndexMissing.Length() <= kMessageTextMax &&
@@ -39,6 +42,7 @@ static_assert(9 + 1 + AreaFileBeyondLimit.Length() <= kMessageTextMax &&
               9 + 1 + AreaIndexBeyondLimit.Length() <= kMessageTextMax);
 static_assert(9 + 1 + AreaFileFull.Length() <= kMessageTextMax && 9 + 1 + AreaIndexFull.Length() <= kMessageTextMax);
 static_assert(12 + 1 + SourceChanged.Length() <= kMessageTextMax && 9 + 1 + IndexChanged.Length() <= kMessageTextMax);
+static_assert(9 + 1 + NothingToRestore.Length() <= kMessageTextMax);
 
 // Area creation.
 inline constexpr StoredText CreationInProgress{"Creating message areas..."};
@@ -145,5 +149,17 @@ inline constexpr StoredText ListTo{"to"};
 inline constexpr StoredText ListMoveDown{"move down by"};
 inline constexpr StoredText ListMoveUp{"move up by"};
 inline constexpr StoredText ListNothingMoves{"nothing moves"};
+
+// The board check's findings, each after a file's name and a colon; each
+// '#' stands for a number or a name, in order.
+inline constexpr StoredText CheckMissingBeside{"is missing beside #"};
+inline constexpr StoredText CheckNotWhole{"has # bytes, not a whole number of units of #"};
+inline constexpr StoredText CheckBeyondLimit{"has more than 65535 records; the board counts no further"};
+inline constexpr StoredText CheckPastEnd{"position # names record #, past the last record of AREAS.DAT (#)"};
+inline constexpr StoredText CheckUnnamedRun{"records # to # are named by no position of AREAS.IDX"};
+inline constexpr StoredText CheckUnnamedOne{"record # is named by no position of AREAS.IDX"};
+inline constexpr StoredText CheckNamedTwice{"record # is named by more than one position: #"};
+inline constexpr StoredText CheckMadeTwice{"the areas at positions # have the same JAMbase path: #"};
+inline constexpr StoredText CheckSettingsSize{"has # bytes; the Global record it holds has 224"};
 
 }  // namespace af::maint::texts

@@ -36,6 +36,7 @@ void Toolkit::CenterInWindow(std::uint8_t row, std::string_view text) {
 }
 
 void Toolkit::MessageBox(std::string_view text) {
+    if (messageSink_ != nullptr) return messageSink_->Message(text);
     ShowStatus({});
     text = text.substr(0, kMessageTextMax);
     // Texts shorter than the hint get the box of a 10-character text, so the

@@ -38,6 +38,14 @@ inline constexpr int kShadowWidth = 2;
 inline constexpr int kShadowHeight = 1;
 inline constexpr int kSaveHandles = 512;
 
+// Where message boxes go when there is no screen to show them on (the
+// commands for scripts): each box's text, and no key is waited for.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void Message(std::string_view text) = 0;
+};
+
 struct Window {
     std::uint8_t left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -120,6 +128,8 @@ public:
     void MessageBox(std::string_view text);
     void ErrorBox(std::string_view text);
     void Beep() { console_.Tone(kBeepHertz, kBeepMilliseconds); }
+    // Boxes go to `sink` from now on (nullptr: on the screen again).
+    void SendMessagesTo(MessageSink* sink) { messageSink_ = sink; }
     // The activity cell shows that long work is going on.
     void ShowActivity(std::uint8_t ch) { PutCell(kActivityCol, kActivityRow, ch, kActivityAttr); }
     void ClearActivityCell() { ShowActivity(' '); }
@@ -152,6 +162,8 @@ private:
     std::uint8_t cursorCol_ = 0, cursorRow_ = 0;
     Window window_{0, 0, platform::kScreenCols - 1, platform::kScreenRows - 1};
     std::uint8_t streamCol_ = 0, streamRow_ = 0;
+
+    MessageSink* messageSink_ = nullptr;
 
     std::vector<SavedScreen> saved_;
     std::bitset<kSaveHandles> handlesInUse_;

@@ -60,7 +60,7 @@ void RunMakeboard(const std::string& dir, const Makeboard& makeboard, const std:
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("makeboard failed");
-    for (const char* name : {"AREAS.DAT", "AREAS.IDX"}) {
+    for (const char* name : {"AREAS.DAT", "AREAS.IDX", "AREAFORG.SET"}) {
         if (std::filesystem::exists(dir + "/" + name)) std::filesystem::rename(dir + "/" + name, work + "/" + name);
     }
 }

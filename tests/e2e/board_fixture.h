@@ -27,7 +27,7 @@ public:
     explicit BoardFixture(const std::array<std::string, 26>& groupNames = DefaultGroups());
     // A source configuration laid out by the test.
     explicit BoardFixture(const board::SourceConfigImage& source);
-    // A board written by makeboard; its AREAS.DAT and AREAS.IDX, if any, go
+    // A board written by makeboard; its AREAS.DAT, AREAS.IDX and AREAFORG.SET, if any, go
     // to the working directory, where the program looks for them.
     explicit BoardFixture(const Makeboard& makeboard);
     ~BoardFixture();

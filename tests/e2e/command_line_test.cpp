@@ -1,5 +1,5 @@
-// The command line and runs without a terminal: plain text, exit code 0,
-// and never a byte meant for a screen.
+// The command line and runs without a terminal: plain text, the exit code
+// the arguments call for, and never a byte meant for a screen.
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
@@ -12,6 +12,7 @@ struct CommandLineCase {
     std::vector<std::string> args;
     bool toStdout;  // the text goes to standard output, else to standard error
     const char* contains;
+    int exitCode;
 };
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
@@ -20,7 +21,7 @@ TEST_P(CommandLine, PrintsWithoutTouchingTheScreen) {
     BoardFixture board;
     const CommandLineCase& c = GetParam();
     const PlainRun run = RunWithoutTerminal(c.args, board.Env());
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, c.exitCode);
     const std::string& text = c.toStdout ? run.out : run.err;
     const std::string& other = c.toStdout ? run.err : run.out;
     EXPECT_NE(text.find(c.contains), std::string::npos) << text;
@@ -30,11 +31,12 @@ TEST_P(CommandLine, PrintsWithoutTouchingTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
-                         ::testing::Values(CommandLineCase{{"--help"}, true, "--version"},
-                                           CommandLineCase{{"--version"}, true, "AreaForge "},
-                                           CommandLineCase{{"--frobnicate"}, false, "Usage"},
-                                           CommandLineCase{{"--help", "--version"}, false, "Usage"},
-                                           CommandLineCase{{}, false, "terminal"}));
+                         ::testing::Values(CommandLineCase{{"--help"}, true, "--version", 0},
+                                           CommandLineCase{{"--version"}, true, "AreaForge ", 0},
+                                           CommandLineCase{{"--frobnicate"}, false, "--help lists", 2},
+                                           CommandLineCase{{"--help", "--version"}, false, "--help lists", 2},
+                                           // The interactive program keeps its exit code 0.
+                                           CommandLineCase{{}, false, "terminal", 0}));
 
 TEST(CommandLine, VersionInAPseudoTerminalDrawsNothing) {
     BoardFixture board;

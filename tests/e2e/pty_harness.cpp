@@ -99,7 +99,9 @@ bool PtyHarness::PenIsDefault() const {
     return VTERM_COLOR_IS_DEFAULT_FG(&pen.fg) && VTERM_COLOR_IS_DEFAULT_BG(&pen.bg) && !pen.bold && !pen.reverse;
 }
 
-PlainRun RunWithoutTerminal(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+PlainRun RunWithoutTerminal(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                            const std::string& cwd) {
+    const std::string directory = cwd.empty() ? "/tmp" : cwd;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
     const testing::ProgramImage image(AREAFORGE_BINARY, args, Environment(env, "/tmp"));
@@ -112,6 +114,7 @@ PlainRun RunWithoutTerminal(const std::vector<std::string>& args, const std::map
         close(out[0]);
         close(err[0]);
         setsid();  // no controlling terminal either
+        if (chdir(directory.c_str()) != 0) _exit(127);
         image.Exec();
     }
     close(out[1]);

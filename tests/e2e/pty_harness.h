@@ -111,6 +111,8 @@ struct PlainRun {
     std::string out;
     std::string err;
 };
-PlainRun RunWithoutTerminal(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {});
+// `cwd`: the directory it runs in (empty: /tmp).
+PlainRun RunWithoutTerminal(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+                            const std::string& cwd = {});
 
 }  // namespace af::e2e

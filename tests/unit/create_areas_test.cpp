@@ -91,7 +91,7 @@ protected:
     }
     void RunOn(std::uint32_t areaOffset, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
         Keys(4);
-        CreateAreas(files, {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource}, global, spinner);
+        CreateAreas(files, {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource, {}}, global, spinner);
     }
     // The texts of every box shown so far.
     std::vector<std::string> Boxes() const {

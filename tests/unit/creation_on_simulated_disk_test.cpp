@@ -56,7 +56,7 @@ protected:
         if (freeBytes) disk.SetFreeSpace(*freeBytes);
         for (int i = 0; i < 8; ++i) script.Char(' ');
         const CreationRequest request{"SOURCE.CFG", "SOURCE.CFG", static_cast<std::uint32_t>(image.AreaDefsOffset()),
-                                      1, 0};
+                                      1, 0, {}};
         CreateAreas(files, request, global, spinner);
     }
 

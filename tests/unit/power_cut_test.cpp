@@ -288,7 +288,7 @@ TEST(PowerCutsInBatches, EveryMomentOfCreationInSmallBatches) {
             cuts.Take(run->disk);
             return false;
         };
-        maint::CreationRequest request{"./SOURCE.CFG", "SOURCE.CFG", areaOffset, 1, 0, batch};
+        const maint::CreationRequest request{"./SOURCE.CFG", "SOURCE.CFG", areaOffset, 1, 0, {}, batch};
         maint::CreateAreas(run->program.files, request, global, run->program.spinner);
         run->faults.shouldFail = nullptr;
         cuts.Take(run->disk);

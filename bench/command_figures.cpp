@@ -1,0 +1,62 @@
+#include "command_figures.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "bench_dir.h"
+
+namespace af::bench {
+namespace {
+
+constexpr int kPositions = 65535;
+
+// Runs the program in `dir` with its output thrown away; the time it took
+// from fork to its end.
+double TimedRun(const std::vector<std::string>& argv, const std::string& dir) {
+    std::vector<char*> pointers;
+    std::vector<std::string> args = argv;
+    for (std::string& a : args) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) Die("fork failed");
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull < 0 || dup2(devnull, 1) < 0 || chdir(dir.c_str()) != 0) _exit(127);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double ms = MillisecondsSince(start);
+    // check exits with 1 for a board that is not whole, which is no failure here.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) Die("the run failed: " + argv.front());
+    return ms;
+}
+
+}  // namespace
+
+void CommandFigures(Report& report, const ProgramPaths& paths, int rounds) {
+    ScratchDir dir;
+    const std::string n = std::to_string(kPositions);
+    const std::string make = paths.makeboard + " '" + dir.Path() + "' --quiet --area-file " + n + " --index " + n;
+    if (std::system(make.c_str()) != 0) Die("makeboard failed: " + make);
+    report.Note("commands: a board of " + n + " positions and records (makeboard), output to /dev/null");
+    // The least a process can do to read both files: cat them.
+    const std::vector<std::string> cat = {"/bin/cat", "AREAS.IDX", "AREAS.DAT"};
+    for (const char* command : {"list", "check"}) {
+        std::vector<double> program, limit;
+        for (int i = 0; i < rounds; ++i) {
+            program.push_back(TimedRun({paths.areaforge, command}, dir.Path()));
+            limit.push_back(TimedRun(cat, dir.Path()));
+        }
+        report.Add({std::string("areaforge ") + command + " of " + n + " positions", Median(program), "ms",
+                    "cat of AREAS.IDX and AREAS.DAT, a process too", Median(limit), 2.0});
+    }
+}
+
+}  // namespace af::bench

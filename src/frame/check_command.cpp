@@ -1,0 +1,27 @@
+// check: the board's files held against each other, one line per finding.
+#include <optional>
+#include <string>
+
+#include "frame/command_texts.h"
+#include "frame/commands.h"
+#include "maint/board_check.h"
+
+namespace af::frame {
+
+int CheckCommand(CommandSession& session) {
+    std::optional<maint::BoardSnapshot> board;
+    const bool ran = session.Run([&] { board = maint::ReadBoardSnapshot(session.Files(), maint::SnapshotScope::kAllFiles); });
+    if (!ran || !board) {
+        session.Report(false);
+        return kBoardUnreadable;
+    }
+    const std::vector<std::string> findings = maint::CheckBoard(*board);
+    std::ostream& out = session.Out();
+    for (const std::string& finding : findings) out << Utf8FromCp437(finding) << '\n';
+    if (findings.empty()) out << command_texts::BoardWhole() << '\n';
+    else out << findings.size() << ' ' << command_texts::FindingsWord() << '\n';
+    session.Report(true);
+    return findings.empty() ? kBoardWhole : kBoardNotWhole;
+}
+
+}  // namespace af::frame

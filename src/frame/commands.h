@@ -1,0 +1,34 @@
+// The commands for scripts, each on a session without the screen. Each
+// returns the exit code: kCommandDone, kCommandNotDone or
+// kCommandBadArguments (the board check has codes of its own).
+#pragma once
+
+#include <cstdint>
+
+#include "frame/command_session.h"
+
+namespace af::frame {
+
+int ListCommand(CommandSession& session, bool json);
+
+// Exit codes of the board check.
+inline constexpr int kBoardWhole = 0;
+inline constexpr int kBoardNotWhole = 1;
+inline constexpr int kBoardUnreadable = 2;
+int CheckCommand(CommandSession& session);
+
+struct CreateOptions {
+    std::uint8_t group = 1;  // 1..26 for A..Z
+    bool comment = false;
+    bool skipExisting = false;
+    bool dryRun = false;
+};
+// A dry run works on a scratch view of the files, so it needs the context.
+int CreateCommand(CommandContext& context, const CreateOptions& options);
+
+// Positions and counts as typed: any number, checked against the dialogs' limits.
+int InsertCommand(CommandSession& session, std::uint64_t position, std::uint64_t count);
+int RemoveCommand(CommandSession& session, std::uint64_t position, std::uint64_t count);
+int UndoCommand(CommandSession& session);
+
+}  // namespace af::frame

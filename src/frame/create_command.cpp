@@ -1,0 +1,104 @@
+// create: what F10 does for one group, from a script, with a way to pass
+// over the areas the board already has and one to only look.
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "area/area_record.h"
+#include "frame/area_list_output.h"
+#include "frame/command_texts.h"
+#include "frame/commands.h"
+#include "frame/menu_actions.h"
+#include "frame/startup_readers.h"
+#include "maint/load_area_board.h"
+#include "maint/create_areas.h"
+#include "platform/scratch_file_system.h"
+#include "screen/text_helpers.h"
+
+namespace af::frame {
+namespace {
+
+// The JAMbase paths of the board's areas (the records its positions name),
+// compared without case as DOS compares names. Read at the first question,
+// which creation asks once it holds the board's files, so no area made in
+// between is missed; every area admitted is one more.
+class ExistingPaths {
+public:
+    explicit ExistingPaths(files::FileConventions& files) : files_(files) {}
+
+    bool Admit(const area::AreaRecord& area) {
+        if (!read_) Read();
+        return paths_.insert(screen::UpperCase(area.JAMbase())).second;
+    }
+
+private:
+    void Read() {
+        read_ = true;
+        const std::optional<maint::AreaBoard> board = maint::LoadAreaBoard(files_);
+        if (!board) return;
+        for (std::uint32_t p = 1; p <= board->Positions(); ++p) {
+            const maint::AreaLine line = board->Line(p);
+            if (line.hasArea) paths_.insert(screen::UpperCase(line.jamBase));
+        }
+    }
+
+    files::FileConventions& files_;
+    bool read_ = false;
+    std::set<std::string> paths_;
+};
+
+// Runs the creation on the session's files; false when a fatal error ended it.
+bool Create(CommandSession& session, const CreateOptions& options, maint::CreationOutcome& outcome) {
+    Program& program = session.State();
+    return session.Run([&] {
+        ReadStartupFiles(program);
+        program.selectedGroup = options.group;
+        program.nameSource = options.comment ? 1 : 0;
+        maint::CreationRequest request = CreationRequestFor(program);
+        ExistingPaths existing(session.Files());
+        if (options.skipExisting) request.admit = [&](const area::AreaRecord& area) { return existing.Admit(area); };
+        outcome = maint::CreateAreas(session.Files(), request, program.globalRecord, program.spinner);
+    });
+}
+
+// The positions the run added, as the area list shows them: the last ones.
+void ListAdded(CommandSession& session, std::uint64_t made) {
+    std::optional<maint::AreaBoard> board;
+    if (!session.Run([&] { board = maint::LoadAreaBoard(session.Files()); }) || !board) return;
+    session.Out() << ListHeaderLine() << '\n';
+    for (std::uint64_t p = board->Positions() - std::min<std::uint64_t>(made, board->Positions()) + 1;
+         p <= board->Positions(); ++p)
+        session.Out() << ListTextLine(board->Line(static_cast<std::uint32_t>(p))) << '\n';
+}
+
+}  // namespace
+
+int CreateCommand(CommandContext& context, const CreateOptions& options) {
+    maint::CreationOutcome outcome;
+    if (!options.dryRun) {
+        CommandSession session(context);
+        const bool ran = Create(session, options, outcome);
+        const bool done = ran && outcome.finished;
+        session.Report(done);
+        if (ran) session.Out() << outcome.made << ' ' << command_texts::AreasMade() << '\n';
+        return done ? kCommandDone : kCommandNotDone;
+    }
+    // The very same run on a scratch view of the files: what it writes stays
+    // in memory, and what it made is read back from there.
+    platform::ScratchFileSystem scratch(context.fs.System());
+    platform::FileServices scratchServices(scratch);
+    CommandContext trial{scratchServices, context.env, context.workDir, context.out, context.err};
+    CommandSession session(trial);
+    const bool ran = Create(session, options, outcome);
+    const bool done = ran && outcome.finished;
+    if (done) session.Forget();
+    else session.Report(false);
+    if (!ran) return kCommandNotDone;
+    ListAdded(session, outcome.made);
+    session.Report(false);
+    session.Out() << outcome.made << ' ' << command_texts::AreasWouldBeMade() << '\n';
+    return done ? kCommandDone : kCommandNotDone;
+}
+
+}  // namespace af::frame

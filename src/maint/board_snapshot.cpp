@@ -1,0 +1,68 @@
+#include "maint/board_snapshot.h"
+
+#include <algorithm>
+
+#include "area/area_record.h"
+#include "area/settings.h"
+#include "maint/area_files.h"
+#include "maint/maint_texts.h"
+#include "platform/little_endian.h"
+#include "platform/record_files.h"
+
+namespace af::maint {
+namespace {
+
+// More than any file of 65535 records holds: what lies beyond is not read.
+constexpr std::uint64_t kMostBytes = (kMaxRecords + 1) * area::kAreaRecordSize;
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+std::vector<std::uint16_t> WordsOf(const FileImage& file) {
+    std::vector<std::uint16_t> words(file.bytes.size() / kIndexEntrySize);
+    for (std::size_t k = 0; k < words.size(); ++k) words[k] = platform::LittleWord(file.bytes.data() + 2 * k);
+    return words;
+}
+
+// False after a box when the file is there but cannot be opened.
+bool ReadImage(files::FileConventions& files, const std::string& name, FileImage& image) {
+    image.name = name;
+    if (!files.FileExists(name)) {
+        if (!files.Fs().Exists(name)) return true;
+        files.Tk().Beep();
+        files.Tk().MessageBox(FileNotice(name, texts::CannotOpenExisting()));
+        return false;
+    }
+    platform::RecordFile file(files.Fs(), name);
+    file.OpenExisting(1);
+    files.Check(files::OpenFailureText(), name);
+    image.present = true;
+    image.size = RecordCount(files, file);
+    image.bytes.resize(static_cast<std::size_t>(std::min(image.size, kMostBytes)));
+    for (std::size_t done = 0; done < image.bytes.size();) {
+        const std::size_t k = std::min(kChunkBytes, image.bytes.size() - done);
+        file.Read(image.bytes.data() + done, k);
+        files.Check(files::ReadFailureText(), name);
+        done += k;
+    }
+    file.Close();
+    files.Check(files::CloseFailureText(), name);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> BoardSnapshot::Entries() const { return WordsOf(areaIndex); }
+std::vector<std::uint16_t> BoardSnapshot::BackupEntries() const { return WordsOf(backup); }
+std::uint64_t BoardSnapshot::Records() const { return areaFile.size / area::kAreaRecordSize; }
+
+std::optional<BoardSnapshot> ReadBoardSnapshot(files::FileConventions& files, SnapshotScope scope) {
+    BoardSnapshot board;
+    if (!ReadImage(files, AreaFileName(), board.areaFile) || !ReadImage(files, AreaIndexName(), board.areaIndex))
+        return std::nullopt;
+    if (scope == SnapshotScope::kAllFiles &&
+        (!ReadImage(files, AreaIndexBackupName(), board.backup) ||
+         !ReadImage(files, area::SettingsFileName(), board.settings)))
+        return std::nullopt;
+    return board;
+}
+
+}  // namespace af::maint

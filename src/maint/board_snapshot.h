@@ -1,0 +1,40 @@
+// The board's four files as they stand, each read whole in one pass, for the
+// commands that look at all of them at once (the area list, the board check,
+// creation that passes over areas already there). Never creates or changes
+// a file: a missing one is reported as missing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/file_conventions.h"
+
+namespace af::maint {
+
+struct FileImage {
+    std::string name;
+    bool present = false;
+    std::uint64_t size = 0;           // in bytes
+    std::vector<std::uint8_t> bytes;  // the first `size` bytes, at most kMostBytes of them
+};
+
+struct BoardSnapshot {
+    FileImage areaFile, areaIndex, backup, settings;
+
+    // AREAS.IDX's whole entries (a last odd byte is none).
+    std::vector<std::uint16_t> Entries() const;
+    std::vector<std::uint16_t> BackupEntries() const;
+    // Whole records of AREAS.DAT.
+    std::uint64_t Records() const;
+};
+
+// Which files to read besides AREAS.DAT and AREAS.IDX.
+enum class SnapshotScope { kAreaFiles, kAllFiles };
+
+// Nothing, after a box that says why, when a file is there but cannot be
+// opened. A failed read is fatal, as everywhere.
+std::optional<BoardSnapshot> ReadBoardSnapshot(files::FileConventions& files, SnapshotScope scope);
+
+}  // namespace af::maint
