@@ -32,6 +32,7 @@ void RecordFile::Bind(std::string name) { name_ = std::move(name); }
 void RecordFile::Adopt(FileHandle file, std::size_t recordSize) {
     if (file_ != kNoFile) Fs().Close(file_);
     file_ = file;
+    readOnly_ = false;
     recordSize_ = recordSize;
     position_ = 0;
     writeBuffer_.clear();
@@ -45,6 +46,20 @@ void RecordFile::OpenExisting(std::size_t recordSize) {
     int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
     if (error == 0) error = Fs().Open(path, OpenAccess::kReadWrite, true, file);
     if (error == 0) Adopt(file, recordSize);
+    Done(error);
+}
+
+void RecordFile::OpenForReading(std::size_t recordSize) {
+    FileHandle file = kNoFile;
+    std::string path;
+    int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
+    if (error == 0) error = Fs().Open(path, OpenAccess::kReadWrite, true, file);
+    const bool refused = error == EACCES || error == EPERM || error == EROFS;
+    if (refused) error = Fs().Open(path, OpenAccess::kReadOnly, true, file);
+    if (error == 0) {
+        Adopt(file, recordSize);
+        readOnly_ = refused;
+    }
     Done(error);
 }
 
@@ -206,7 +221,8 @@ std::uint8_t RecordFile::LockRange(std::uint16_t first, std::uint16_t count, boo
     const auto start = static_cast<std::uint32_t>(first * static_cast<std::uint32_t>(recordSize_));
     const auto length = static_cast<std::uint32_t>(count * static_cast<std::uint32_t>(recordSize_));
     // Lock results are returned, not kept for IOSucceeded.
-    const int error = Fs().Lock(file_, start, length, lock ? LockKind::kExclusive : LockKind::kUnlock);
+    const LockKind kind = !lock ? LockKind::kUnlock : readOnly_ ? LockKind::kShared : LockKind::kExclusive;
+    const int error = Fs().Lock(file_, start, length, kind);
     return static_cast<std::uint8_t>(error & 0xFF);
 }
 
