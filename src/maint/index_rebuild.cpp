@@ -62,6 +62,7 @@ public:
             // created anew, as the rebuild has always done it.
             new_.Truncate(0);
             Expect(files::CreateFailureText(), index_);
+            rewriting_ = true;
         }
     }
 
@@ -169,6 +170,12 @@ private:
     // The unfinished new index goes; AREAS.IDX is still the old one.
     [[noreturn]] void Fail(const std::string& message) {
         files_.NoteFileFailure(message);
+        // Written where it stands: the index keeps the whole entries that
+        // reached it, and the old one is whole in the backup.
+        if (rewriting_ && new_.IsOpen()) {
+            new_.Truncate(new_.BytesOnDisk() / kIndexEntrySize);
+            files_.IOSucceeded();
+        }
         replacement_.Abandon(new_);
         files_.FatalError(message);
     }
@@ -179,6 +186,7 @@ private:
     platform::FileReplacement replacement_;
     platform::RecordFile old_, new_;
     std::uint64_t oldEntries_ = 0;
+    bool rewriting_ = false;  // the index is being written where it stands
 };
 
 // Under the board lock: true when the AreaIndex still has the E entries the

@@ -187,12 +187,14 @@ bool RecordFile::AtEnd() {
 
 void RecordFile::Truncate(std::uint64_t records) {
     if (file_ == kNoFile) return Done(kNotOpen);
-    FlushWrites();  // whatever it leaves is cut below
+    // What was written goes out first; should that fail, the file is still
+    // cut, and the failure is the one reported.
+    const int flushError = FlushWrites();
     DropReadAhead();
     const std::uint64_t size = records * recordSize_;
     const int error = Fs().Truncate(file_, size);
     if (error == 0) onDiskEnd_ = std::min(onDiskEnd_, size);
-    Done(error);
+    Done(flushError != 0 ? flushError : error);
 }
 
 void RecordFile::Sync() {
