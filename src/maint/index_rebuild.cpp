@@ -171,9 +171,10 @@ private:
     [[noreturn]] void Fail(const std::string& message) {
         files_.NoteFileFailure(message);
         // Written where it stands: the index keeps the whole entries that
-        // reached it, and the old one is whole in the backup.
-        if (rewriting_ && new_.IsOpen()) {
-            new_.Truncate(new_.BytesOnDisk() / kIndexEntrySize);
+        // reached it (a write cut short is cut back to them), and the old
+        // one is whole in the backup.
+        if (rewriting_ && new_.IsOpen() && new_.FailedWriteEnd() % kIndexEntrySize != 0) {
+            new_.Truncate(new_.FailedWriteEnd() / kIndexEntrySize);
             files_.IOSucceeded();
         }
         replacement_.Abandon(new_);

@@ -37,7 +37,7 @@ void RecordFile::Adopt(FileHandle file, std::size_t recordSize) {
     position_ = 0;
     writeBuffer_.clear();
     readBuffer_.clear();
-    onDiskEnd_ = 0;
+    failedWriteEnd_ = 0;
 }
 
 void RecordFile::OpenExisting(std::size_t recordSize) {
@@ -98,7 +98,7 @@ int RecordFile::FlushWrites() {
     std::size_t done = 0;
     int error = Fs().WriteAt(file_, writeBuffer_.data(), writeBuffer_.size(), writeStart_, done);
     if (error == 0 && done != writeBuffer_.size()) error = EIO;
-    onDiskEnd_ = std::max(onDiskEnd_, writeStart_ + std::min(done, writeBuffer_.size()));
+    if (error != 0) failedWriteEnd_ = writeStart_ + std::min(done, writeBuffer_.size());
     writeBuffer_.clear();
     return error;
 }
@@ -193,8 +193,12 @@ void RecordFile::Truncate(std::uint64_t records) {
     DropReadAhead();
     const std::uint64_t size = records * recordSize_;
     const int error = Fs().Truncate(file_, size);
-    if (error == 0) onDiskEnd_ = std::min(onDiskEnd_, size);
     Done(flushError != 0 ? flushError : error);
+}
+
+void RecordFile::WriteOut() {
+    if (file_ == kNoFile) return Done(kNotOpen);
+    Done(FlushWrites());
 }
 
 void RecordFile::Sync() {

@@ -71,10 +71,14 @@ public:
     std::uint8_t LockRecords(std::uint16_t first, std::uint16_t count);
     std::uint8_t UnlockRecords(std::uint16_t first, std::uint16_t count);
 
-    // Bytes that reached the file system since the file was opened or
-    // created, counting the position where a failed write stopped (for
-    // cutting partial records).
-    std::uint64_t BytesOnDisk() const { return onDiskEnd_; }
+    // Hands the buffered writes to the file system, without forcing them
+    // to the disk: a failure of theirs shows here, apart from a failed Sync.
+    void WriteOut();
+
+    // Where the last failed write stopped: the byte offset up to which its
+    // data reached the file system (where it began when none did), for
+    // cutting off what it left half-way.
+    std::uint64_t FailedWriteEnd() const { return failedWriteEnd_; }
 
 private:
     FileSystem& Fs() { return services_.System(); }
@@ -96,7 +100,7 @@ private:
     std::uint64_t writeStart_ = 0;  // byte offset of writeBuffer_[0]
     std::vector<std::uint8_t> readBuffer_;
     std::uint64_t readStart_ = 0;  // byte offset of readBuffer_[0]
-    std::uint64_t onDiskEnd_ = 0;
+    std::uint64_t failedWriteEnd_ = 0;
 };
 
 }  // namespace af::platform

@@ -2,6 +2,7 @@
 // The texts are taken from their definitions in the sources, so a new text
 // is checked without being listed anywhere.
 // Usage: stored_texts_absent PROGRAM SOURCE_DIR
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,19 @@ std::string Unescape(const std::string& body) {
     return out;
 }
 
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// True when `text` stands in the image as a text of its own. An occurrence
+// that continues a word is part of a longer name, as in the sanitizers'
+// tables of variable names ("fileName:14" holds "Name:"), not a copy.
+bool PlainCopyIn(const std::string& image, const std::string& text) {
+    for (std::size_t at = image.find(text); at != std::string::npos; at = image.find(text, at + 1)) {
+        if (at > 0 && IsWordChar(text.front()) && IsWordChar(image[at - 1])) continue;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,7 +74,7 @@ int main(int argc, char** argv) {
             const std::string text = Unescape((*m)[1].str());
             if (text.size() < 5) continue;  // too short to tell from chance bytes
             ++checked;
-            if (image.find(text) != std::string::npos) {
+            if (PlainCopyIn(image, text)) {
                 std::fprintf(stderr, "plain text in the program: \"%s\"\n", text.c_str());
                 ++found;
             }

@@ -63,7 +63,7 @@ struct Board {
 board::SourceConfigImage BigSource() {
     board::BoardOptions o;
     o.areas = 400000;
-    o.groups = 26;
+    o.groups = 6;  // some 50000 areas of group A: far more than are made before the end
     o.kind3Ratio = 0.75;
     return board::SyntheticSource(o);
 }

@@ -28,7 +28,8 @@ constexpr std::size_t kRecord = 224;
 constexpr int kAreas = 30000;  // enough for a creation to be caught in the middle
 constexpr std::string_view kBusy = "Another copy is changing the board's files; nothing was done.";
 constexpr std::string_view kIndexChanged = "AREAS.IDX was changed by another copy; nothing was done.";
-constexpr std::string_view kCreated = "The message areas have been created.";
+// The completion box, with the number of areas made.
+std::string Created(long areas) { return "The message areas have been created: " + std::to_string(areas) + "."; }
 
 struct TwoCopies {
     explicit TwoCopies(const Makeboard& makeboard = {{"--areas", std::to_string(kAreas), "--groups", "1",
@@ -103,13 +104,13 @@ TEST(TwoCopies, CreateAgainstCreate) {
     t.b->Press(PtyHarness::FunctionKey(10));
     EXPECT_EQ(TakeBox(*t.b), kBusy);
     t.a->Signal(SIGCONT);
-    EXPECT_EQ(TakeBox(*t.a), kCreated);
+    EXPECT_EQ(TakeBox(*t.a), Created(kAreas));
     EXPECT_EQ(t.Size("AREAS.DAT"), kAreas * kRecord);
     EXPECT_EQ(t.Index(), Numbered(1, kAreas));
 
     // Once the first has finished, the second makes its areas after them.
     t.b->Press(PtyHarness::FunctionKey(10));
-    EXPECT_EQ(TakeBox(*t.b), kCreated);
+    EXPECT_EQ(TakeBox(*t.b), Created(kAreas));
     EXPECT_EQ(t.Size("AREAS.DAT"), 2 * kAreas * kRecord);
     EXPECT_EQ(t.Index(), Numbered(1, 2 * kAreas));
 }
@@ -137,7 +138,7 @@ TEST(TwoCopies, CreateAgainstInsert) {
     t.b->Press(PtyHarness::FunctionKey(10));
     EXPECT_EQ(TakeBox(*t.b), kBusy);
     t.a->Signal(SIGCONT);
-    EXPECT_EQ(TakeBox(*t.a), kCreated);
+    EXPECT_EQ(TakeBox(*t.a), Created(kAreas));
 
     t.b->Press(PtyHarness::FunctionKey(10));
     EXPECT_EQ(TakeBox(*t.b), kIndexChanged);

@@ -40,8 +40,10 @@ std::vector<Fault> FaultsFor(FileOp op) {
 std::string FaultName(const Fault& fault) { return fault.partial ? "half done" : "refused"; }
 
 // The failure texts the program may name a failed operation by; none where
-// a failure is not reported (locks). Buffered writes reach the file system
-// at whichever operation hands them on.
+// a failure is not reported (locks). A cut is reported when it gives back
+// the room creation took in the index; the cutting of a record written
+// half-way follows a failure already reported. Buffered writes reach the
+// file system at whichever operation hands them on.
 std::vector<std::string> FailureTexts(FileOp op) {
     switch (op) {
     // An old backup that the existence test cannot open and close again is

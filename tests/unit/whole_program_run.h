@@ -24,7 +24,7 @@ namespace af::testing {
 // A box that tells of trouble: a failure, or a file a path cannot use.
 inline bool IsTroubleBox(const std::string& box) {
     namespace t = maint::texts;
-    if (box.rfind("Error", 0) == 0 || box == t::CreationStopped()) return true;
+    if (box.rfind("Error", 0) == 0 || box.rfind(t::CreationStopped(), 0) == 0) return true;
     if (box == files::BoardBusyText() || box == files::BoardLockFailedText()) return true;
     for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(), t::IndexChanged(),
                                        t::AreaFileBeyondLimit(), t::AreaIndexBeyondLimit()})
