@@ -72,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "the configurations are never written");
     fuzz::Require(now["AREAFORG.SET"] && now["AREAFORG.SET"]->size() == testing::kRecordBytes,
                   "the settings file is one record");
-    fuzz::Require(!now["AREAS.$$$"] && !now["AREAFORG.$$$"], "no temporary file stays");
+    fuzz::Require(!now.HasTemporaries(), "no temporary file stays");
     return 0;
 }

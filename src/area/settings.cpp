@@ -1,6 +1,8 @@
 #include "area/settings.h"
 
 #include "area/area_texts.h"
+#include "files/board_change.h"
+#include "platform/file_replacement.h"
 #include "platform/record_files.h"
 
 namespace af::area {
@@ -8,19 +10,11 @@ namespace {
 
 // After a failed step of a save: the temporary file goes, the old settings
 // file stays, and the run ends with the step's failure text.
-[[noreturn]] void AbandonSave(files::FileConventions& files, platform::RecordFile& temp,
-                              const std::string& failureText) {
-    platform::FileServices& fs = files.Fs();
+[[noreturn]] void AbandonSave(files::FileConventions& files, platform::FileReplacement& replacement,
+                              platform::RecordFile& temp, const std::string& failureText) {
     const std::string message = files::FailureMessage(failureText, SettingsFileName());
     files.NoteFileFailure(message);
-    if (temp.IsOpen()) {
-        temp.Close();
-        fs.IOSucceeded();  // the file is abandoned; only the erase below matters
-    }
-    if (fs.Exists(temp.Name())) {
-        fs.Erase(temp.Name());
-        fs.IOSucceeded();  // nothing more can be done about a temporary file that stays
-    }
+    replacement.Abandon(temp);
     files.FatalError(message);
 }
 
@@ -55,26 +49,33 @@ void LoadSettings(files::FileConventions& files, AreaRecord& globalRecord) {
     globalRecord = stored;
 }
 
-void SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord) {
+bool SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord) {
+    files::BoardChange change(files);
+    if (!change.Begin()) return false;  // the template stays in memory for the next save
     const std::string name = SettingsFileName();
-    platform::FileServices& fs = files.Fs();
-    platform::RecordFile temp(fs, texts::SettingsTempName());
+    // Where AREAFORG.SET is a link, the file it leads to is replaced.
+    platform::FileReplacement replacement(files.Fs(), name);
+    platform::RecordFile temp(files.Fs());
+    const auto abandon = [&](const std::string& failureText) {
+        AbandonSave(files, replacement, temp, failureText);
+    };
 
-    temp.Create(kAreaRecordSize);
-    if (!files.IOSucceeded()) AbandonSave(files, temp, files::CreateFailureText());
+    replacement.Begin(temp, kAreaRecordSize, texts::SettingsTempName());
+    if (!files.IOSucceeded()) abandon(files::CreateFailureText());
     temp.Write(globalRecord.Raw().data());
-    if (!files.IOSucceeded()) AbandonSave(files, temp, files::WriteFailureText());
+    if (!files.IOSucceeded()) abandon(files::WriteFailureText());
     // The record must be on the disk before it takes the old file's place.
     temp.Sync();
-    if (!files.IOSucceeded()) AbandonSave(files, temp, files::WriteFailureText());
+    if (!files.IOSucceeded()) abandon(files::WriteFailureText());
     temp.Close();
-    if (!files.IOSucceeded()) AbandonSave(files, temp, files::CloseFailureText());
-    fs.Replace(temp.Name(), name);
-    if (!files.IOSucceeded()) AbandonSave(files, temp, files::WriteFailureText());
+    if (!files.IOSucceeded()) abandon(files::CloseFailureText());
+    replacement.PutInPlace(temp);
+    if (!files.IOSucceeded()) abandon(files::WriteFailureText());
     // The new file is in place; a crash before the directory reaches the
     // disk could still bring back the old one, so that failure is reported.
-    fs.SyncDirectoryOf(name);
+    replacement.FlushPlace();
     files.Check(files::WriteFailureText(), name);
+    return true;
 }
 
 }  // namespace af::area

@@ -25,6 +25,8 @@ void LoadSettings(files::FileConventions& files, AreaRecord& globalRecord);
 // Writes the GlobalRecord as the settings file's one record. The record goes
 // to a temporary file that is flushed to the disk and then renamed over the
 // old file, so a failed save leaves the old file whole. Failures are fatal.
-void SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord);
+// The save is a change of the board: while another copy holds it, nothing
+// is written, a box says so, and the result is false.
+bool SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord);
 
 }  // namespace af::area

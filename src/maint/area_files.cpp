@@ -1,6 +1,7 @@
 #include "maint/area_files.h"
 
 #include "area/area_record.h"
+#include "files/board_change.h"
 #include "maint/maint_texts.h"
 
 namespace af::maint {
@@ -10,6 +11,18 @@ namespace {
 void TellAboutFile(screen::Toolkit& tk, std::string_view fileName, std::string_view text) {
     tk.Beep();
     tk.MessageBox(FileNotice(fileName, text));
+}
+
+// A file just made goes to disk, and then its name with the directory;
+// a failure of either is fatal with the write-failure text.
+void FlushNewFile(files::FileConventions& files, platform::RecordFile& file) {
+    file.Sync();
+    files.Check(files::WriteFailureText(), file.Name());
+}
+
+void FlushNameOf(files::FileConventions& files, const std::string& name) {
+    files.Fs().SyncDirectoryOf(name);
+    files.Check(files::WriteFailureText(), name);
 }
 
 }  // namespace
@@ -94,7 +107,12 @@ bool EnsureAreaFiles(files::FileConventions& files) {
     screen::Toolkit& tk = files.Tk();
     const std::string areaFile = AreaFileName();
     const std::string areaIndex = AreaIndexName();
+    if (Probe(files, areaFile) == Presence::kUsable && Probe(files, areaIndex) == Presence::kUsable) return true;
 
+    // Anything else is looked at again under the board lock: another copy
+    // may be making the files this moment, and two must never make them.
+    files::BoardChange change(files);
+    if (!change.Begin()) return false;
     const Presence dat = Probe(files, areaFile);
     if (dat == Presence::kUnusable) {
         TellAboutFile(tk, areaFile, texts::CannotOpenExisting());
@@ -111,18 +129,23 @@ bool EnsureAreaFiles(files::FileConventions& files) {
         TellAboutFile(tk, areaIndex, texts::IndexMissing());
         return false;
     }
-    // The index comes first: a run stopped between the two leaves an index
-    // alone, which the next run completes with an empty AreaFile, never an
-    // AreaFile without its index, which every later run would refuse.
+    // The index comes first, and is on disk with its name before the
+    // AreaFile is made: a run stopped or a power cut between the two leaves
+    // an index alone, which the next run completes with an empty AreaFile,
+    // never an AreaFile without its index, which every later run would refuse.
     platform::RecordFile file(files.Fs());
     if (idx == Presence::kMissing) {
         BindAreaIndex(file);
         CreateAreaIndex(files, file);
+        FlushNewFile(files, file);
         CloseAreaIndex(files, file);
+        FlushNameOf(files, AreaIndexName());
     }
     BindAreaFile(file);
     CreateAreaFile(files, file);
+    FlushNewFile(files, file);
     CloseAreaFile(files, file);
+    FlushNameOf(files, AreaFileName());
     return true;
 }
 

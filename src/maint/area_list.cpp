@@ -13,9 +13,6 @@
 namespace af::maint {
 namespace {
 
-using screen::key::kEnd;
-using screen::key::kHome;
-
 constexpr std::uint8_t kFrameAttr = 0x0B;
 constexpr std::uint8_t kTitleLeadAttr = 0x1B;
 constexpr std::uint8_t kTitleAttr = 0x1E;
@@ -44,19 +41,20 @@ constexpr std::uint8_t kBottomRow = 23;
 constexpr std::uint8_t kLeftCol = 0;
 constexpr std::uint8_t kRightCol = 79;
 
-// Columns of a line, which fills columns 1 to 78.
+// A line fills columns 1 to 78: the mark, the position and the record
+// number (or "empty") right-aligned in 5 each, the flag, then the name,
+// JAMbase, type and group, a blank between each two, under the column heads.
 constexpr std::uint8_t kMarkCol = 1;
-constexpr std::uint8_t kPositionCol = 2;  // right-aligned in 5
-constexpr std::uint8_t kRecordCol = 8;    // right-aligned in 5, or "empty"
 constexpr std::uint8_t kFlagCol = 13;
-constexpr std::uint8_t kNameCol = 15;
-constexpr std::uint8_t kNameWidth = 22;
-constexpr std::uint8_t kJamBaseCol = 38;
-constexpr std::uint8_t kJamBaseWidth = 24;
-constexpr std::uint8_t kTypeCol = 63;
-constexpr std::uint8_t kTypeWidth = 9;
-constexpr std::uint8_t kGroupCol = 73;  // right-aligned in 5
-constexpr std::uint8_t kLineWidth = 78;
+constexpr std::size_t kNumberWidth = 5;
+constexpr std::size_t kNameWidth = 22;
+constexpr std::size_t kJamBaseWidth = 24;
+constexpr std::size_t kTypeWidth = 9;
+constexpr std::size_t kLineWidth = 78;
+static_assert(kMarkCol + 1 + kNumberWidth + 1 + kNumberWidth == kFlagCol);
+static_assert(kFlagCol + 2 + kNameWidth + 1 + kJamBaseWidth + 1 + kTypeWidth + 1 + kNumberWidth <=
+              kMarkCol + kLineWidth);
+// The details and the notes set into the frame lines.
 constexpr std::uint8_t kDetailCol = 11;
 constexpr std::uint8_t kNoteCol = 2;
 
@@ -69,6 +67,7 @@ constexpr char kPastEndFlag = '!';
 constexpr char kSharedFlag = '=';
 // The record column of a position that names no record.
 constexpr std::string_view kEmptyRecord = "empty";
+static_assert(kEmptyRecord.size() == kNumberWidth);
 
 std::string Number(std::uint32_t n) { return std::to_string(n); }
 
@@ -84,7 +83,7 @@ std::string Fitted(std::string_view text, std::size_t width) {
 
 // A text set into a frame line from column 2, a blank on either side,
 // clear of the line's right end.
-std::string SetIntoLine(std::string_view text) { return ' ' + std::string(text.substr(0, 74)) + ' '; }
+std::string SetIntoLine(std::string_view text) { return ' ' + std::string(text.substr(0, 75)) + ' '; }
 
 // The parts with one blank between each two.
 std::string Joined(std::initializer_list<std::string> parts) {
@@ -129,8 +128,7 @@ std::string ChangeNote(const PendingChange& change, std::uint32_t positions) {
     switch (change.kind) {
     case PendingChange::Kind::kInsert:
         if (p > positions)
-            return Joined({texts::ListInsert1(), Number(n), texts::ListAppend(), Number(positions) + ':',
-                           texts::ListNothingMoves()});
+            return Joined({texts::ListInsert1(), Number(n), texts::ListAppend(), texts::ListNothingMoves()});
         return Joined({texts::ListInsert1(), Number(n), texts::ListInsert2(), Number(p) + ':', Number(p),
                        texts::ListTo(), Number(positions), texts::ListMoveDown(), Number(n)});
     case PendingChange::Kind::kRemove: {
@@ -177,8 +175,8 @@ private:
         case screen::key::kDown: cursor_.Down(); break;
         case screen::key::kPgUp: cursor_.PageUp(); break;
         case screen::key::kPgDn: cursor_.PageDown(); break;
-        case kHome: cursor_.Home(); break;
-        case kEnd: cursor_.End(); break;
+        case screen::key::kHome: cursor_.Home(); break;
+        case screen::key::kEnd: cursor_.End(); break;
         default: break;  // Enter only ends a typed position
         }
     }
@@ -205,12 +203,13 @@ private:
         tk_.WriteAt(static_cast<std::uint8_t>(kRightCol - 1 - totals.size()), kTopRow, kTotalsAttr, totals);
 
         tk_.WriteAt(kMarkCol, kHeadRow, kHeadAttr, texts::ListHeads());
-        tk_.WriteAt(kNoteCol, kNameRow, kLabelAttr, texts::ListNameLabel());
-        tk_.WriteAt(kNoteCol, kJamBaseRow, kLabelAttr, texts::ListJamBaseLabel());
+        // The labels of the two fields on the Global Record form.
+        tk_.WriteAt(kNoteCol, kNameRow, kLabelAttr, "Name");
+        tk_.WriteAt(kNoteCol, kJamBaseRow, kLabelAttr, "JAMbase");
 
         const std::string change = ChangeNote(change_, board_.Positions());
         if (!change.empty()) tk_.WriteAt(kNoteCol, kRuleRow, kNoteAttr, SetIntoLine(change));
-        if (board_.Positions() == 0) tk_.WriteAt(kPositionCol, kFirstLineRow, kLineAttr, texts::ListNoPositions());
+        if (board_.Positions() == 0) tk_.WriteAt(kNoteCol, kFirstLineRow, kLineAttr, texts::ListNoPositions());
     }
 
     // What a key may change: the lines, the details, the note, the help line.
@@ -240,15 +239,15 @@ private:
         const LineMark mark = MarkOf(change_, line.position, board_.Positions());
         std::string text;
         text += MarkChar(mark);
-        text += RightAligned(Number(line.position), 5) + ' ';
-        text += line.record == 0 ? std::string(kEmptyRecord) : RightAligned(Number(line.record), 5);
+        text += RightAligned(Number(line.position), kNumberWidth) + ' ';
+        text += line.record == 0 ? std::string(kEmptyRecord) : RightAligned(Number(line.record), kNumberWidth);
         text += FlagChar(line);
         text += ' ';
         if (line.hasArea) {
             text += Fitted(line.name, kNameWidth) + ' ';
             text += Fitted(line.jamBase, kJamBaseWidth) + ' ';
             text += Fitted(area::TypeName(line.type), kTypeWidth) + ' ';
-            text += RightAligned(Number(line.group), 5);
+            text += RightAligned(Number(line.group), kNumberWidth);
         }
         const std::uint8_t attr = current ? kCurrentAttr : mark == LineMark::kDropped ? kDroppedAttr : kLineAttr;
         tk_.WriteAt(kMarkCol, row, attr, Fitted(text, kLineWidth));
@@ -272,9 +271,9 @@ void AreaList(files::FileConventions& files, const PendingChange& change) {
     const std::optional<AreaBoard> board = LoadAreaBoard(files);
     if (!board) return;
     // Without a saved screen the list could not give the screen back.
-    if (tk.SaveRect(0, 0, static_cast<std::uint8_t>(tk.ScreenCols() - 1), static_cast<std::uint8_t>(tk.ScreenRows() - 1)) <
-        0)
-        return tk.Beep();
+    const auto right = static_cast<std::uint8_t>(tk.ScreenCols() - 1);
+    const auto bottom = static_cast<std::uint8_t>(tk.ScreenRows() - 1);
+    if (tk.SaveRect(0, 0, right, bottom) < 0) return tk.Beep();
     AreaListView(tk, *board, change).Run();
     tk.CloseSaved(true);
 }

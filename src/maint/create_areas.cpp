@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/board_change.h"
 #include "files/source_header.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
@@ -48,8 +49,12 @@ bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const st
     return header && kBlockArea + header->DefinitionsBehindHeader() == areaOffset;
 }
 
-// Appends areas to both files, keeping every entry it writes pointing at a
-// whole record, and stops the run at the first write failure or full file.
+// Appends areas to both files in batches, so that every entry it writes
+// names a record on disk, and stops the run at the first failure or full
+// file. Before a batch's records are written, room for their entries is
+// taken at the end of the AreaIndex (zero entries, flushed): a disk that
+// fills up with records still takes the entries of those that stay. The
+// entries are written over that room once the records have been flushed.
 class AreaAppender {
 public:
     AreaAppender(files::FileConventions& files, RecordFile& areaFile, RecordFile& areaIndex, std::uint64_t records,
@@ -58,9 +63,9 @@ public:
           entries_(entries), firstEntries_(entries) {}
 
     bool Stopped() const { return stopped_; }
+    bool Failed() const { return failed_; }
     // Areas made in this run whose entries are in the AreaIndex.
     std::uint64_t AreasIndexed() const { return entries_ - firstEntries_; }
-    bool Failed() const { return failed_; }
 
     // False, after a box that says so, when either file holds the most a
     // 16-bit number can count.
@@ -72,7 +77,7 @@ public:
         else if (entries_ + pending_.size() >= kMaxRecords)
             notice = FileNotice(AreaIndexName(), texts::AreaIndexFull());
         if (notice.empty()) return true;
-        Commit();
+        Finish();
         if (!stopped_) {
             tk_.Beep();
             tk_.MessageBox(notice);
@@ -81,68 +86,153 @@ public:
         return false;
     }
 
-    void Append(const area::AreaRecord& record) {
+    // Appends one area; at most `stillToCome` more may follow it.
+    void Append(const area::AreaRecord& record, std::uint64_t stillToCome) {
+        if (stopped_) return;
+        if (pending_.size() == reserved_) {
+            if (!pending_.empty() && !PutBatchOnDisk()) return;
+            if (!Reserve(BatchAfter(stillToCome))) return;
+        }
         dat_.Write(record.Raw().data(), 1);
-        if (!files_.IOSucceeded()) return AreaFileFailed();
+        if (!files_.IOSucceeded()) return AreaFileWriteFailed();
         ++records_;
         pending_.push_back(static_cast<std::uint16_t>(records_));
-        if (pending_.size() == kCreationBatchRecords) Commit();
     }
 
-    // As Commit, for a run that is being ended under it (the terminal has
+    // Puts the records written so far on disk, then their entries, and
+    // gives back the room they did not take.
+    void Finish() {
+        if (stopped_ || (pending_.empty() && reserved_ == 0)) return;
+        if (!pending_.empty() && !PutBatchOnDisk()) return;
+        GiveBackRoom();
+    }
+
+    // As Finish, for a run that is being ended under it (the terminal has
     // gone): no box is shown, as none could be answered.
-    void CommitQuietly() {
+    void FinishQuietly() {
         quiet_ = true;
-        Commit();
-    }
-
-    // Puts the written records on disk, then their entries.
-    void Commit() {
-        if (pending_.empty() || stopped_) return;
-        dat_.Sync();
-        if (!files_.IOSucceeded()) return AreaFileFailed();
-        recordsOnDisk_ = records_;
-        WriteEntries();
+        Finish();
     }
 
 private:
-    void WriteEntries() {
+    // Entries the next batch takes room for: never more than the areas that
+    // may still come, nor more than either file can count.
+    std::uint64_t BatchAfter(std::uint64_t stillToCome) const {
+        return std::min({static_cast<std::uint64_t>(kCreationBatchRecords), stillToCome + 1, kMaxRecords - records_,
+                         kMaxRecords - entries_});
+    }
+
+    // Zero entries past the last one, flushed to disk together with the
+    // entries written before them. A disk that takes only some of them
+    // makes the batch smaller.
+    bool Reserve(std::uint64_t count) {
+        const std::vector<std::uint8_t> zeros(count * kIndexEntrySize, 0);
+        idx_.Seek(entries_);
+        idx_.Write(zeros.data(), count);
+        idx_.WriteOut();
+        if (!files_.IOSucceeded()) {
+            const std::uint64_t reached = idx_.FailedWriteEnd() / kIndexEntrySize;
+            count = reached > entries_ ? std::min(count, reached - entries_) : 0;
+            if (count == 0) return AreaIndexFailed();
+            idx_.Truncate(entries_ + count);  // a half entry
+            if (!files_.IOSucceeded()) return AreaIndexFailed();
+        }
+        idx_.Sync();
+        if (!files_.IOSucceeded()) return AreaIndexFailed();
+        reserved_ = count;
+        return true;
+    }
+
+    // The batch's records to disk, then their entries into the room taken
+    // for them (flushed with the next room, or when the room is given back).
+    bool PutBatchOnDisk() {
+        dat_.WriteOut();
+        if (!files_.IOSucceeded()) return AreaFileWriteFailed(), false;
+        dat_.Sync();
+        if (!files_.IOSucceeded()) return AreaFileFlushFailed(), false;
+        recordsOnDisk_ = records_;
+        return WriteEntries();
+    }
+
+    bool WriteEntries() {
         std::vector<std::uint8_t> bytes(pending_.size() * kIndexEntrySize);
         for (std::size_t i = 0; i < pending_.size(); ++i)
             platform::PutLittleWord(bytes.data() + i * kIndexEntrySize, pending_[i]);
+        idx_.Seek(entries_);
         idx_.Write(bytes.data(), pending_.size());
-        if (!files_.IOSucceeded()) return AreaIndexFailed();
-        idx_.Sync();
-        if (!files_.IOSucceeded()) return AreaIndexFailed();
+        idx_.WriteOut();
+        if (!files_.IOSucceeded()) {
+            // The whole entries that reached the file name records on disk.
+            const std::uint64_t reached = idx_.FailedWriteEnd() / kIndexEntrySize;
+            if (reached > entries_) entries_ += std::min<std::uint64_t>(pending_.size(), reached - entries_);
+            return AreaIndexFailed();
+        }
         entries_ += pending_.size();
+        reserved_ -= pending_.size();
         pending_.clear();
+        return true;
     }
 
-    // A record is cut off where the write stopped; the whole ones before it
-    // get their entries.
-    void AreaFileFailed() {
+    // Cuts off the room no record took and flushes the entries.
+    void GiveBackRoom() {
+        if (reserved_ > 0) {
+            idx_.Truncate(entries_);
+            if (!files_.IOSucceeded()) return static_cast<void>(AreaIndexFailed());
+            reserved_ = 0;
+        }
+        idx_.Sync();
+        if (!files_.IOSucceeded()) static_cast<void>(AreaIndexFailed());
+    }
+
+    void Stop(const std::string& fileName) {
         stopped_ = failed_ = true;
-        files_.NoteFileFailure(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
-        if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaFileName()));
+        const std::string message = files::FailureMessage(files::WriteFailureText(), fileName);
+        files_.NoteFileFailure(message);
+        if (!quiet_) tk_.ErrorBox(message);
+    }
+
+    // A record write failed: the record it stopped in is cut off, and the
+    // whole ones before it get their entries once they are flushed.
+    void AreaFileWriteFailed() {
+        Stop(AreaFileName());
         const std::uint64_t whole =
-            std::min(records_, std::max(recordsOnDisk_, dat_.BytesOnDisk() / area::kAreaRecordSize));
+            std::min(records_, std::max(recordsOnDisk_, dat_.FailedWriteEnd() / area::kAreaRecordSize));
         dat_.Truncate(whole);
         files_.IOSucceeded();  // a record left cut short is overwritten by the next run
+        records_ = whole;
         pending_.resize(static_cast<std::size_t>(whole - recordsOnDisk_));
-        records_ = recordsOnDisk_ = whole;
-        if (!pending_.empty()) WriteEntries();
+        if (!pending_.empty()) {
+            dat_.Sync();
+            if (!files_.IOSucceeded()) return AreaFileFlushFailed();
+            recordsOnDisk_ = whole;
+            if (!WriteEntries()) return;
+        }
+        GiveBackRoom();
     }
 
-    void AreaIndexFailed() {
-        stopped_ = failed_ = true;
-        files_.NoteFileFailure(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
-        if (!quiet_) tk_.ErrorBox(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
-        const std::uint64_t reached = idx_.BytesOnDisk() / kIndexEntrySize;
-        const std::uint64_t whole = std::min<std::uint64_t>(entries_ + pending_.size(), std::max(entries_, reached));
-        idx_.Truncate(whole);
-        files_.IOSucceeded();
-        entries_ = whole;
+    // A flush of the records failed: which of them are on disk is not
+    // known (a later flush may report success for what this one lost), so
+    // none gets an entry, and they are cut off.
+    void AreaFileFlushFailed() {
+        if (!failed_) Stop(AreaFileName());
+        dat_.Truncate(recordsOnDisk_);
+        files_.IOSucceeded();  // records past the last entry are overwritten by the next run
+        records_ = recordsOnDisk_;
         pending_.clear();
+        GiveBackRoom();
+    }
+
+    // The index could not take its entries or its room: whatever is past
+    // the entries known to be whole is cut off, as far as the disk lets.
+    bool AreaIndexFailed() {
+        Stop(AreaIndexName());
+        idx_.Truncate(entries_);
+        files_.IOSucceeded();
+        idx_.Sync();
+        files_.IOSucceeded();
+        reserved_ = 0;
+        pending_.clear();
+        return false;
     }
 
     screen::Toolkit& tk_;
@@ -151,8 +241,9 @@ private:
     RecordFile& idx_;
     std::uint64_t records_;        // in the AreaFile, written or buffered
     std::uint64_t recordsOnDisk_;  // of those, known to be on disk
-    std::uint64_t entries_;        // in the AreaIndex
+    std::uint64_t entries_;        // in the AreaIndex, not counting the room
     const std::uint64_t firstEntries_;
+    std::uint64_t reserved_ = 0;          // zero entries past entries_, room for the batch
     std::vector<std::uint16_t> pending_;  // entries of the records past recordsOnDisk_
     bool stopped_ = false;
     bool failed_ = false;
@@ -180,7 +271,9 @@ void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::
 void CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,
                  screen::Spinner& spinner) {
     screen::Toolkit& tk = files.Tk();
-    if (!EnsureAreaFiles(files)) return;
+    // The record and entry counts are read below, under the lock.
+    files::BoardChange change(files);
+    if (!change.Begin() || !EnsureAreaFiles(files)) return;
     const std::string& sourceName = request.sourceFileName;
 
     RecordFile source(files.Fs(), request.sourceConfigPath);
@@ -229,9 +322,12 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
     const auto readFailed = [&] {
         const std::string message = files::FailureMessage(files::ReadFailureText(), sourceName);
         files.NoteFileFailure(message);
-        appender.Commit();  // the areas made so far stay in both files
+        appender.Finish();  // the areas made so far stay in both files
         files.FatalError(message);
     };
+    // Bounds the room taken in the index for what may still come.
+    const std::uint64_t sourceSize = source.Size();
+    if (!files.IOSucceeded()) readFailed();
     try {
         for (;;) {
             const bool atEnd = source.AtEnd();
@@ -243,30 +339,33 @@ void CreateAreas(files::FileConventions& files, const CreationRequest& request, 
             if (!TakesDefinition(def.data(), request.selectedGroup)) continue;
             if (!appender.Room()) break;
             FillFromDefinition(def.data(), request.nameSource, globalRecord);
-            appender.Append(globalRecord);
+            const std::uint64_t read = source.Position();
+            appender.Append(globalRecord, read < sourceSize ? (sourceSize - read) / kSourceAreaDefSize : 0);
             if (appender.Stopped()) break;
         }
     } catch (platform::EndRequested& end) {
         // Asked to end in the middle: the areas made so far get their
         // entries before the files close, and the sysop learns how many
         // there are once the screen is gone.
-        appender.CommitQuietly();
+        appender.FinishQuietly();
         end.report = texts::CreationEndedReport1() + std::to_string(appender.AreasIndexed()) +
                      texts::CreationEndedReport2() + AreaIndexName() + '.';
         throw;
     } catch (...) {
         // The run is ended under the work (the terminal went away): the
         // areas made so far get their entries before the files close.
-        appender.CommitQuietly();
+        appender.FinishQuietly();
         throw;
     }
-    appender.Commit();
+    appender.Finish();
     tk.ClearActivityCell();
     closeAll();
 
     if (appender.Stopped() && !appender.Failed()) return;  // the full file was reported
     tk.Beep();
-    tk.MessageBox(appender.Failed() ? texts::CreationStopped() : texts::CreationDone());
+    std::string done = appender.Failed() ? texts::CreationStopped() : texts::CreationDone();
+    done += ' ' + std::to_string(appender.AreasIndexed()) + '.';
+    tk.MessageBox(done);
 }
 
 }  // namespace af::maint

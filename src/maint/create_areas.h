@@ -25,11 +25,14 @@ struct CreationRequest {
 // One area definition of the source configuration.
 inline constexpr std::size_t kSourceAreaDefSize = 190;
 
-// Records go to the AreaFile in batches of this many; a batch's index
-// entries follow once its records are on disk, so no entry names a record
-// that is not there. Each batch costs two flushes to disk, so a batch is
-// large: a full AreaFile takes two.
-inline constexpr std::size_t kCreationBatchRecords = 32768;
+// Records go to the AreaFile in batches of at most this many. Room for a
+// batch's entries is taken at the end of the AreaIndex before its records
+// are written, and the entries follow once the records are on disk, so a
+// full disk still takes them and no entry names a record that is not there.
+// Each batch costs two flushes to disk; a power cut during one may leave its
+// room behind as empty positions at the end of the index, so a batch is
+// large, but not too large.
+inline constexpr std::size_t kCreationBatchRecords = 4096;
 
 // Leaves the GlobalRecord's Name and JAMbase as the last area made took them.
 void CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,

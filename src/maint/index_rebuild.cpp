@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "files/board_change.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
+#include "platform/file_replacement.h"
 
 namespace af::maint {
 namespace {
@@ -31,7 +33,9 @@ std::string NameOnDisk(platform::FileServices& services, const std::string& name
 }
 
 // One rebuild: the old index is read through its backup name, the new one
-// is written under a name of its own until it is complete.
+// is written under a name of its own until it is complete. Where AREAS.IDX
+// is a symbolic link, the file it leads to is the index: backed up, and
+// replaced beside itself.
 class Rebuild {
 public:
     explicit Rebuild(files::FileConventions& files)
@@ -40,22 +44,25 @@ public:
           index_(AreaIndexName()),
           backup_(NameOnDisk(files.Fs(), AreaIndexBackupName())),
           newName_(texts::AreaIndexNewName()),
+          replacement_(fs_, index_),
           old_(fs_, backup_),
-          new_(fs_, newName_) {
-        // The older backup makes way for the index as it is now.
-        if (fs_.Exists(backup_)) {
+          new_(fs_) {
+        // The older backup makes way for the index as it is now, if it can
+        // be opened; one that is there but cannot be opened stays, and
+        // the index cannot take its name.
+        if (files_.FileExists(backup_)) {
             fs_.Erase(backup_);
             Expect(texts::EraseFailure(), backup_);
         }
-        fs_.LinkOrCopy(index_, backup_);
+        if (!replacement_.Resolved()) Fail(RenameMessage(index_, backup_));
+        fs_.LinkOrCopy(replacement_.Target(), backup_);
         if (!files_.IOSucceeded()) Fail(RenameMessage(index_, backup_));
         old_.OpenExisting(kIndexEntrySize);
         Expect(files::OpenFailureText(), backup_);
         oldEntries_ = old_.Size();
         Expect(texts::SizeFailure(), backup_);
-        new_.Create(kIndexEntrySize);
+        replacement_.Begin(new_, kIndexEntrySize, newName_);
         Expect(files::CreateFailureText(), index_);
-        created_ = true;
     }
 
     // Copies up to `count` entries, fewer when the old index ends first.
@@ -97,10 +104,15 @@ public:
         Expect(files::CloseFailureText(), index_);
         old_.Close();
         Expect(files::CloseFailureText(), index_);
-        fs_.Replace(newName_, index_);
+        // The backup's name must be on the disk before the index it holds
+        // is replaced; in the index's directory the one flush below does both.
+        if (platform::DirectoryOf(backup_) != platform::DirectoryOf(replacement_.Target())) {
+            fs_.SyncDirectoryOf(backup_);
+            Expect(files::WriteFailureText(), backup_);
+        }
+        replacement_.PutInPlace(new_);
         if (!files_.IOSucceeded()) Fail(RenameMessage(newName_, index_));
-        created_ = false;
-        fs_.SyncDirectoryOf(index_);
+        replacement_.FlushPlace();
         Expect(files::WriteFailureText(), index_);
     }
 
@@ -112,38 +124,50 @@ private:
     // The unfinished new index goes; AREAS.IDX is still the old one.
     [[noreturn]] void Fail(const std::string& message) {
         files_.NoteFileFailure(message);
-        if (created_) {
-            if (new_.IsOpen()) new_.Close();
-            fs_.Erase(newName_);
-            files_.IOSucceeded();
-        }
+        replacement_.Abandon(new_);
         files_.FatalError(message);
     }
 
     files::FileConventions& files_;
     platform::FileServices& fs_;
     const std::string index_, backup_, newName_;
+    platform::FileReplacement replacement_;
     platform::RecordFile old_, new_;
     std::uint64_t oldEntries_ = 0;
-    bool created_ = false;
 };
+
+// Under the board lock: true when the AreaIndex still has the E entries the
+// caller's P and N were checked against. Otherwise another copy changed it
+// since, and the operator is told that nothing was done.
+bool StillCounts(files::FileConventions& files, std::uint16_t e) {
+    if (CountIndexEntries(files) == e) return true;
+    files.Tk().Beep();
+    files.Tk().MessageBox(FileNotice(AreaIndexName(), texts::IndexChanged()));
+    return false;
+}
 
 }  // namespace
 
-void InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t& e) {
+bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t& e) {
+    files::BoardChange change(files);
+    if (!change.Begin() || !StillCounts(files, e)) return false;
     Rebuild rebuild(files);
     if (e > 0) rebuild.Copy(p - 1u);
     rebuild.WriteZeros(n, e);
     rebuild.CopyRest();
     rebuild.Finish();
+    return true;
 }
 
-void RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t e) {
+bool RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t e) {
+    files::BoardChange change(files);
+    if (!change.Begin() || !StillCounts(files, e)) return false;
     Rebuild rebuild(files);
     if (e > 0) rebuild.Copy(p - 1u);
     rebuild.SeekOld(static_cast<std::uint64_t>(p - 1u) + n);
     rebuild.CopyRest();
     rebuild.Finish();
+    return true;
 }
 
 }  // namespace af::maint

@@ -1,5 +1,6 @@
 #include "maint/insert_dialog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -49,7 +50,7 @@ private:
             return;
         }
         // P <= E + 1 <= 65535 here, as E + N fits.
-        InsertIndexEntries(files_, static_cast<std::uint16_t>(p_), n_, e_);
+        if (!InsertIndexEntries(files_, static_cast<std::uint16_t>(p_), n_, e_)) return Recount();
         try {
             tk_.Beep();
             tk_.MessageBox(texts::InsertDone());
@@ -58,6 +59,18 @@ private:
             end.report = texts::RebuildEndedReport() + texts::InsertEndedReport1() + std::to_string(n_) +
                          texts::InsertEndedReport2() + std::to_string(p_) + texts::InsertEndedReport3();
             throw;
+        }
+        ShowTotal();
+    }
+
+    // After an insertion that did nothing: the count as the AreaIndex has
+    // it now, and the position brought back within it.
+    void Recount() {
+        const std::uint64_t entries = CountIndexEntries(files_);
+        e_ = static_cast<std::uint16_t>(std::min(entries, kMaxRecords));
+        if (p_ > std::uint32_t{e_} + 1) {
+            p_ = std::uint32_t{e_} + 1;
+            ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
         }
         ShowTotal();
     }

@@ -32,17 +32,20 @@ inline constexpr StoredText AreaIndexBeyondLimit{"has more than 65535 positions;
 inline constexpr StoredText AreaFileFull{"is full at 65535 records; no more areas made."};
 inline constexpr StoredText AreaIndexFull{"is full at 65535 positions; no more areas made."};
 inline constexpr StoredText SourceChanged{"has changed since start-up; restart to use it."};
+inline constexpr StoredText IndexChanged{"was changed by another copy; nothing was done."};
 static_assert(9 + 1 + IndexMissing.Length() <= kMessageTextMax &&
               9 + 1 + CannotOpenExisting.Length() <= kMessageTextMax);
 static_assert(9 + 1 + AreaFileBeyondLimit.Length() <= kMessageTextMax &&
               9 + 1 + AreaIndexBeyondLimit.Length() <= kMessageTextMax);
 static_assert(9 + 1 + AreaFileFull.Length() <= kMessageTextMax && 9 + 1 + AreaIndexFull.Length() <= kMessageTextMax);
-static_assert(12 + 1 + SourceChanged.Length() <= kMessageTextMax);
+static_assert(12 + 1 + SourceChanged.Length() <= kMessageTextMax && 9 + 1 + IndexChanged.Length() <= kMessageTextMax);
 
 // Area creation.
 inline constexpr StoredText CreationInProgress{"Creating message areas..."};
-inline constexpr StoredText CreationDone{"The message areas have been created."};
-inline constexpr StoredText CreationStopped{"Creation stopped; the areas made before it are in place."};
+// Followed by a blank, the number of areas made and a full stop.
+inline constexpr StoredText CreationDone{"The message areas have been created:"};
+inline constexpr StoredText CreationStopped{"Creation stopped; the areas made before it are in place:"};
+static_assert(CreationDone.Length() + 7 <= kMessageTextMax && CreationStopped.Length() + 7 <= kMessageTextMax);
 // On standard error after the closing screen, when the program was asked to
 // end in the middle of creation: first text, the number of areas made, second
 // text, the AreaIndex's name and a full stop (after "areaforge: ", <= 80).
@@ -108,16 +111,12 @@ static_assert(RemoveCountLimit.Length() + 6 <= kMessageTextMax &&
 static_assert(RemoveDone.Length() <= kMessageTextMax && RemoveEmptyIndex.Length() <= kMessageTextMax);
 
 // Area list. Title and totals set into the top frame line ("N positions in
-// AREAS.IDX, M records in AREAS.DAT"), the column heads, the labels of the
-// two detail lines.
+// AREAS.IDX, M records in AREAS.DAT"), the column heads.
 inline constexpr StoredText ListTitle{"Area list"};
 inline constexpr StoredText ListTotals1{"positions in AREAS.IDX,"};
 inline constexpr StoredText ListTotals2{"records in AREAS.DAT"};
 inline constexpr StoredText ListHeads{"  Pos.  Rec.  Name                   JAMbase                  Type      Group"};
 static_assert(ListHeads.Length() <= 78);
-inline constexpr StoredText ListNameLabel{"Name:"};
-inline constexpr StoredText ListJamBaseLabel{"JAMbase:"};
-static_assert(ListNameLabel.Length() <= 8 && ListJamBaseLabel.Length() <= 8);
 inline constexpr StoredText ListNoPositions{"AREAS.IDX has no positions."};
 // The help line, and while a position is typed: first text, the digits, second text.
 inline constexpr StoredText ListHelp{"Up, Down, PgUp, PgDn, Home, End move; type a position to go to it; Esc leaves."};
@@ -133,13 +132,14 @@ inline constexpr StoredText ListPastEndNone{"but AREAS.DAT holds no records"};
 inline constexpr StoredText ListShared1{"Same JAMbase as the area at position"};
 inline constexpr StoredText ListShared2{"and"};
 inline constexpr StoredText ListShared3{"more"};
-// What the dialog's F10 would do, set into the line above the details:
-// "F10 inserts N empty before position P: P to E move down by N",
-// "F10 inserts N empty after position E: nothing moves",
+// What the dialog's F10 would do, set into the line above the details
+// (at most 75 characters):
+// "F10 puts N empty positions before P: P to E move down by N",
+// "F10 puts N empty positions at the end: nothing moves",
 // "F10 removes positions P to Q: R to E move up by N" or "...: nothing moves".
-inline constexpr StoredText ListInsert1{"F10 inserts"};
-inline constexpr StoredText ListInsert2{"empty before position"};
-inline constexpr StoredText ListAppend{"empty after position"};
+inline constexpr StoredText ListInsert1{"F10 puts"};
+inline constexpr StoredText ListInsert2{"empty positions before"};
+inline constexpr StoredText ListAppend{"empty positions at the end:"};
 inline constexpr StoredText ListRemove{"F10 removes positions"};
 inline constexpr StoredText ListTo{"to"};
 inline constexpr StoredText ListMoveDown{"move down by"};

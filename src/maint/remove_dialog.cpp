@@ -43,8 +43,10 @@ public:
 
 private:
     void Remove() {
-        RemoveIndexEntries(files_, p_, n_, e_);
-        e_ = static_cast<std::uint16_t>(e_ - n_);
+        const bool done = RemoveIndexEntries(files_, p_, n_, e_);
+        // After a removal that did nothing: the count as the AreaIndex has it now.
+        e_ = done ? static_cast<std::uint16_t>(e_ - n_)
+                  : static_cast<std::uint16_t>(std::min(CountIndexEntries(files_), kMaxRecords));
         const std::string report = texts::RebuildEndedReport() + texts::RemoveEndedReport1() + std::to_string(n_) +
                                    texts::RemoveEndedReport2() + std::to_string(p_) + texts::RemoveEndedReport3();
         if (p_ > e_) {
@@ -56,6 +58,7 @@ private:
             n_ = static_cast<std::uint16_t>(e_ - p_ + 1);
             ShowValue(tk_, kValueCol, kCountRow, kCountWidth, n_, false);
         }
+        if (!done) return;
         try {
             tk_.Beep();
             tk_.MessageBox(texts::RemoveDone());

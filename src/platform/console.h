@@ -6,8 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace af::platform {
 
@@ -53,6 +55,11 @@ public:
     virtual void Present() = 0;
     // Present() at a bounded rate, for long work between key waits.
     virtual void PresentThrottled() = 0;
+    // From now on whatever the program writes to its standard output goes
+    // to `toScreen` (the ScreenStream), at the next update of the display,
+    // instead of to the display itself. Consoles that show nothing of their
+    // own keep it as it is.
+    virtual void RouteStandardOutput(std::function<void(std::string_view)> toScreen) { (void)toScreen; }
 
 private:
     CellGrid cells_{};

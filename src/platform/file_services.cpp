@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/name_case.h"
@@ -10,6 +11,12 @@ namespace af::platform {
 namespace {
 
 constexpr std::size_t kCopyBytes = 64 * 1024;
+constexpr std::chrono::milliseconds kBoardLockRetry{25};
+// Names tried for a copy before giving up: a taken name each time means
+// someone is planting them.
+constexpr int kMostNameTries = 64;
+// What the name of every temporary file holds, as DOS programs named theirs.
+constexpr const char* kTemporaryMark = ".$$$";
 
 // The errors by which a file system says it cannot link at all (FAT, some
 // network shares) or not this file any more; any other failure is real.
@@ -41,11 +48,15 @@ void FileServices::LinkOrCopy(const std::string& fromName, const std::string& to
     if (LinksImpossible(error) && !Exists(to)) {
         // Where links are not possible: a flushed copy under a name of its
         // own first, so `to` only ever names a whole file.
-        const std::string copy = to + ".$$$";
-        fs_.Erase(copy);  // a copy left by an earlier run, if any
-        error = CopyFile(from, copy);
-        if (error == 0) error = fs_.Rename(copy, to);
-        if (error != 0) fs_.Erase(copy);
+        std::string copy;
+        for (int tries = 0; tries < kMostNameTries; ++tries) {
+            error = CopyFile(from, copy = UniqueName(to + kTemporaryMark));
+            if (error != EEXIST) break;
+        }
+        if (error == 0) {
+            error = fs_.Rename(copy, to);
+            if (error != 0) fs_.Erase(copy);
+        }
     }
     Note(error, from);
 }
@@ -59,6 +70,14 @@ void FileServices::Replace(const std::string& fromName, const std::string& toNam
 void FileServices::SyncDirectoryOf(const std::string& name) {
     const std::string directory = DirectoryOf(name);
     Note(fs_.FlushDirectory(directory), directory);
+}
+
+std::string FileServices::UniqueName(const std::string& stem) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    auto draw = static_cast<std::uint32_t>(nameDraws_());
+    std::string name = stem + '.';
+    for (int i = 0; i < 8; ++i, draw >>= 4) name += kHex[draw & 0xF];
+    return name;
 }
 
 bool FileServices::Exists(const std::string& name) {
@@ -94,7 +113,30 @@ int FileServices::CopyFile(const std::string& from, const std::string& to) {
     const int closeError = fs_.Close(out);
     if (error == 0) error = closeError;
     fs_.Close(in);
+    if (error != 0) fs_.Erase(to);  // made here: no part of a copy stays
     return error;
+}
+
+int FileServices::LockBoard(const std::string& directory) {
+    if (boardLockDepth_ > 0) {
+        ++boardLockDepth_;
+        return 0;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + boardLockPatience_;
+    for (;;) {
+        const int error = fs_.LockDirectory(directory, boardLock_);
+        if (error == 0) break;
+        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) return error;
+        std::this_thread::sleep_for(kBoardLockRetry);
+    }
+    boardLockDepth_ = 1;
+    return 0;
+}
+
+void FileServices::UnlockBoard() {
+    if (boardLockDepth_ == 0 || --boardLockDepth_ > 0) return;
+    if (boardLock_ != kNoFile) fs_.Close(boardLock_);
+    boardLock_ = kNoFile;
 }
 
 }  // namespace af::platform

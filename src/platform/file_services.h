@@ -3,7 +3,9 @@
 // the error number of the last failure, and the operations on names.
 #pragma once
 
+#include <chrono>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -55,12 +57,26 @@ public:
     void Replace(const std::string& from, const std::string& to);
     // Flushes the directory holding `name`, so renames in it survive a crash.
     void SyncDirectoryOf(const std::string& name);
+    // `stem`, a dot and eight hexadecimal digits chosen at random: a name for
+    // a temporary file, which its creator makes exclusively and tries again
+    // under another name while one is taken.
+    std::string UniqueName(const std::string& stem);
     // True when the name is there in any form (a symbolic link is not
     // followed), or may be: only a name known to be absent is false.
     bool Exists(const std::string& name);
 
+    // The board lock: one copy of the program at a time changes the board's
+    // files, holding it for the whole change. Takes within a change that
+    // already holds it share it. Waits up to the patience for another copy
+    // to let go; 0, or the error (EWOULDBLOCK: another copy still holds it).
+    // Nothing is kept for IOSucceeded.
+    int LockBoard(const std::string& directory);
+    void UnlockBoard();
+    void SetBoardLockPatience(std::chrono::milliseconds patience) { boardLockPatience_ = patience; }
+
 private:
     friend class RecordFile;
+    friend class FileReplacement;
     // Keeps the result of one operation (0 or an error number).
     void Note(int error, const std::string& path = {}) {
         if (error == 0) return;
@@ -68,7 +84,8 @@ private:
         lastError_ = error;
         lastFailedPath_ = path;
     }
-    // A flushed copy of `from` under the new name `to`; 0 or an error number.
+    // A flushed copy of `from` under the new name `to`, made exclusively and
+    // gone again when it fails; 0 or an error number.
     int CopyFile(const std::string& from, const std::string& to);
 
     FileSystem& fs_;
@@ -76,6 +93,12 @@ private:
     int lastError_ = 0;
     std::string lastFailedPath_;
     std::optional<NameClash> clash_;
+    std::mt19937 nameDraws_{std::random_device{}()};
+    FileHandle boardLock_ = kNoFile;
+    int boardLockDepth_ = 0;
+    // A change of the board takes a second or so; a copy waiting longer
+    // than that most likely waits for a person at the other copy's screen.
+    std::chrono::milliseconds boardLockPatience_{1500};
 };
 
 }  // namespace af::platform

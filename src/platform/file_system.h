@@ -81,6 +81,19 @@ public:
     virtual int Erase(const std::string& path) = 0;
     // Makes the names in `directory` durable (fsync of the directory).
     virtual int FlushDirectory(const std::string& directory) = 0;
+
+    // Locks a directory as a whole, exclusively and without waiting:
+    // EWOULDBLOCK while another open of it holds the lock. The lock is the
+    // directory's own, not any file's in it, so replacing a file there never
+    // moves it and no program's locks on the files meet it. `out` holds it
+    // until closed with Close. A file system that no other process reaches
+    // has no one to keep out: by default the lock is granted at once and
+    // `out` is kNoFile.
+    virtual int LockDirectory(const std::string& directory, FileHandle& out) {
+        (void)directory;
+        out = kNoFile;
+        return 0;
+    }
 };
 
 // The directory part of a path ("." for a bare name).

@@ -23,12 +23,20 @@ public:
     void Tone(int hertz, int milliseconds) override { tones.push_back({hertz, milliseconds}); }
     void Present() override { ++presents; }
     void PresentThrottled() override {}
+    void RouteStandardOutput(std::function<void(std::string_view)> toScreen) override {
+        standardOutput_ = std::move(toScreen);
+    }
+    // Text the program writes to its standard output, once it is routed.
+    void WriteStandardOutput(std::string_view text) {
+        if (standardOutput_) standardOutput_(text);
+    }
 
     std::vector<ToneRecord> tones;
     int presents = 0;
 
 private:
     bool colour_;
+    std::function<void(std::string_view)> standardOutput_;
 };
 
 // Thrown when the program waits for a key that the script does not have.

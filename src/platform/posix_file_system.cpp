@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,6 +229,25 @@ int PosixFileSystem::FlushDirectory(const std::string& directory) {
     if (rc != 0) error = errno;
     ::close(fd);
     return error;
+}
+
+int PosixFileSystem::LockDirectory(const std::string& directory, FileHandle& out) {
+    int fd;
+    do fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    // flock, not fcntl: it needs no write access, so it works on a
+    // directory, and it belongs to this open, so a second open conflicts.
+    int rc;
+    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int error = errno == EAGAIN ? EWOULDBLOCK : errno;
+        ::close(fd);
+        return error;
+    }
+    out = fd;
+    return 0;
 }
 
 }  // namespace af::platform

@@ -28,6 +28,7 @@ public:
     int Rename(const std::string& from, const std::string& to) override;
     int Erase(const std::string& path) override;
     int FlushDirectory(const std::string& directory) override;
+    int LockDirectory(const std::string& directory, FileHandle& out) override;
 };
 
 }  // namespace af::platform

@@ -36,7 +36,7 @@ void RecordFile::Adopt(FileHandle file, std::size_t recordSize) {
     position_ = 0;
     writeBuffer_.clear();
     readBuffer_.clear();
-    onDiskEnd_ = 0;
+    failedWriteEnd_ = 0;
 }
 
 void RecordFile::OpenExisting(std::size_t recordSize) {
@@ -57,12 +57,33 @@ void RecordFile::Create(std::size_t recordSize) {
     Done(error);
 }
 
+void RecordFile::CreateNew(std::size_t recordSize, std::uint32_t mode) {
+    FileHandle file = kNoFile;
+    const int error = name_.empty() ? ENOENT : Fs().Create(name_, mode, true, file);
+    if (error == 0) Adopt(file, recordSize);
+    Done(error);
+}
+
+void RecordFile::TakeOwnerAndMode(const FileStatus& model) {
+    if (file_ == kNoFile) return Done(kNotOpen);
+    FileStatus now;
+    if (const int error = Fs().Status(file_, now)) return Done(error);
+    // Only a privileged process may give a file away; any process may give
+    // it a group it belongs to. Where neither is allowed the file stays ours.
+    if (now.owner != model.owner || now.group != model.group) {
+        if (Fs().SetOwner(file_, model.owner, model.group) != 0 && now.group != model.group)
+            Fs().SetOwner(file_, -1, model.group);
+    }
+    // The mode last: set before the group, group bits would be the wrong group's.
+    Done(Fs().SetMode(file_, model.mode));
+}
+
 int RecordFile::FlushWrites() {
     if (writeBuffer_.empty()) return 0;
     std::size_t done = 0;
     int error = Fs().WriteAt(file_, writeBuffer_.data(), writeBuffer_.size(), writeStart_, done);
     if (error == 0 && done != writeBuffer_.size()) error = EIO;
-    onDiskEnd_ = std::max(onDiskEnd_, writeStart_ + std::min(done, writeBuffer_.size()));
+    if (error != 0) failedWriteEnd_ = writeStart_ + std::min(done, writeBuffer_.size());
     writeBuffer_.clear();
     return error;
 }
@@ -154,9 +175,12 @@ void RecordFile::Truncate(std::uint64_t records) {
     FlushWrites();  // whatever it leaves is cut below
     DropReadAhead();
     const std::uint64_t size = records * recordSize_;
-    const int error = Fs().Truncate(file_, size);
-    if (error == 0) onDiskEnd_ = std::min(onDiskEnd_, size);
-    Done(error);
+    Done(Fs().Truncate(file_, size));
+}
+
+void RecordFile::WriteOut() {
+    if (file_ == kNoFile) return Done(kNotOpen);
+    Done(FlushWrites());
 }
 
 void RecordFile::Sync() {

@@ -34,6 +34,13 @@ public:
     void OpenExisting(std::size_t recordSize);
     // Creates the file, or truncates it if it exists, and opens it.
     void Create(std::size_t recordSize);
+    // Creates the file only where no name is there in any form (a symbolic
+    // link included, which is never followed), with permission bits `mode`.
+    void CreateNew(std::size_t recordSize, std::uint32_t mode);
+    // Gives the open file the owner, group and mode of `model`: the mode
+    // always (a failure is kept for IOSucceeded), owner and group as far as
+    // the process may set them.
+    void TakeOwnerAndMode(const FileStatus& model);
     // Reads `count` whole records; a short read fails.
     void Read(void* buffer, std::size_t count = 1);
     // Writes `count` records; a short write fails and leaves what was written.
@@ -58,10 +65,14 @@ public:
     std::uint8_t LockRecords(std::uint16_t first, std::uint16_t count);
     std::uint8_t UnlockRecords(std::uint16_t first, std::uint16_t count);
 
-    // Bytes that reached the file system since the file was opened or
-    // created, counting the position where a failed write stopped (for
-    // cutting partial records).
-    std::uint64_t BytesOnDisk() const { return onDiskEnd_; }
+    // Hands the buffered writes to the file system, without forcing them
+    // to the disk: a failure of theirs shows here, apart from a failed Sync.
+    void WriteOut();
+
+    // Where the last failed write stopped: the byte offset up to which its
+    // data reached the file system (where it began when none did), for
+    // cutting off what it left half-way.
+    std::uint64_t FailedWriteEnd() const { return failedWriteEnd_; }
 
 private:
     FileSystem& Fs() { return services_.System(); }
@@ -82,7 +93,7 @@ private:
     std::uint64_t writeStart_ = 0;  // byte offset of writeBuffer_[0]
     std::vector<std::uint8_t> readBuffer_;
     std::uint64_t readStart_ = 0;  // byte offset of readBuffer_[0]
-    std::uint64_t onDiskEnd_ = 0;
+    std::uint64_t failedWriteEnd_ = 0;
 };
 
 }  // namespace af::platform

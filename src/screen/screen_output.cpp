@@ -19,6 +19,8 @@ constexpr std::uint8_t kFrameChars[4][6] = {
 
 Toolkit::Toolkit(platform::Console& console, platform::KeyInput& keys) : console_(console), keys_(keys) {}
 
+Toolkit::~Toolkit() { console_.RouteStandardOutput({}); }
+
 void Toolkit::ScreenInit() {
     cols_ = platform::kScreenCols;
     rows_ = platform::kScreenRows;
@@ -31,6 +33,7 @@ void Toolkit::ScreenInit() {
     saved_.clear();
     handlesInUse_.reset();
     saveMemoryUsed_ = 0;
+    console_.RouteStandardOutput([this](std::string_view text) { StreamWrite(text); });
 }
 
 void Toolkit::PutCell(std::uint8_t x, std::uint8_t y, std::uint8_t ch, std::uint8_t attr) {

@@ -54,6 +54,10 @@ struct SavedScreen {
 class Toolkit {
 public:
     Toolkit(platform::Console& console, platform::KeyInput& keys);
+    // The ScreenStream ends with the toolkit: standard output goes back to the console.
+    ~Toolkit();
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
 
     platform::Console& Console() { return console_; }
     platform::KeyInput& Keys() { return keys_; }

@@ -96,7 +96,8 @@ TEST(AreaList, FromTheMainMenuItsCellsAndTheScreenGivenBack) {
     ExpectAttrs(term, 3, 0, 10, 0x1E);
     EXPECT_EQ(SetInto(term, 0, U'\u2550').size(), 11u) << "the totals stand to the right";
     EXPECT_TRUE(ScreenContains(term, " 5 positions in AREAS.IDX, 3 records in AREAS.DAT ")) << dump;
-    EXPECT_EQ(Trimmed(term, 1, 79), "\u2502  Pos.  Rec.  Name                   JAMbase                  Type      Group");
+    EXPECT_EQ(Trimmed(term, 1, 79),
+              "\u2502  Pos.  Rec.  Name                   JAMbase                  Type      Group");
     ExpectAttrs(term, 1, 1, 77, 0x0E);
 
     // One line per position, the first current. The name's bytes 82h and 01h
@@ -116,8 +117,8 @@ TEST(AreaList, FromTheMainMenuItsCellsAndTheScreenGivenBack) {
     for (int row = 7; row <= 19; ++row) EXPECT_EQ(Trimmed(term, row, 79), "\u2502") << row;
 
     // The current area in full, its flag in words, the keys on the help line.
-    EXPECT_EQ(Trimmed(term, 21, 79), "\u2502 Name:    Caf\u00E9 \u263A Chat");
-    EXPECT_EQ(Trimmed(term, 22, 79), "\u2502 JAMbase: C:\\JAM\\CAFE");
+    EXPECT_EQ(Trimmed(term, 21, 79), "\u2502 Name     Caf\u00E9 \u263A Chat");
+    EXPECT_EQ(Trimmed(term, 22, 79), "\u2502 JAMbase  C:\\JAM\\CAFE");
     EXPECT_EQ(term.Attr(2, 21), 0x07);
     EXPECT_EQ(term.Attr(11, 21), 0x03);
     EXPECT_EQ(SetInto(term, 23, U'\u2550'), " Same JAMbase as the area at position 5 ");
@@ -132,7 +133,7 @@ TEST(AreaList, FromTheMainMenuItsCellsAndTheScreenGivenBack) {
     ExpectAttrs(term, 1, 2, 12, 0x03);
     EXPECT_EQ(term.Attr(13, 2), 0x0C);
     ExpectAttrs(term, 1, 3, 78, 0x21);
-    EXPECT_EQ(Trimmed(term, 21, 79), "\u2502 Name:");
+    EXPECT_EQ(Trimmed(term, 21, 79), "\u2502 Name");
     EXPECT_EQ(SetInto(term, 23, U'\u2550'), "");
     term.Press(VTERM_KEY_DOWN);
     term.WaitForKeyWait();
@@ -174,7 +175,7 @@ TEST(AreaList, FromTheInsertDialogTheAreasThatMoveDown) {
         EXPECT_EQ(term.Attr(1, row), 0x0E) << row;
         EXPECT_EQ(term.Attr(2, row), 0x03) << row;
     }
-    EXPECT_EQ(SetInto(term, 20, U'\u2500'), " F10 inserts 2 empty before position 3: 3 to 5 move down by 2 ");
+    EXPECT_EQ(SetInto(term, 20, U'\u2500'), " F10 puts 2 empty positions before 3: 3 to 5 move down by 2 ");
     ExpectAttrs(term, 2, 20, 10, 0x0E);
 
     // Esc: the dialog as it was, on its position field (whose hint now names

@@ -1,6 +1,7 @@
 // Every cell the program draws carries its own colours on every colour
 // terminal: none is left in the terminal's default colours, which may be
-// dark on light, so black stays black and light grey light grey.
+// dark on light, so black stays black and light grey light grey. Without
+// colours, reverse stands in for a light background.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +72,44 @@ TEST_P(ColourTerminal, EveryCellHasExplicitColours) {
 INSTANTIATE_TEST_SUITE_P(Terminals, ColourTerminal,
                          ::testing::Values("xterm", "xterm-color", "linux", "screen", "tmux", "rxvt", "rxvt-unicode",
                                            "xterm-256color", "tmux-256color"));
+
+// Terminals without colours, and NO_COLOR: no colour is sent at all, a
+// light background is shown reversed (the selected menu value, 21h).
+struct MonochromeCase {
+    const char* name;
+    const char* type;
+    bool noColour;
+};
+
+class MonochromeTerminal : public ::testing::TestWithParam<MonochromeCase> {};
+
+TEST_P(MonochromeTerminal, ReverseAndBoldStandInForColours) {
+    const MonochromeCase& c = GetParam();
+    BoardFixture board;
+    RunOptions options = board.Options();
+    options.env["TERM"] = c.type;
+    if (c.noColour) options.env["NO_COLOR"] = "1";
+    PtyHarness term(options);
+    term.WaitForKeyWait();
+    for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col)
+            ASSERT_TRUE(term.Fg(col, row) < 0 && term.Bg(col, row) < 0) << col << "," << row << "\n" << term.Dump();
+    EXPECT_TRUE(term.Reverse(21, 1)) << term.Dump();
+    EXPECT_FALSE(term.Reverse(0, 0)) << term.Dump();
+    EXPECT_EQ(term.Char(0, 7), U'\u2500') << term.Dump();
+    term.Press(VTERM_KEY_ESCAPE);
+    EXPECT_EQ(term.WaitForExit(), 0);
+    EXPECT_EQ(term.CursorRow(), 5) << term.Dump();
+    EXPECT_TRUE(term.PenIsDefault()) << term.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, MonochromeTerminal,
+                         ::testing::Values(MonochromeCase{"Vt100", "vt100", false},
+                                           MonochromeCase{"Vt220", "vt220", false},
+                                           MonochromeCase{"NoColor", "xterm-256color", true}),
+                         [](const ::testing::TestParamInfo<MonochromeCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace af::e2e

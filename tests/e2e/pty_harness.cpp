@@ -43,6 +43,7 @@ testing::PtyOptions DriverOptions(const RunOptions& options) {
     driver.cwd = options.cwd;
     driver.cols = options.cols;
     driver.rows = options.rows;
+    driver.latin1 = options.latin1Terminal;
     driver.waitLimit = kWaitLimit;
     driver.quietMs = kQuietMs;
     return driver;

@@ -27,6 +27,7 @@ struct RunOptions {
     std::string cwd;                             // the working directory
     int cols = 80;
     int rows = 25;
+    bool latin1Terminal = false;                 // the terminal shows ISO 8859-1, not UTF-8
 };
 
 class PtyHarness {
@@ -51,6 +52,11 @@ public:
     void Type(char32_t c, VTermModifier mod = VTERM_MOD_NONE);
     // Bytes as typed, all at once (for a shell), once `pid` waits for a key.
     void SendRaw(std::string_view bytes, pid_t pid);
+    // Bytes to the program's standard output, once it waits for a key.
+    void WriteToStandardOutput(std::string_view bytes) {
+        WaitForKeyWait();
+        driver_.WriteToStandardOutput(bytes);
+    }
     // Text pasted all at once, once the program waits for a key.
     void Paste(std::u32string_view text);
     bool PastesBracketed() { return driver_.PastesBracketed(); }

@@ -63,7 +63,7 @@ struct Board {
 board::SourceConfigImage BigSource() {
     board::BoardOptions o;
     o.areas = 400000;
-    o.groups = 26;
+    o.groups = 6;  // some 50000 areas of group A: far more than are made before the end
     o.kind3Ratio = 0.75;
     return board::SyntheticSource(o);
 }
@@ -159,7 +159,7 @@ TEST_P(TerminalGone, EndsWithZeroAndEveryFileWhole) {
     EXPECT_EQ(now["SOURCE.CFG"], b.before["SOURCE.CFG"]);
     EXPECT_EQ(now["BOARD.CFG"], b.before["BOARD.CFG"]);
     EXPECT_EQ(now["AREAFORG.SET"], b.before["AREAFORG.SET"]) << "the form was never left, so nothing was saved";
-    EXPECT_FALSE(now["AREAS.$$$"] || now["AREAFORG.$$$"]) << "a temporary file stayed";
+    EXPECT_FALSE(now.HasTemporaries()) << "a temporary file stayed";
     if (a.where == Where::kCreation) {
         // Stopped in the middle: the old board, then whole records, each
         // index entry naming one of them.

@@ -25,6 +25,7 @@ const char* OpName(FileOp op) {
     case FileOp::kRename: return "rename";
     case FileOp::kErase: return "erase";
     case FileOp::kFlushDirectory: return "flush directory";
+    case FileOp::kLockDirectory: return "lock directory";
     }
     return "?";
 }
@@ -175,6 +176,14 @@ int FaultyFileSystem::Erase(const std::string& path) {
 int FaultyFileSystem::FlushDirectory(const std::string& directory) {
     if (!Begin(FileOp::kFlushDirectory, directory)) return fault.error;
     return End(inner_.FlushDirectory(directory));
+}
+
+int FaultyFileSystem::LockDirectory(const std::string& directory, FileHandle& out) {
+    out = platform::kNoFile;
+    if (!Begin(FileOp::kLockDirectory, directory)) return fault.error;
+    const int error = inner_.LockDirectory(directory, out);
+    if (error == 0 && out != platform::kNoFile) paths_[out] = directory;
+    return End(error);
 }
 
 }  // namespace af::testing

@@ -17,7 +17,7 @@ namespace af::testing {
 // Every operation of the file system interface.
 enum class FileOp {
     kOpen, kCreate, kRead, kWrite, kFlush, kTruncate, kStatus, kSetMode, kSetOwner, kLock, kClose,
-    kStatusOf, kReadLink, kList, kLink, kRename, kErase, kFlushDirectory,
+    kStatusOf, kReadLink, kList, kLink, kRename, kErase, kFlushDirectory, kLockDirectory,
 };
 
 // "open", "write", "flush directory", ...: for traces and tallies.
@@ -90,6 +90,7 @@ public:
     int Rename(const std::string& from, const std::string& to) override;
     int Erase(const std::string& path) override;
     int FlushDirectory(const std::string& directory) override;
+    int LockDirectory(const std::string& directory, platform::FileHandle& out) override;
 
 private:
     // Counts the operation; false when it must fail.

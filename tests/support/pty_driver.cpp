@@ -54,7 +54,8 @@ PtyDriver::PtyDriver(const PtyOptions& options)
       rows_(options.rows),
       waitLimit_(options.waitLimit),
       quietMs_(options.quietMs),
-      keepOutput_(options.keepOutput) {
+      keepOutput_(options.keepOutput),
+      latin1_(options.latin1) {
     vterm_set_utf8(vt_.get(), 1);
     vterm_output_set_callback(vt_.get(), &PtyDriver::OnOutput, this);
     screen_ = vterm_obtain_screen(vt_.get());
@@ -145,7 +146,13 @@ bool PtyDriver::ReadOutput() {
         bytesRead_ += length;
         lastByte_ = Clock::now();
         if (keepOutput_) kept_.append(buffer.data(), length);
-        vterm_input_write(vt_.get(), buffer.data(), length);
+        if (latin1_) {
+            std::string utf8;
+            for (std::size_t i = 0; i < length; ++i) AppendUtf8(utf8, static_cast<unsigned char>(buffer[i]));
+            vterm_input_write(vt_.get(), utf8.data(), utf8.size());
+        } else {
+            vterm_input_write(vt_.get(), buffer.data(), length);
+        }
     }
 }
 
@@ -232,6 +239,16 @@ void PtyDriver::Unichar(char32_t c, VTermModifier mod) {
 void PtyDriver::Send(std::string_view bytes, pid_t pid) {
     MarkSent(pid);
     Write(bytes);
+}
+
+void PtyDriver::WriteToStandardOutput(std::string_view bytes) {
+    MarkSent(pid_);
+    const std::string path = "/proc/" + std::to_string(pid_) + "/fd/1";
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) Fail("cannot open " + path);
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    close(fd);
+    if (n != static_cast<ssize_t>(bytes.size())) Fail("cannot write to " + path);
 }
 
 void PtyDriver::Paste(std::u32string_view text) {

@@ -35,6 +35,9 @@ struct PtyOptions {
     // program sleeps waiting for a key (the pty hands data on asynchronously).
     int quietMs = 20;
     bool keepOutput = false;  // keep the bytes themselves, for TakeOutput
+    // The terminal takes the program's bytes as ISO 8859-1 characters, as a
+    // terminal set to Latin-1 does, rather than as UTF-8.
+    bool latin1 = false;
 };
 
 // How a wait for a key tells that all the output of the step has come.
@@ -73,6 +76,9 @@ public:
     void Unichar(char32_t c, VTermModifier mod = VTERM_MOD_NONE);
     // Bytes as typed, all at once, for `pid` to read.
     void Send(std::string_view bytes, pid_t pid);
+    // Bytes written to the program's standard output from outside, as a
+    // library or another holder of it would write them (through /proc).
+    void WriteToStandardOutput(std::string_view bytes);
     // Text pasted as the terminal pastes it in its present modes (between
     // brackets once the program has switched them on), all at once.
     void Paste(std::u32string_view text);
@@ -138,6 +144,7 @@ private:
     std::chrono::milliseconds waitLimit_;
     int quietMs_;
     bool keepOutput_;
+    bool latin1_;
     std::chrono::steady_clock::time_point started_;
     pid_t pid_ = -1;
     int master_ = -1;

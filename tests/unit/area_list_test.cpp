@@ -96,8 +96,8 @@ TEST_F(AreaListTest, LinesDetailsFlagsAndTheScreenGivenBack) {
     for (int row = 7; row <= 19; ++row) EXPECT_EQ(Line(s, row), std::string(78, ' ')) << row;
 
     // The current area in full below, its flag in words in the bottom line.
-    EXPECT_EQ(s.Text(2, 21, 49), "Name:    " + Padded(kFido.name, 40));
-    EXPECT_EQ(s.Text(2, 22, 69), "JAMbase: " + Padded(kFido.path, 60));
+    EXPECT_EQ(s.Text(2, 21, 49), "Name     " + Padded(kFido.name, 40));
+    EXPECT_EQ(s.Text(2, 22, 69), "JAMbase  " + Padded(kFido.path, 60));
     EXPECT_TRUE(s.AttrRun(11, 22, 68, 0x03));
     EXPECT_EQ(Note(s, 23), " Same JAMbase as the area at position 5 ");
     EXPECT_TRUE(s.AttrRun(2, 23, 40, 0x0C));
@@ -163,7 +163,8 @@ TEST_F(AreaListTest, AFullBoardOpensInAFewReadsAndATypedPositionJumps) {
     // Each digit goes to the number typed so far.
     EXPECT_EQ(ShotAt(1).Text(11, 21, 7), "Area 6 ");
     EXPECT_EQ(ShotAt(4).Text(11, 21, 10), "Area 6553 ");
-    EXPECT_EQ(Prompt(ShotAt(4)), Padded("Go to position 6553 - Enter or a move ends it, Backspace takes a digit back.", 79));
+    EXPECT_EQ(Prompt(ShotAt(4)),
+              Padded("Go to position 6553 - Enter or a move ends it, Backspace takes a digit back.", 79));
     // The last position, at the foot of the last page.
     const Shot& full = ShotAt(5);
     EXPECT_EQ(full.Text(1, 19, 12), " 65535 65535");
@@ -179,6 +180,13 @@ TEST_F(AreaListTest, AFullBoardOpensInAFewReadsAndATypedPositionJumps) {
     EXPECT_EQ(ShotAt(11).Text(11, 21, 7), "Area 1 ");
     EXPECT_TRUE(ShotAt(11).AttrRun(1, 2, 78, 0x21));
     EXPECT_TRUE(WholeScreenRestored());
+
+    // The longest notes still fit their lines.
+    keys.shots.clear();
+    Esc();
+    Open({PendingChange::Kind::kInsert, 65434, 100});
+    EXPECT_EQ(Note(ShotAt(0), 20), " F10 puts 100 empty positions before 65434: 65434 to 65535 move down by 100 ");
+    EXPECT_EQ(ShotAt(0).Char(79, 20), 0xB4);
 }
 
 TEST_F(AreaListTest, MissingFilesShowAnEmptyListAndAreNeverCreated) {
@@ -274,7 +282,7 @@ TEST_F(AreaListTest, TheInsertDialogsMarksAndItsFieldAfterwards) {
         EXPECT_EQ(list.Attr(1, row), 0x0E) << row;
     }
     EXPECT_EQ(list.Char(1, 3), ' ');
-    const std::string note = " F10 inserts 2 empty before position 3: 3 to 5 move down by 2 ";
+    const std::string note = " F10 puts 2 empty positions before 3: 3 to 5 move down by 2 ";
     EXPECT_EQ(Note(list, 20), note);
     EXPECT_TRUE(list.AttrRun(2, 20, static_cast<int>(note.size()), 0x0E));
     // Back in the dialog, on the position field.
@@ -318,7 +326,7 @@ TEST_F(AreaListTest, AppendingAndRemovingTheTailMoveNothing) {
     const Shot& append = ShotAt(2);
     EXPECT_TRUE(append.AttrRun(1, 4, 78, 0x21)) << "the last position is current";
     for (int row = 2; row <= 4; ++row) EXPECT_EQ(append.Char(1, row), ' ') << row;
-    EXPECT_EQ(Note(append, 20), " F10 inserts 4 empty after position 3: nothing moves ");
+    EXPECT_EQ(Note(append, 20), " F10 puts 4 empty positions at the end: nothing moves ");
 
     keys.shots.clear();
     Type("2").Tab().Type("2");

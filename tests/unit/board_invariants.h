@@ -1,9 +1,10 @@
-// What "no file lost or damaged" means for the board's files in the current
-// directory: a snapshot of them, and the checks that a snapshot taken after
-// an interrupted operation must pass against the snapshots before the
-// operation and after it completed.
+// What "no file lost or damaged" means for the board's files, in the current
+// directory or on the simulated disk: a snapshot of them, and the checks
+// that a snapshot taken after an interrupted operation must pass against the
+// snapshots before the operation and after it completed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -12,34 +13,80 @@
 #include <vector>
 
 #include "byte_files.h"
+#include "maint/create_areas.h"
+#include "simulated_file_system.h"
 
 namespace af::testing {
 
 inline constexpr std::size_t kRecordBytes = 224;
 
 inline const std::vector<std::string>& BoardFileNames() {
-    static const std::vector<std::string> names{"SOURCE.CFG", "BOARD.CFG", "AREAFORG.SET", "AREAS.DAT",
-                                                "AREAS.IDX",  "AREAS.BAK", "AREAFORG.$$$", "AREAS.$$$"};
+    static const std::vector<std::string> names{"SOURCE.CFG", "BOARD.CFG", "AREAFORG.SET",
+                                                "AREAS.DAT",  "AREAS.IDX", "AREAS.BAK"};
     return names;
 }
 
-// The board's files as they stand; a missing file has no bytes.
+// The temporary files an update writes first are named after AREAS.$$$ and
+// AREAFORG.$$$, each with a part of its own.
+inline bool IsTemporaryName(const std::string& name) { return name.find("$$$") != std::string::npos; }
+
+// The temporary files in `directory`.
+inline std::vector<std::string> Temporaries(const std::string& directory = ".") {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (IsTemporaryName(name)) names.push_back(name);
+    }
+    return names;
+}
+
+// The board's files as they stand, temporary files included; a missing
+// file has no bytes.
 struct BoardFiles {
     std::map<std::string, std::optional<Bytes>> files;
 
     static BoardFiles Read() {
         BoardFiles b;
-        for (const std::string& name : BoardFileNames()) b.files[name] = ReadIfThere(name);
+        std::vector<std::string> names = BoardFileNames();
+        for (const std::string& name : Temporaries()) names.push_back(name);
+        for (const std::string& name : names) b.files[name] = ReadIfThere(name);
         return b;
+    }
+    // The board's files on a simulated disk, as they stand in `state`.
+    static BoardFiles Of(const DiskState& state) {
+        BoardFiles b;
+        for (const std::string& name : BoardFileNames()) {
+            const auto file = state.files.find(name);
+            if (file != state.files.end()) b.files[name] = file->second.bytes;
+            else b.files[name] = std::nullopt;
+        }
+        return b;
+    }
+    // A simulated disk that holds these files and nothing else.
+    DiskState ToDisk() const {
+        DiskState state;
+        for (const auto& [name, bytes] : files)
+            if (bytes) state.files[name].bytes = *bytes;
+        return state;
     }
     // Puts these files back, each as a new file (an old one under the name
     // may be linked to another name), and removes the others.
     void Restore() const {
+        for (const std::string& name : Temporaries()) {
+            std::error_code ec;
+            std::filesystem::remove(name, ec);
+        }
         for (const auto& [name, bytes] : files) {
             std::error_code ec;
             if (bytes) WriteBytes(name, *bytes);
             else std::filesystem::remove(name, ec);
         }
+    }
+    bool HasTemporaries() const {
+        for (const auto& entry : files)
+            if (IsTemporaryName(entry.first) && entry.second) return true;
+        return false;
     }
     const std::optional<Bytes>& operator[](const std::string& name) const { return files.at(name); }
     void Set(const std::string& name, std::optional<Bytes> bytes) { files[name] = std::move(bytes); }
@@ -48,16 +95,22 @@ struct BoardFiles {
 // The board without the temporary files that an update writes first.
 inline std::map<std::string, std::optional<Bytes>> WithoutTemporaries(const BoardFiles& b) {
     auto files = b.files;
-    files.erase("AREAS.$$$");
-    files.erase("AREAFORG.$$$");
+    std::erase_if(files, [](const auto& entry) { return IsTemporaryName(entry.first); });
     return files;
 }
 
 // How the operation under test changes the board.
 enum class Update {
     kReplace,  // each file is the old one or the new one, nothing between
-    kAppend,   // AREAS.DAT and AREAS.IDX may also hold part of what was appended
+    // AREAS.DAT and AREAS.IDX may also hold part of what was appended, and
+    // AREAS.IDX may end in the room creation takes for a batch's entries:
+    // empty positions past the entries, which a power cut or a disk that
+    // refuses to cut them off may leave.
+    kAppend,
 };
+
+// The most empty positions that room may leave.
+inline constexpr std::size_t kRoomEntries = maint::kCreationBatchRecords;
 
 // What the checks let pass that a sound program could not prevent.
 struct Allowance {
@@ -100,7 +153,57 @@ inline bool Between(const std::optional<Bytes>& before, const std::optional<Byte
     return IsPrefix(before ? *before : empty, *now) && IsPrefix(*now, *after);
 }
 
+// `index` without the empty positions at its end, down to `keep` bytes.
+inline Bytes WithoutEmptyTail(const Bytes& index, std::size_t keep) {
+    std::size_t end = index.size() % 2 == 0 ? index.size() : 0;
+    while (end >= keep + 2 && index[end - 1] == 0 && index[end - 2] == 0) end -= 2;
+    return Bytes(index.begin(), index.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+inline const std::uint8_t* RecordIn(const std::optional<Bytes>& dat, std::size_t number) {
+    if (!dat || number == 0 || dat->size() < number * kRecordBytes) return nullptr;
+    return dat->data() + (number - 1) * kRecordBytes;
+}
+
 }  // namespace detail
+
+// The empty positions at the end of AREAS.IDX that an append left as room
+// for entries: 0 when there are none, or when the rest is not a state
+// between the index before and after the append.
+inline std::size_t RoomLeft(const BoardFiles& before, const BoardFiles& after, const BoardFiles& now) {
+    const auto& n = now["AREAS.IDX"];
+    if (!n || detail::Between(before["AREAS.IDX"], after["AREAS.IDX"], n)) return 0;
+    const Bytes entries = detail::WithoutEmptyTail(*n, before["AREAS.IDX"] ? before["AREAS.IDX"]->size() : 0);
+    if (entries.size() == n->size() || !detail::Between(before["AREAS.IDX"], after["AREAS.IDX"], entries)) return 0;
+    const std::size_t room = (n->size() - entries.size()) / 2;
+    return room <= kRoomEntries ? room : 0;
+}
+
+// Every entry names a record that is there as it was written: the record
+// of that number before the operation, or the one it wrote. A record a
+// power cut left as zeros, or never wrote, is no record.
+inline void CheckEntriesNameWrittenRecords(const BoardFiles& before, const BoardFiles& after, const BoardFiles& now,
+                                           DamageReport& report) {
+    const auto& idx = now["AREAS.IDX"];
+    if (!idx) return;
+    const auto entries = IndexEntries(*idx);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::uint16_t number = entries[k];
+        if (number == 0) continue;
+        const std::uint8_t* record = detail::RecordIn(now["AREAS.DAT"], number);
+        if (record == nullptr) continue;  // CheckStructure tells of it
+        const std::uint8_t* old = detail::RecordIn(before["AREAS.DAT"], number);
+        const std::uint8_t* written = detail::RecordIn(after["AREAS.DAT"], number);
+        const auto same = [&](const std::uint8_t* other) {
+            return other != nullptr && std::equal(record, record + kRecordBytes, other);
+        };
+        if (!same(old) && !same(written)) {
+            report.Add("AREAS.IDX entry " + std::to_string(k + 1) + " names record " + std::to_string(number) +
+                       ", which is not as it was written");
+            return;
+        }
+    }
+}
 
 // Checks that holds for the board at any moment, whatever happened before:
 // the index names only whole records, the area file holds whole records.
@@ -136,6 +239,7 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
         const auto& n = now[name];
         if (n == before[name] || n == after[name]) return;
         if (appendable && Between(before[name], after[name], n)) return;
+        if (appendable && name == "AREAS.IDX" && RoomLeft(before, after, now) > 0) return;
         if (appendable && allow.cutTail && n && n->size() > 0) {
             // Whole records or entries of the append, then part of one.
             const std::size_t unit = name == "AREAS.DAT" ? kRecordBytes : 2;
@@ -159,6 +263,7 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
         report.Add("AREAS.BAK is " + Describe(bak) + ", not a whole index");
 
     CheckStructure(now, allow, report);
+    CheckEntriesNameWrittenRecords(before, after, now, report);
     return report;
 }
 

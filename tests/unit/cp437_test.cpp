@@ -51,6 +51,32 @@ TEST(Cp437, KnownGlyphs) {
     }
 }
 
+// The line-drawing set's letter (VT100: j k l m are the corners, n the
+// cross, q and x the lines, t u v w the tees) by the glyph's shape; double
+// and mixed lines take the single line of the same shape.
+TEST(Cp437, LineDrawingLettersFollowTheShape) {
+    const struct {
+        std::uint8_t code;
+        char letter;
+    } cases[] = {
+        {0xB3, 'x'}, {0xBA, 'x'}, {0xC4, 'q'}, {0xCD, 'q'}, {0xDA, 'l'}, {0xC9, 'l'}, {0xD6, 'l'},
+        {0xBF, 'k'}, {0xBB, 'k'}, {0xB8, 'k'}, {0xC0, 'm'}, {0xC8, 'm'}, {0xD3, 'm'}, {0xD9, 'j'},
+        {0xBC, 'j'}, {0xBE, 'j'}, {0xC3, 't'}, {0xCC, 't'}, {0xC7, 't'}, {0xB4, 'u'}, {0xB9, 'u'},
+        {0xB5, 'u'}, {0xC2, 'w'}, {0xCB, 'w'}, {0xD2, 'w'}, {0xC1, 'v'}, {0xCA, 'v'}, {0xD0, 'v'},
+        {0xC5, 'n'}, {0xCE, 'n'}, {0xD8, 'n'}, {0xB0, 'a'}, {0xB1, 'a'}, {0xB2, 'a'}, {0xDB, '0'},
+        {0xF8, 'f'}, {0xF1, 'g'}, {0x9C, '}'}, {0xDC, '\0'}, {0x41, '\0'}, {0x81, '\0'},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Cp437LineDrawing(c.code), c.letter) << "code " << int{c.code};
+    for (int code = 0; code < 256; ++code) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        // Every box glyph has its letter; signs have one but are no box glyphs.
+        if (Cp437IsBoxGlyph(byte)) {
+            EXPECT_NE(Cp437LineDrawing(byte), '\0') << "code " << code;
+        }
+        EXPECT_EQ(Cp437IsBoxGlyph(byte), code >= 0xB0 && code <= 0xDB) << "code " << code;
+    }
+}
+
 TEST(Cp437, OnlyHighGlyphsAreLookedUp) {
     EXPECT_FALSE(UnicodeToCp437High(U'A'));
     EXPECT_FALSE(UnicodeToCp437High(U'\u263A'));  // a typed smiley is not Ctrl-A

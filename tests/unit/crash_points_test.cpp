@@ -95,7 +95,7 @@ TEST_P(CrashPoints, EveryStopLeavesAWholeBoardTheNextRunCopesWith) {
             const BoardFiles now = BoardFiles::Read();
             const DamageReport damage = CheckBoard(before, after, now, path.update);
             EXPECT_TRUE(damage.Whole()) << damage.Text();
-            if (now["AREAS.$$$"] || now["AREAFORG.$$$"]) ++leftovers;
+            if (now.HasTemporaries()) ++leftovers;
 
             ExpectNextRunUndisturbed(path.script, before, now, after, baseline);
             if (::testing::Test::HasFailure()) return;

@@ -140,7 +140,7 @@ TEST_F(CreateAreasTest, TakesKindThreeOfTheGroupAndFillsNameAndPath) {
     EXPECT_EQ(global.Name(), "Cut");
     EXPECT_EQ(global.JAMbase(), "P");
     EXPECT_EQ(Beeps(), 1);
-    EXPECT_TRUE(BoxSays("The message areas have been created."));
+    EXPECT_TRUE(BoxSays("The message areas have been created: 4."));
     EXPECT_EQ(spinner.count, 7);  // one step per definition read
     EXPECT_EQ(testing::Cells(console).Char(79, 24), ' ');
     EXPECT_EQ(testing::Cells(console).Attr(79, 24), 0x0E);
@@ -192,7 +192,7 @@ TEST_F(CreateAreasTest, NothingToTakeStillReportsCompletion) {
         Run(c.defs);
         EXPECT_EQ(ReadBytes("AREAS.DAT"), Bytes(224, 9));
         EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1}));
-        EXPECT_TRUE(BoxSays("The message areas have been created."));
+        EXPECT_TRUE(BoxSays("The message areas have been created: 0."));
     }
 }
 
@@ -280,8 +280,10 @@ TEST_F(CreateAreasTest, WriteFailureCutsThePartialRecordAndWritesNoEntryForIt) {
 }
 
 TEST_F(CreateAreasTest, IndexWriteFailureKeepsOnlyWholeEntries) {
+    // The first write of the index takes room for the entries, the second
+    // writes them there.
     faults.fault = {ENOSPC, true};
-    faults.FailNth(testing::FileOp::kWrite, 1, "AREAS.IDX");
+    faults.FailNth(testing::FileOp::kWrite, 2, "AREAS.IDX");
     Run({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}});
     EXPECT_EQ(ReadBytes("AREAS.DAT").size(), 2 * area::kAreaRecordSize);
     const Bytes idx = ReadBytes("AREAS.IDX");
@@ -342,13 +344,14 @@ TEST_F(CreateAreasTest, FailureInALaterBatchKeepsTheEarlierBatchWhole) {
     const std::size_t batch = kCreationBatchRecords;
     std::vector<Def> defs(batch + 10, Def{"A", 0, 3, "P", ""});
     // The records of the first batch and its entries reach the disk; of
-    // the ten records after them, half.
-    bool entriesWritten = false;
+    // the ten records after them, half. The index is written first with
+    // the room for the batch, then with its entries.
+    int indexWrites = 0;
     faults.fault = {ENOSPC, true};
     faults.shouldFail = [&](const testing::FileOperation& o) {
         if (o.op != testing::FileOp::kWrite) return false;
-        if (o.path == "AREAS.IDX") entriesWritten = true;
-        return entriesWritten && o.path == "AREAS.DAT";
+        if (o.path == "AREAS.IDX") ++indexWrites;
+        return indexWrites >= 2 && o.path == "AREAS.DAT";
     };
     Run(defs);
     EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), (batch + 5) * area::kAreaRecordSize);

@@ -14,6 +14,7 @@
 #include "board_invariants.h"
 #include "board_paths.h"
 #include "faulty_file_system.h"
+#include "files/board_change.h"
 #include "files/file_conventions.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
@@ -39,24 +40,31 @@ std::vector<Fault> FaultsFor(FileOp op) {
 std::string FaultName(const Fault& fault) { return fault.partial ? "half done" : "refused"; }
 
 // The failure texts the program may name a failed operation by; none where
-// a failure is not reported (locks, and the cutting of a record that was
-// written half-way, which follows a failure already reported). Buffered
-// writes reach the file system at whichever operation hands them on.
+// a failure is not reported (locks). A cut is reported when it gives back
+// the room creation took in the index; the cutting of a record written
+// half-way follows a failure already reported. Buffered writes reach the
+// file system at whichever operation hands them on.
 std::vector<std::string> FailureTexts(FileOp op) {
     switch (op) {
-    case FileOp::kOpen: return {files::OpenFailureText()};
+    // An old backup that the existence test cannot open and close again is
+    // not erased, and the index cannot take its name.
+    case FileOp::kOpen: return {files::OpenFailureText(), maint::texts::RenameFailure1()};
     case FileOp::kCreate: return {files::CreateFailureText()};
     case FileOp::kRead: return {files::ReadFailureText()};
     case FileOp::kWrite:
         return {files::WriteFailureText(), files::SeekFailureText(), files::CloseFailureText(),
                 files::ReadFailureText(), maint::texts::SizeFailure()};
     case FileOp::kFlush:
+    case FileOp::kTruncate:
     case FileOp::kFlushDirectory: return {files::WriteFailureText()};
-    case FileOp::kStatus: return {maint::texts::SizeFailure(), files::ReadFailureText()};
-    case FileOp::kClose: return {files::CloseFailureText()};
-    // A name that cannot be looked up is taken to be there: the rebuild's
-    // erase of the old backup then fails.
+    // The status of a new file is looked at to give it the old one's mode.
+    case FileOp::kStatus: return {maint::texts::SizeFailure(), files::ReadFailureText(), files::CreateFailureText()};
+    case FileOp::kSetMode: return {files::CreateFailureText()};
+    case FileOp::kClose: return {files::CloseFailureText(), maint::texts::RenameFailure1()};
+    // A name that cannot be looked up: the file a replacement would go to
+    // is not known, so the first step of the replacement fails.
     case FileOp::kStatusOf:
+    case FileOp::kReadLink: return {files::CreateFailureText(), maint::texts::RenameFailure1()};
     case FileOp::kErase: return {maint::texts::EraseFailure()};
     case FileOp::kRename:
     case FileOp::kLink: return {maint::texts::RenameFailure1()};
@@ -75,6 +83,8 @@ bool Reports(const std::string& box, FileOp op) {
     // The settings file is saved under a name of its own and renamed into place.
     if (op == FileOp::kRename && box == "Error: " + files::WriteFailureText() + ' ' + area::SettingsFileName())
         return true;
+    // A board lock that could not be had.
+    if (op == FileOp::kLockDirectory && box == files::BoardLockFailedText()) return true;
     // A file the existence test could not open, close or look up.
     if (op == FileOp::kOpen || op == FileOp::kClose || op == FileOp::kStatusOf)
         for (const std::string& name : {maint::AreaFileName(), maint::AreaIndexName()})

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "files/board_change.h"
 #include "maint/index_rebuild.h"
 #include "maint/maint_texts.h"
+#include "board_invariants.h"
 #include "maint_test_support.h"
 
 namespace af::maint {
@@ -45,7 +47,7 @@ TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
         EXPECT_EQ(ReadIndex("AREAS.IDX"), c.after);
         EXPECT_EQ(ReadBytes("AREAS.IDX").size(), 2 * c.after.size());
         EXPECT_EQ(ReadIndex("AREAS.BAK"), c.before);
-        EXPECT_FALSE(Exists("AREAS.$$$"));
+        EXPECT_TRUE(testing::Temporaries().empty());
     }
 }
 
@@ -56,6 +58,31 @@ TEST_F(IndexRebuildTest, SecondRebuildKeepsTheFirstResultAsBackup) {
     RemoveIndexEntries(files, 1, 2, e);
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{8, 9}));
     EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{7, 0, 8, 9}));
+}
+
+// The count the dialog checked P and N against is read again under the
+// board lock: another copy may have changed the index since.
+TEST_F(IndexRebuildTest, AStaleCountChangesNothingAndSaysSo) {
+    WriteIndex("AREAS.IDX", {7, 8, 9});
+    WriteIndex("AREAS.BAK", {1});
+    struct Case {
+        bool insert;
+        std::uint16_t e;
+    } cases[] = {{true, 2}, {true, 4}, {false, 2}, {false, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.insert ? "insert" : "remove") + " with E " + std::to_string(c.e));
+        Keys(1);
+        std::uint16_t e = c.e;
+        const bool done = c.insert ? InsertIndexEntries(files, 1, 1, e) : RemoveIndexEntries(files, 1, 1, e);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(e, c.e);
+        EXPECT_NE(BoxText(keys.shots.back()).find("AREAS.IDX was changed by another copy; nothing was done."),
+                  std::string::npos);
+        EXPECT_EQ(Beeps(), 1);
+        console.tones.clear();
+        EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{7, 8, 9}));
+        EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1}));
+    }
 }
 
 TEST_F(IndexRebuildTest, OddLastByteIsNotCopiedButStaysInTheBackup) {
@@ -100,45 +127,67 @@ TEST_F(IndexRebuildTest, EveryFailureLeavesAWholeIndexUnderItsName) {
         faults.FailAt(failAt);
         e = 3;
         Keys(1);
-        bool fatal = false;
+        bool fatal = false, done = false;
         try {
-            InsertIndexEntries(files, 2, 2, e);
-            script = platform::ScriptedKeys{};  // the box's key was not wanted
+            done = InsertIndexEntries(files, 2, 2, e);
         } catch (const files::FatalExit&) {
             fatal = true;
         }
-        // A name looked up in a directory that cannot be listed is used as given.
-        EXPECT_TRUE(fatal || op == testing::FileOp::kStatusOf || op == testing::FileOp::kList) << "no fatal error";
+        if (!fatal && done) {
+            // A look-up that failed (a name looked up in a directory that
+            // cannot be listed is used as given), or the letting go of the
+            // board lock.
+            const testing::FileOperation& failed = operations[static_cast<std::size_t>(failAt - 1)];
+            EXPECT_TRUE(op == testing::FileOp::kStatusOf || op == testing::FileOp::kList ||
+                        (op == testing::FileOp::kClose && failed.path == "."))
+                << "no fatal error";
+            script = platform::ScriptedKeys{};  // the box's key was not wanted
+        }
+        if (!fatal && !done) {
+            EXPECT_EQ(op, testing::FileOp::kLockDirectory) << "refused without a fatal error";
+            EXPECT_NE(BoxText(keys.shots.back()).find(files::BoardLockFailedText()), std::string::npos);
+            EXPECT_EQ(ReadIndex("AREAS.IDX"), before);
+        }
         faults.shouldFail = nullptr;
         const Entries now = ReadIndex("AREAS.IDX");
         EXPECT_TRUE(now == before || now == after);
         const Entries backup = ReadIndex("AREAS.BAK");
         EXPECT_TRUE(!Exists("AREAS.BAK") || backup == before || backup == older);
-        EXPECT_FALSE(Exists("AREAS.$$$"));
+        EXPECT_TRUE(testing::Temporaries().empty());
     }
 }
 
 TEST_F(IndexRebuildTest, FailureMessagesNameTheSpecFiles) {
     struct Case {
         testing::FileOp op;
+        std::string name;  // the operations on a name holding this fail
         std::string message;
+        long nth = 0;  // only this one of them; 0: all
     } cases[] = {
-        {testing::FileOp::kErase, "Error: Cannot erase AREAS.BAK"},
-        {testing::FileOp::kLink, "Error: Cannot rename AREAS.IDX to AREAS.BAK"},
-        {testing::FileOp::kOpen, "Error: " + files::OpenFailureText() + " AREAS.BAK"},
-        {testing::FileOp::kStatus, "Error: " + texts::SizeFailure() + " AREAS.BAK"},
-        {testing::FileOp::kCreate, "Error: " + files::CreateFailureText() + " AREAS.IDX"},
-        {testing::FileOp::kRead, "Error: " + files::ReadFailureText() + " AREAS.BAK"},
-        {testing::FileOp::kWrite, "Error: " + files::WriteFailureText() + " AREAS.IDX"},
-        {testing::FileOp::kFlush, "Error: " + files::WriteFailureText() + " AREAS.IDX"},
-        {testing::FileOp::kClose, "Error: " + files::CloseFailureText() + " AREAS.IDX"},
-        {testing::FileOp::kRename, "Error: Cannot rename AREAS.$$$ to AREAS.IDX"},
+        {testing::FileOp::kErase, "AREAS.BAK", "Error: Cannot erase AREAS.BAK"},
+        {testing::FileOp::kLink, "AREAS.IDX", "Error: Cannot rename AREAS.IDX to AREAS.BAK"},
+        // A backup that cannot be opened is not erased: the index cannot take its name.
+        {testing::FileOp::kOpen, "AREAS.BAK", "Error: Cannot rename AREAS.IDX to AREAS.BAK"},
+        {testing::FileOp::kOpen, "AREAS.BAK", "Error: " + files::OpenFailureText() + " AREAS.BAK", 2},
+        {testing::FileOp::kStatus, "AREAS.BAK", "Error: " + texts::SizeFailure() + " AREAS.BAK"},
+        {testing::FileOp::kCreate, "$$$", "Error: " + files::CreateFailureText() + " AREAS.IDX"},
+        {testing::FileOp::kRead, "AREAS.BAK", "Error: " + files::ReadFailureText() + " AREAS.BAK"},
+        {testing::FileOp::kWrite, "$$$", "Error: " + files::WriteFailureText() + " AREAS.IDX"},
+        {testing::FileOp::kFlush, "$$$", "Error: " + files::WriteFailureText() + " AREAS.IDX"},
+        {testing::FileOp::kClose, "$$$", "Error: " + files::CloseFailureText() + " AREAS.IDX"},
+        {testing::FileOp::kRename, "$$$", "Error: Cannot rename AREAS.$$$ to AREAS.IDX"},
+        // The count taken under the board lock.
+        {testing::FileOp::kOpen, "AREAS.IDX", "Error: " + files::OpenFailureText() + " AREAS.IDX"},
+        {testing::FileOp::kStatus, "AREAS.IDX", "Error: " + texts::SizeFailure() + " AREAS.IDX"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         WriteIndex("AREAS.IDX", {7, 8, 9, 10});
         WriteIndex("AREAS.BAK", {1});
-        faults.shouldFail = [op = c.op](const testing::FileOperation& o) { return o.op == op; };
+        faults.shouldFail = [&c, seen = 0L](const testing::FileOperation& o) mutable {
+            if (o.op != c.op || o.path.find(c.name) == std::string::npos) return false;
+            return ++seen == c.nth || c.nth == 0;
+        };
         Keys(1);
         try {
             RemoveIndexEntries(files, 2, 1, 4);

@@ -23,8 +23,15 @@ inline void ExpectNextRunUndisturbed(const Script& script, const BoardFiles& bef
     const BoardFiles afterNext = BoardFiles::Read();
     if (WithoutTemporaries(now) == WithoutTemporaries(before)) {
         EXPECT_EQ(next.Boxes(), baseline.Boxes());
-        EXPECT_EQ(afterNext.files, after.files) << "the next run did not do what an undisturbed one does";
+        EXPECT_EQ(WithoutTemporaries(afterNext), WithoutTemporaries(after))
+            << "the next run did not do what an undisturbed one does";
     }
+    // A temporary file left over stays as it was (it is never written or
+    // followed), and the next run leaves none of its own.
+    for (const auto& [name, bytes] : afterNext.files)
+        if (IsTemporaryName(name) && bytes) {
+            EXPECT_TRUE(now.files.count(name) && now[name] == bytes) << "next run: " << name;
+        }
     DamageReport nextDamage;
     CheckStructure(afterNext, {}, nextDamage);
     EXPECT_TRUE(nextDamage.Whole()) << "after the next run:\n" << nextDamage.Text();

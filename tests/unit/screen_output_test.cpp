@@ -259,5 +259,30 @@ TEST_F(ScreenStream, ControlCharacters) {
     EXPECT_EQ(testing::Cells(console).Text(0, 8, 80), testing::Cells(before).Text(0, 8, 80));
 }
 
+// From ScreenInit on, the program's standard output is the ScreenStream:
+// at its position, in TextAttr, within the current window. Once the toolkit
+// is gone it is no longer routed to it.
+TEST_F(ScreenStream, StandardOutputIsTheScreenStream) {
+    PaintPattern();
+    StartAt(3, 2);
+    tk.SetTextColor(0x0E);
+    console.WriteStandardOutput("out\r\nput");
+    EXPECT_EQ(testing::Cells(console).Text(3, 2, 3), "out");
+    EXPECT_EQ(testing::Cells(console).Text(0, 3, 3), "put");
+    EXPECT_EQ(testing::Cells(console).Attr(0, 3), 0x0E);
+    EXPECT_EQ(console.CursorCol(), 3);       // the hardware cursor does not follow
+    EXPECT_EQ(console.CursorRow(), 2);
+
+    platform::MemoryConsole other;
+    platform::ScriptedKeys otherKeys;
+    {
+        Toolkit gone(other, otherKeys);
+        gone.ScreenInit();
+    }
+    const auto before = other.Cells();
+    other.WriteStandardOutput("nobody");
+    EXPECT_EQ(other.Cells(), before);
+}
+
 }  // namespace
 }  // namespace af::screen

@@ -4,6 +4,7 @@
 #include "area/area_texts.h"
 #include "area/settings.h"
 #include "area_test_support.h"
+#include "board_invariants.h"
 
 namespace af::area {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(Settings, RoundTripIsByteExact) {
     EXPECT_TRUE(std::equal(stored.begin(), stored.end(), r.Raw().begin()));
     SaveSettings(files, r);
     EXPECT_EQ(ReadBytes("AREAFORG.SET"), stored);
-    EXPECT_FALSE(fs.Exists("AREAFORG.$$$"));
+    EXPECT_TRUE(af::testing::Temporaries().empty());
 }
 
 TEST_F(Settings, LongFileLoadsFirstRecordAndIsSavedAsOne) {
@@ -117,43 +118,53 @@ TEST_F(Settings, FirstSaveCreatesOneRecord) {
 
 // Fails each operation of a save in turn: the settings file is always either
 // the old record or the new one, whole, and no temporary file stays behind.
+// Only what the save can pass over fails without a fatal error.
 TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
     const Bytes oldBytes = Pattern(224, 1);
     const Bytes newBytes = Pattern(224, 2);
     AreaRecord updated;
     std::copy(newBytes.begin(), newBytes.end(), updated.Raw().begin());
 
-    bool completed = false;
-    long n = 0;
-    while (!completed) {
-        ++n;
-        ASSERT_LT(n, 20) << "the save never completed";
+    WriteBytes("AREAFORG.SET", oldBytes);
+    faults.logging = true;
+    ASSERT_TRUE(SaveSettings(files, updated));
+    const std::vector<af::testing::FileOperation> operations = faults.log;
+    // The lock, create, write, flush, close, rename and the directory's flush at least.
+    EXPECT_GE(operations.size(), 7u);
+    for (std::size_t n = 1; n <= operations.size(); ++n) {
+        const af::testing::FileOperation& failing = operations[n - 1];
+        SCOPED_TRACE("operation " + std::to_string(n) + " (" + af::testing::OpName(failing.op) + ")");
         WriteBytes("AREAFORG.SET", oldBytes);
         bool replaced = false;
-        faults.operations = 0;
-        faults.FailAt(n);
+        faults.Disarm();
+        faults.FailAt(static_cast<long>(n));
         faults.afterOp = [&](const af::testing::FileOperation& o) {
             if (o.op == af::testing::FileOp::kRename) replaced = true;
         };
-        keys.Char(' ');  // for the error box
-        bool saved = false;
+        keys.Char(' ');  // for the box
+        bool saved = false, fatal = false;
         try {
-            SaveSettings(files, updated);
-            saved = true;
+            saved = SaveSettings(files, updated);
         } catch (const files::FatalExit& e) {
+            fatal = true;
             const std::string what = e.what();
             EXPECT_EQ(what.rfind("Error: ", 0), 0u) << what;
             EXPECT_NE(what.find(" AREAFORG.SET"), std::string::npos) << what;
         }
-        // A failure the save may pass over (a directory that cannot be
-        // listed) still ends in a save; the loop ends once n is past them all.
-        completed = faults.operations < n;
         faults.Disarm();
-        EXPECT_EQ(ReadBytes("AREAFORG.SET"), replaced || saved ? newBytes : oldBytes) << "operation " << n;
-        EXPECT_FALSE(fs.Exists("AREAFORG.$$$")) << "operation " << n;
+        if (!fatal) {
+            // The board lock that cannot be had or let go, an owner that cannot
+            // be given, a directory that cannot be listed for the case of a name.
+            const bool lock = failing.op == af::testing::FileOp::kLockDirectory ||
+                              (failing.op == af::testing::FileOp::kClose && failing.path == ".");
+            EXPECT_TRUE(lock || failing.op == af::testing::FileOp::kSetOwner || failing.op == af::testing::FileOp::kList)
+                << "no fatal error";
+            EXPECT_EQ(keys.Empty(), failing.op == af::testing::FileOp::kLockDirectory) << "a box only for the lock";
+            keys = platform::ScriptedKeys{};
+        }
+        EXPECT_EQ(ReadBytes("AREAFORG.SET"), replaced || saved ? newBytes : oldBytes);
+        EXPECT_TRUE(af::testing::Temporaries().empty());
     }
-    // Create, write, flush, close, rename and the directory's flush could each fail.
-    EXPECT_GE(n, 8);
 }
 
 TEST_F(Settings, SaveFailureTexts) {
@@ -173,7 +184,7 @@ TEST_F(Settings, SaveFailureTexts) {
         ExpectFatal([&] { SaveSettings(files, r); }, c.text);
         faults.Disarm();
         EXPECT_FALSE(fs.Exists("AREAFORG.SET"));
-        EXPECT_FALSE(fs.Exists("AREAFORG.$$$"));
+        EXPECT_TRUE(af::testing::Temporaries().empty());
     }
 }
 

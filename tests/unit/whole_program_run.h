@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/board_change.h"
 #include "files/file_conventions.h"
 #include "forwarding_keys.h"
 #include "frame/run_program.h"
@@ -23,8 +24,9 @@ namespace af::testing {
 // A box that tells of trouble: a failure, or a file a path cannot use.
 inline bool IsTroubleBox(const std::string& box) {
     namespace t = maint::texts;
-    if (box.rfind("Error", 0) == 0 || box == t::CreationStopped()) return true;
-    for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(),
+    if (box.rfind("Error", 0) == 0 || box.rfind(t::CreationStopped(), 0) == 0) return true;
+    if (box == files::BoardBusyText() || box == files::BoardLockFailedText()) return true;
+    for (const std::string& notice : {t::CannotOpenExisting(), t::IndexMissing(), t::SourceChanged(), t::IndexChanged(),
                                        t::AreaFileBeyondLimit(), t::AreaIndexBeyondLimit()})
         if (box.size() > notice.size() && box.compare(box.size() - notice.size(), notice.size(), notice) == 0 &&
             box[box.size() - notice.size() - 1] == ' ')

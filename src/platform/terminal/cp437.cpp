@@ -2,6 +2,7 @@
 #include "platform/terminal/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace af::platform::terminal {
 namespace {
@@ -58,6 +59,13 @@ constexpr std::array<Glyph, 128> kHigh = {{
     {U'\u207F', 'n'}, {U'\u00B2', '2'}, {U'\u25A0', '#'}, {U'\u00A0', ' '},
 }};
 
+// The line-drawing letters of 0xB0-0xDB: shades, lines by shape, block.
+constexpr std::string_view kBoxLetters =
+    "aaaxuuukkuxkjjjk"  // 0xB0
+    "mvwtqnttmlvwtqnv"  // 0xC0
+    "vwwmmllnnjl0";     // 0xD0
+static_assert(kBoxLetters.size() == 0xDC - 0xB0);
+
 Glyph GlyphOf(std::uint8_t code) {
     if (code < 0x20) return kLow[code];
     if (code == 0x7F) return kDel;
@@ -70,6 +78,28 @@ Glyph GlyphOf(std::uint8_t code) {
 char32_t Cp437ToUnicode(std::uint8_t code) { return GlyphOf(code).unicode; }
 
 char Cp437ToAscii(std::uint8_t code) { return GlyphOf(code).ascii; }
+
+bool Cp437IsBoxGlyph(std::uint8_t code) { return code >= 0xB0 && code < 0xDC; }
+
+char Cp437LineDrawing(std::uint8_t code) {
+    if (Cp437IsBoxGlyph(code)) return kBoxLetters[code - 0xB0];
+    switch (code) {
+        case 0x04: return '`';  // diamond
+        case 0x18: return '-';  // arrows
+        case 0x19: return '.';
+        case 0x1A: return '+';
+        case 0x1B: return ',';
+        case 0x9C: return '}';  // pound sign
+        case 0xE3: return '{';  // pi
+        case 0xF1: return 'g';  // plus-minus
+        case 0xF2: return 'z';  // greater or equal
+        case 0xF3: return 'y';  // less or equal
+        case 0xF8: return 'f';  // degree
+        case 0xF9:
+        case 0xFA: return '~';  // bullet
+        default: return '\0';
+    }
+}
 
 std::optional<std::uint8_t> UnicodeToCp437High(char32_t c) {
     for (std::size_t i = 0; i < kHigh.size(); ++i) {

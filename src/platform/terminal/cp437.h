@@ -14,6 +14,14 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 // A printable ASCII character standing in for the byte (box lines become
 // + - |, blocks and shades #, accented letters their base letter).
 char Cp437ToAscii(std::uint8_t code);
+// The letter of the terminal's line-drawing set (terminfo acsc, after the
+// VT100) that shows the glyph, or 0 where the set has none: box lines (a
+// double or mixed line as the single line of its shape), shades (as the
+// stipple), the full block, and a few signs.
+char Cp437LineDrawing(std::uint8_t code);
+// True for the box lines, shades and the full block (0xB0-0xDB), which the
+// line-drawing set shows better than any character set of a locale.
+bool Cp437IsBoxGlyph(std::uint8_t code);
 // The byte 128..255 whose glyph this is, for typed characters. Glyphs of the
 // control range and of ASCII are not looked up here: a typed ASCII character
 // is its own code, and a typed smiley must not become Ctrl-A.

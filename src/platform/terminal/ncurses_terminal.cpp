@@ -3,6 +3,7 @@
 #include "platform/terminal/ncurses_terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <clocale>
+#include <cwchar>
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
@@ -70,7 +73,7 @@ bool NoColourRequested() {
 NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice)) {
     // The locale decides whether glyphs go out as Unicode or as ASCII.
     std::setlocale(LC_CTYPE, "");
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
     // Before curses starts, so that it installs no handlers of its own for
     // these: SIGHUP, SIGTERM and SIGINT end the program in order, and a
@@ -81,28 +84,39 @@ NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice))
 
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnset);
-    screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnknown);
+    // Curses writes to a descriptor of its own, so that standard output can
+    // go to the screen stream (RouteStandardOutput) and the terminal stays
+    // the terminal's.
+    const int terminal = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    out_ = terminal >= 0 ? fdopen(terminal, "w") : nullptr;
+    if (out_ == nullptr) {
+        if (terminal >= 0) close(terminal);
+        throw std::runtime_error("cannot open the terminal for output");
+    }
+    screen_ = newterm(nullptr, out_, stdin);
+    if (screen_ == nullptr) {
+        std::fclose(out_);
+        throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnknown);
+    }
     // A terminal that cannot place the cursor would get the whole grid as
     // one stream of text. Nothing has been sent to it yet; its modes, which
     // curses has just changed, go back as they were.
     if (TerminfoString("cup").empty()) {
         reset_shell_mode();
         delscreen(screen_);
+        std::fclose(out_);
         throw TerminalUnavailable(TerminalUnavailable::Reason::kCannotPlaceCursor);
     }
+    ChooseGlyphs(utf8);
 
     // Curses has just queued the switch to the alternate screen. It goes out
-    // with an empty update, the switch back follows at once (putp writes
-    // through stdio, hence the flush), before anything
+    // with an empty update, the switch back follows at once, before anything
     // is drawn, and the first real update clears the normal screen: the
     // terminal stays on its normal screen. Curses is never ended or suspended
     // through endwin(), which would send the pair again (see HandBack).
-    const std::string leaveAlternate = TerminfoString("rmcup");
-    if (!leaveAlternate.empty()) {
+    if (!TerminfoString("rmcup").empty()) {
         refresh();
-        putp(leaveAlternate.c_str());
-        std::fflush(stdout);
+        SendCapability("rmcup");
         clearok(curscr, TRUE);
     }
 
@@ -142,6 +156,9 @@ NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice))
 NcursesTerminal::~NcursesTerminal() {
     if (!suspended_) HandBack();
     delscreen(screen_);
+    std::fclose(out_);
+    for (int fd : {outputRead_, outputWrite_})
+        if (fd >= 0) close(fd);
 }
 
 // --- Screen ---------------------------------------------------------------
@@ -149,6 +166,7 @@ NcursesTerminal::~NcursesTerminal() {
 void NcursesTerminal::Present() {
     ActOnSignals();
     if (suspended_) return;
+    TakeStandardOutput();
     Draw(false);
     lastPresent_ = Clock::now();
 }
@@ -199,14 +217,14 @@ void NcursesTerminal::DrawGrid(int rows, int cols) {
             attr_t attrs = A_NORMAL;
             if (look.bold) attrs |= A_BOLD;
             if (look.reverse) attrs |= A_REVERSE;
-            if (utf8_) {
-                const wchar_t glyph[2] = {look.blank ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(ch)), L'\0'};
+            const ShownGlyph& glyph = glyphs_[look.blank ? ' ' : ch];
+            if (glyph.wide != 0) {
+                const wchar_t text[2] = {glyph.wide, L'\0'};
                 cchar_t cell;
-                setcchar(&cell, glyph, attrs, look.pair, nullptr);
+                setcchar(&cell, text, attrs, look.pair, nullptr);
                 mvadd_wch(row, col, &cell);
             } else {
-                const auto glyph = static_cast<chtype>(static_cast<unsigned char>(look.blank ? ' ' : Cp437ToAscii(ch)));
-                mvaddch(row, col, glyph | attrs | static_cast<chtype>(COLOR_PAIR(look.pair)));
+                mvaddch(row, col, static_cast<chtype>(glyph.narrow) | attrs | static_cast<chtype>(COLOR_PAIR(look.pair)));
             }
         }
     }
@@ -226,6 +244,42 @@ void NcursesTerminal::DrawNotice(int height, int width) {
         mvaddnstr(top + i, std::max(0, (width - shown) / 2), text.data(), shown);
     }
     ShowCursor(false, 0, 0);
+}
+
+// Every byte's glyph as this terminal in this locale can show it. In UTF-8
+// the Unicode glyph. Otherwise box lines, shades and the block through the
+// terminal's line-drawing set where terminfo names one, other glyphs in the
+// locale's character set where it has them, then the line-drawing set, and
+// an ASCII stand-in for the rest.
+void NcursesTerminal::ChooseGlyphs(bool utf8) {
+    static_assert(sizeof(chtype) <= sizeof(ShownGlyph::narrow));
+    // Pairs of the set's letter and the terminal's own character.
+    const std::string acsc = TerminfoString("acsc");
+    auto inSet = [&acsc](char letter) {
+        for (std::size_t i = 0; i + 1 < acsc.size(); i += 2)
+            if (acsc[i] == letter) return true;
+        return false;
+    };
+    for (int code = 0; code < 256; ++code) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        ShownGlyph& glyph = glyphs_[byte];
+        const auto unicode = static_cast<wchar_t>(Cp437ToUnicode(byte));
+        glyph.narrow = static_cast<unsigned char>(Cp437ToAscii(byte));
+        if (utf8) {
+            glyph.wide = unicode;
+            continue;
+        }
+        char encoded[MB_LEN_MAX];
+        std::mbstate_t state{};
+        const bool inCharset = std::wcrtomb(encoded, unicode, &state) != static_cast<std::size_t>(-1) &&
+                              wcwidth(unicode) == 1;
+        const char letter = Cp437LineDrawing(byte);
+        const bool lineDrawing = letter != '\0' && inSet(letter);
+        if (lineDrawing && (Cp437IsBoxGlyph(byte) || !inCharset))
+            glyph.narrow = static_cast<std::uint32_t>(NCURSES_ACS(letter));
+        else if (inCharset)
+            glyph.wide = unicode;
+    }
 }
 
 // The size curses knows, which it brings up to date before it hands on a
@@ -279,6 +333,7 @@ void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
 // program placed it (curses leaves normal colours behind after every
 // update), the keypad in its normal mode and the tty modes of the shell.
 void NcursesTerminal::HandBack() {
+    TakeStandardOutput();
     BracketPastes(false);
     Draw(true);
     // Curses leaves the pen in pair 0, light grey on black: what comes
@@ -286,6 +341,54 @@ void NcursesTerminal::HandBack() {
     SendCapability("sgr0");
     if (IsColour()) SendCapability("op");
     reset_shell_mode();  // also the keypad's normal mode
+    if (routed_) {
+        dup2(fileno(out_), STDOUT_FILENO);  // what follows the program writes to the terminal itself
+        routed_ = false;
+    }
+}
+
+// --- Standard output --------------------------------------------------------
+
+void NcursesTerminal::RouteStandardOutput(std::function<void(std::string_view)> toScreen) {
+    if (!toScreen) {
+        TakeStandardOutput();
+        toScreen_ = {};
+        if (routed_ && !suspended_) {
+            dup2(fileno(out_), STDOUT_FILENO);
+            routed_ = false;
+        }
+        return;
+    }
+    toScreen_ = std::move(toScreen);
+    if (outputRead_ < 0) {
+        // Written without blocking: output the program cannot take at once
+        // is lost rather than the program stopped, as nothing else reads it.
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        outputRead_ = ends[0];
+        outputWrite_ = ends[1];
+        std::setvbuf(stdout, nullptr, _IOLBF, 128);  // the screen stream's buffer
+    }
+    if (!suspended_) RouteToPipe();
+}
+
+void NcursesTerminal::RouteToPipe() {
+    if (routed_ || outputWrite_ < 0 || !toScreen_) return;
+    std::fflush(stdout);
+    routed_ = dup2(outputWrite_, STDOUT_FILENO) >= 0;
+}
+
+void NcursesTerminal::TakeStandardOutput() {
+    if (!routed_) return;
+    std::fflush(stdout);
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(outputRead_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (!text.empty() && toScreen_) toScreen_(text);
 }
 
 // A shell with job control of its own had the terminal in its own process
@@ -322,6 +425,7 @@ void NcursesTerminal::Suspend() {
 void NcursesTerminal::Resume() {
     if (!suspended_) return;
     suspended_ = false;
+    RouteToPipe();
     reset_prog_mode();  // also the keypad's application mode
     TakeSizeAgain();
     BracketPastes(true);
@@ -383,15 +487,14 @@ void NcursesTerminal::SkipEscapeSequence(std::uint32_t introducer) {
 }
 
 bool NcursesTerminal::WaitForInput(int timeoutMs) {
-    pollfd input{};
-    input.fd = STDIN_FILENO;
-    input.events = POLLIN;
-    const int ready = poll(&input, 1, timeoutMs);
+    // Output to standard output ends the wait too: the caller shows it.
+    pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {routed_ ? outputRead_ : -1, POLLIN, 0}};
+    const int ready = poll(waits, 2, timeoutMs);
     if (ready < 0) {
         if (errno == EINTR) return true;  // a signal: the caller looks at what it meant
         throw Hangup();
     }
-    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw Hangup();
+    if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw Hangup();
     return ready > 0;
 }
 

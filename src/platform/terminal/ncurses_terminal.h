@@ -14,6 +14,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -62,6 +63,10 @@ public:
     void PresentThrottled() override;
     BiosKey ReadKey() override;
     void FlushKeys() override;
+    // Standard output goes through a pipe that every update and key wait
+    // empties into `toScreen`; the terminal's own descriptor stays curses'.
+    // Handed back or suspended, standard output is the terminal again.
+    void RouteStandardOutput(std::function<void(std::string_view)> toScreen) override;
 
     // Hands the terminal to another program in its normal state (the screen
     // stays, the cursor visible where it was placed) and takes it back with a
@@ -87,6 +92,7 @@ private:
     void Draw(bool handingBack);
     void DrawGrid(int rows, int cols);
     void DrawNotice(int height, int width);
+    void ChooseGlyphs(bool utf8);
     bool TooSmall() const;
     void ActOnSignals();
     void RequestEnd();
@@ -94,14 +100,26 @@ private:
     void ForgetShown();
     void HandBack();
     void TakeSizeAgain();
+    void RouteToPipe();
+    void TakeStandardOutput();
     // Sends a terminfo string straight to the terminal.
     void SendCapability(const char* name);
     void NoteInsert(const BiosKey& key);
 
     SizeNotice notice_;
     ::screen* screen_ = nullptr;
-    std::FILE* out_ = stdout;  // what curses writes the terminal through
-    bool utf8_ = false;
+    std::FILE* out_ = nullptr;  // the terminal, as curses writes it
+    // The pipe standard output goes to while it is routed to the screen.
+    int outputRead_ = -1, outputWrite_ = -1;
+    bool routed_ = false;
+    std::function<void(std::string_view)> toScreen_;
+    // A byte of the grid as it goes out: a wide glyph when `wide` is set,
+    // else `narrow` (ASCII, or a character of the line-drawing set).
+    struct ShownGlyph {
+        wchar_t wide = 0;
+        std::uint32_t narrow = ' ';  // a curses chtype
+    };
+    std::array<ShownGlyph, 256> glyphs_{};
     ColourScheme colours_{ColourDepth::kNone, 0};
     ExtraKeyCodes extraKeys_;
     KeyArrivals arrivals_;

@@ -1,0 +1,34 @@
+// One change of the board's files (area creation, an index rebuild, a
+// settings save), made under the board lock so that a second copy of the
+// program never changes the same files at the same time. The sizes a change
+// works from are read only once it holds the lock.
+#pragma once
+
+#include <string>
+
+#include "files/file_conventions.h"
+
+namespace af::files {
+
+// The boxes of a change that could not begin.
+std::string BoardBusyText();
+std::string BoardLockFailedText();
+
+class BoardChange {
+public:
+    explicit BoardChange(FileConventions& files) : files_(files) {}
+    ~BoardChange();
+    BoardChange(const BoardChange&) = delete;
+    BoardChange& operator=(const BoardChange&) = delete;
+
+    // Takes the board lock, waiting a little for another copy to finish.
+    // False, after a beep and a box saying that nothing was done, when it
+    // cannot be had.
+    bool Begin();
+
+private:
+    FileConventions& files_;
+    bool held_ = false;
+};
+
+}  // namespace af::files

@@ -1,0 +1,63 @@
+// Replacing a file whole, so that its name holds the old file or the new one
+// and nothing between: the new contents go to a temporary file beside the
+// file replaced, which is flushed and then renamed over it in one step.
+//
+// The name may be a symbolic link (a settings file kept in a shared folder):
+// the file it leads to is replaced, beside itself, and the link stays. The
+// temporary file gets a name no other file has and is created exclusively,
+// so a file or link left or planted under any name is never followed or
+// written; it takes the old file's mode, group and owner (as far as the
+// process may set them) before it holds anything.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/file_services.h"
+#include "platform/file_system.h"
+#include "platform/record_files.h"
+
+namespace af::platform {
+
+class FileReplacement {
+public:
+    // Follows `name` through its symbolic links to the file they lead to.
+    FileReplacement(FileServices& services, std::string name);
+
+    // The file that is replaced: `name`, or where its links lead.
+    const std::string& Target() const { return target_; }
+    // False when the name, its links or the file they lead to could not be
+    // looked up (a missing file is no failure: the replacement makes it).
+    // Begin then fails with that error.
+    bool Resolved() const { return lookupError_ == 0; }
+
+    // Creates the temporary file beside the target, named after `stem`, and
+    // opens `file` on it. The result is kept for IOSucceeded.
+    void Begin(RecordFile& file, std::size_t recordSize, const std::string& stem);
+    // Renames the temporary file (closed by now) over the target. For IOSucceeded.
+    void PutInPlace(const RecordFile& file);
+    // Makes the rename durable: flushes the target's directory. For IOSucceeded.
+    void FlushPlace();
+    // After a failed step: `file` is closed and the temporary file this
+    // replacement made is erased; the target stays as it was. Reports
+    // nothing: the step's own failure is what counts.
+    void Abandon(RecordFile& file);
+
+private:
+    FileServices& services_;
+    std::string target_;
+    int lookupError_ = 0;
+    FileStatus old_;
+    bool oldExists_ = false;
+    std::string made_;  // the temporary file, once created and until renamed
+};
+
+// `name` followed through symbolic links, each relative one taken from the
+// directory of the link; a name that is no link, or is missing, as it is.
+// 0, or the error of a look-up that failed.
+int LinkTarget(FileSystem& fs, const std::string& name, std::string& target);
+
+// `name` in `directory` ("." leaves it bare).
+std::string PathIn(const std::string& directory, const std::string& name);
+
+}  // namespace af::platform
