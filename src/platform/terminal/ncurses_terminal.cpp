@@ -133,12 +133,15 @@ NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice))
         start_color();
         const int pairs = std::min(COLOR_PAIRS, 32767);
         colours_ = ColourScheme(DepthFor(COLORS, pairs, false), pairs);
-        // Never the terminal's own colours, which may be dark on light: pair
-        // 0 (light grey on black where no pair is left for it, and the
-        // cells beyond the grid) is light grey on black in colours of this
-        // depth, sent as such.
+        // No cell of the grid is drawn in the terminal's own colours, which
+        // may be dark on light. Where a pair is left for light grey on
+        // black, pair 0 stays the terminal's own: curses puts the pen back
+        // in pair 0 after every update, and resetting to the terminal's
+        // colours costs less than sending light grey on black each time.
+        // Elsewhere pair 0 is light grey on black, sent as such.
         if (colours_.Depth() != ColourDepth::kNone) {
-            assume_default_colors(colours_.CursesColour(7), colours_.CursesColour(0));
+            if (colours_.FirstPair() > 0) use_default_colors();
+            else assume_default_colors(colours_.CursesColour(7), colours_.CursesColour(0));
         }
         for (int i = 0; i < colours_.PairCount(); ++i) {
             const auto pair = static_cast<short>(colours_.FirstPair() + i);
