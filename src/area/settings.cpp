@@ -39,7 +39,7 @@ void LoadSettings(files::FileConventions& files, AreaRecord& globalRecord) {
         return;
     }
     platform::RecordFile file(fs, name);
-    file.OpenExisting(kAreaRecordSize);
+    file.OpenForReading(kAreaRecordSize);
     files.Check(files::OpenFailureText(), name);
     AreaRecord stored;
     file.Read(stored.Raw().data());
@@ -64,6 +64,12 @@ bool SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord)
     if (!files.IOSucceeded()) abandon(files::CreateFailureText());
     temp.Write(globalRecord.Raw().data());
     if (!files.IOSucceeded()) abandon(files::WriteFailureText());
+    // Written over the old record where the directory takes no new file:
+    // the file is never shorter than one record, and only then cut to it.
+    if (replacement.InPlace()) {
+        temp.Truncate(1);
+        if (!files.IOSucceeded()) abandon(files::WriteFailureText());
+    }
     // The record must be on the disk before it takes the old file's place.
     temp.Sync();
     if (!files.IOSucceeded()) abandon(files::WriteFailureText());

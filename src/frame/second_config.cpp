@@ -17,7 +17,7 @@ void ReadSecondConfig(Program& program) {
     if (!path) program.files.FatalError(fileName + ' ' + texts::BoardVariableNotSet());
 
     platform::RecordFile file(program.fs, *path);
-    file.OpenExisting(kSecondConfigBlockSize);
+    file.OpenForReading(kSecondConfigBlockSize);
     program.files.Check(files::OpenFailureText(), fileName);
     file.LockRecords(0, 1);
     std::vector<std::uint8_t> block(kSecondConfigBlockSize);

@@ -66,7 +66,7 @@ void ReadSourceConfig(Program& program) {
     program.sourceConfigPath = *path;
 
     platform::RecordFile file(program.fs, *path);
-    file.OpenExisting(1);
+    file.OpenForReading(1);
     program.files.Check(files::OpenFailureText(), fileName);
     file.LockRecords(0, 1);
 

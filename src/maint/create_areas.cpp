@@ -285,7 +285,7 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     const std::string& sourceName = request.sourceFileName;
 
     RecordFile source(files.Fs(), request.sourceConfigPath);
-    source.OpenExisting(1);
+    source.OpenForReading(1);
     files.Check(files::OpenFailureText(), sourceName);
     source.LockRecords(0, 1);
     auto closeSource = [&] {

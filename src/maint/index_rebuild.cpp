@@ -48,22 +48,23 @@ public:
           replacement_(fs_, index_),
           old_(fs_, backup_),
           new_(fs_) {
-        // The older backup makes way for the index as it is now, if it can
-        // be opened; one that is there but cannot be opened stays, and
-        // the index cannot take its name.
-        if (files_.FileExists(backup_)) {
-            fs_.Erase(backup_);
-            Expect(texts::EraseFailure(), backup_);
-        }
-        if (!replacement_.Resolved()) Fail(RenameMessage(index_, backup_));
-        fs_.LinkOrCopy(replacement_.Target(), backup_);
-        if (!files_.IOSucceeded()) Fail(RenameMessage(index_, backup_));
+        // The file of the new index comes first: where the directory takes
+        // no new file, the index is rewritten in place.
+        replacement_.Begin(new_, kIndexEntrySize, newName_);
+        Expect(files::CreateFailureText(), index_);
+        if (replacement_.InPlace()) BackUpInPlace();
+        else BackUpUnderTheName();
         old_.OpenExisting(kIndexEntrySize);
         Expect(files::OpenFailureText(), backup_);
         oldEntries_ = old_.Size();
         Expect(texts::SizeFailure(), backup_);
-        replacement_.Begin(new_, kIndexEntrySize, newName_);
-        Expect(files::CreateFailureText(), index_);
+        if (replacement_.InPlace()) {
+            // The index now stands whole in the backup: its own file is
+            // created anew, as the rebuild has always done it.
+            new_.Truncate(0);
+            Expect(files::CreateFailureText(), index_);
+            rewriting_ = true;
+        }
     }
 
     // Copies up to `count` entries, fewer when the old index ends first.
@@ -128,6 +129,51 @@ public:
     }
 
 private:
+    // Steps 1 and 2: the older backup makes way for the index as it is now,
+    // if it can be opened (one that is there but cannot be opened stays,
+    // and the index cannot take its name); the index becomes the backup.
+    void BackUpUnderTheName() {
+        if (files_.FileExists(backup_)) {
+            fs_.Erase(backup_);
+            Expect(texts::EraseFailure(), backup_);
+        }
+        fs_.LinkOrCopy(replacement_.Target(), backup_);
+        if (!files_.IOSucceeded()) Fail(RenameMessage(index_, backup_));
+    }
+
+    // Steps 1 and 2 where no name can be made or changed: the index's bytes
+    // go into the old backup file itself, flushed, before the index is
+    // touched. Without a backup file to write there can be none.
+    void BackUpInPlace() {
+        const auto check = [this] {
+            if (!files_.IOSucceeded()) Fail(RenameMessage(index_, backup_));
+        };
+        platform::RecordFile from(fs_, replacement_.Target());
+        from.OpenForReading(1);
+        check();
+        platform::RecordFile to(fs_, backup_);
+        to.OpenExisting(1);
+        check();
+        const std::uint64_t size = from.Size();
+        check();
+        to.Truncate(0);
+        check();
+        std::vector<std::uint8_t> buffer;
+        for (std::uint64_t done = 0; done < size; done += buffer.size()) {
+            buffer.resize(std::min(size - done, kChunkEntries * kIndexEntrySize));
+            from.Read(buffer.data(), buffer.size());
+            check();
+            to.Write(buffer.data(), buffer.size());
+            check();
+        }
+        to.Sync();
+        check();
+        to.Close();
+        check();
+        from.Close();
+        check();
+    }
+
     void Expect(std::string_view failureText, std::string_view fileName) {
         if (!files_.IOSucceeded()) Fail(files::FailureMessage(failureText, fileName));
     }
@@ -135,6 +181,13 @@ private:
     // The unfinished new index goes; AREAS.IDX is still the old one.
     [[noreturn]] void Fail(const std::string& message) {
         files_.NoteFileFailure(message);
+        // Written where it stands: the index keeps the whole entries that
+        // reached it (a write cut short is cut back to them), and the old
+        // one is whole in the backup.
+        if (rewriting_ && new_.IsOpen() && new_.FailedWriteEnd() % kIndexEntrySize != 0) {
+            new_.Truncate(new_.FailedWriteEnd() / kIndexEntrySize);
+            files_.IOSucceeded();
+        }
         replacement_.Abandon(new_);
         files_.FatalError(message);
     }
@@ -145,6 +198,7 @@ private:
     platform::FileReplacement replacement_;
     platform::RecordFile old_, new_;
     std::uint64_t oldEntries_ = 0;
+    bool rewriting_ = false;  // the index is being written where it stands
 };
 
 // Under the board lock: true when the AreaIndex still has the E entries the

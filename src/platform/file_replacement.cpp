@@ -14,6 +14,10 @@ constexpr int kMostNameTries = 64;
 constexpr std::uint32_t kOwnerOnlyMode = 0600;
 constexpr std::uint32_t kNewFileMode = 0666;  // as narrowed by the umask
 
+// The errors of a create that the directory refuses (no write permission
+// in it), where the files in it may still be written.
+bool DirectoryRefuses(int error) { return error == EACCES || error == EPERM; }
+
 }  // namespace
 
 std::string PathIn(const std::string& directory, const std::string& name) {
@@ -57,16 +61,24 @@ void FileReplacement::Begin(RecordFile& file, std::size_t recordSize, const std:
         file.CreateNew(recordSize, oldExists_ ? kOwnerOnlyMode : kNewFileMode);
         if (services_.IOSucceeded()) break;
         const int error = services_.LastError();
-        if (error != EEXIST || tries + 1 == kMostNameTries) {
-            services_.Note(error, file.Name());
-            return;
-        }
+        if (error == EEXIST && tries + 1 < kMostNameTries) continue;
+        if (DirectoryRefuses(error) && oldExists_ && OpenTarget(file, recordSize)) return;
+        services_.Note(error, file.Name());
+        return;
     }
     made_ = file.Name();
     if (oldExists_) file.TakeOwnerAndMode(old_);
 }
 
+bool FileReplacement::OpenTarget(RecordFile& file, std::size_t recordSize) {
+    file.Bind(target_);
+    file.OpenExisting(recordSize);
+    inPlace_ = services_.IOSucceeded();
+    return inPlace_;
+}
+
 void FileReplacement::PutInPlace(const RecordFile& file) {
+    if (inPlace_) return;
     const int error = services_.System().Rename(file.Name(), target_);
     services_.Note(error, target_);
     if (error == 0) made_.clear();  // it is the target now
@@ -74,11 +86,13 @@ void FileReplacement::PutInPlace(const RecordFile& file) {
 
 void FileReplacement::Abandon(RecordFile& file) {
     if (file.IsOpen()) file.Close();
-    if (!made_.empty()) services_.Erase(made_);
+    if (!made_.empty()) services_.System().Erase(made_);
     made_.clear();
     services_.IOSucceeded();  // nothing more can be done about a temporary file that stays
 }
 
-void FileReplacement::FlushPlace() { services_.SyncDirectoryOf(target_); }
+void FileReplacement::FlushPlace() {
+    if (!inPlace_) services_.SyncDirectoryOf(target_);
+}
 
 }  // namespace af::platform

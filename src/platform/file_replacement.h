@@ -33,10 +33,19 @@ public:
 
     // Creates the temporary file beside the target, named after `stem`, and
     // opens `file` on it. The result is kept for IOSucceeded.
+    //
+    // Where the directory takes no new file but the target can be written,
+    // `file` is opened on the target itself instead, and InPlace() is true:
+    // the caller then writes the new contents over the old ones by its own
+    // protocol (the old ones gone only once they are safe elsewhere, or
+    // written so that each moment leaves a whole file), and flushes them.
     void Begin(RecordFile& file, std::size_t recordSize, const std::string& stem);
-    // Renames the temporary file (closed by now) over the target. For IOSucceeded.
+    bool InPlace() const { return inPlace_; }
+    // Renames the temporary file (closed by now) over the target; nothing
+    // when in place. For IOSucceeded.
     void PutInPlace(const RecordFile& file);
-    // Makes the rename durable: flushes the target's directory. For IOSucceeded.
+    // Makes the rename durable: flushes the target's directory (no name has
+    // changed when in place). For IOSucceeded.
     void FlushPlace();
     // After a failed step: `file` is closed and the temporary file this
     // replacement made is erased; the target stays as it was. Reports
@@ -50,6 +59,10 @@ private:
     FileStatus old_;
     bool oldExists_ = false;
     std::string made_;  // the temporary file, once created and until renamed
+    bool inPlace_ = false;
+
+    // Opens `file` on the target for reading and writing; true when it is.
+    bool OpenTarget(RecordFile& file, std::size_t recordSize);
 };
 
 // `name` followed through symbolic links, each relative one taken from the

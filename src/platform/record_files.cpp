@@ -32,6 +32,7 @@ void RecordFile::Bind(std::string name) { name_ = std::move(name); }
 void RecordFile::Adopt(FileHandle file, std::size_t recordSize) {
     if (file_ != kNoFile) Fs().Close(file_);
     file_ = file;
+    readOnly_ = false;
     recordSize_ = recordSize;
     position_ = 0;
     writeBuffer_.clear();
@@ -45,6 +46,20 @@ void RecordFile::OpenExisting(std::size_t recordSize) {
     int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
     if (error == 0) error = Fs().Open(path, OpenAccess::kReadWrite, true, file);
     if (error == 0) Adopt(file, recordSize);
+    Done(error);
+}
+
+void RecordFile::OpenForReading(std::size_t recordSize) {
+    FileHandle file = kNoFile;
+    std::string path;
+    int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
+    if (error == 0) error = Fs().Open(path, OpenAccess::kReadWrite, true, file);
+    const bool refused = error == EACCES || error == EPERM || error == EROFS;
+    if (refused) error = Fs().Open(path, OpenAccess::kReadOnly, true, file);
+    if (error == 0) {
+        Adopt(file, recordSize);
+        readOnly_ = refused;
+    }
     Done(error);
 }
 
@@ -172,10 +187,13 @@ bool RecordFile::AtEnd() {
 
 void RecordFile::Truncate(std::uint64_t records) {
     if (file_ == kNoFile) return Done(kNotOpen);
-    FlushWrites();  // whatever it leaves is cut below
+    // What was written goes out first; should that fail, the file is still
+    // cut, and the failure is the one reported.
+    const int flushError = FlushWrites();
     DropReadAhead();
     const std::uint64_t size = records * recordSize_;
-    Done(Fs().Truncate(file_, size));
+    const int error = Fs().Truncate(file_, size);
+    Done(flushError != 0 ? flushError : error);
 }
 
 void RecordFile::WriteOut() {
@@ -209,7 +227,8 @@ std::uint8_t RecordFile::LockRange(std::uint16_t first, std::uint16_t count, boo
     const auto start = static_cast<std::uint32_t>(first * static_cast<std::uint32_t>(recordSize_));
     const auto length = static_cast<std::uint32_t>(count * static_cast<std::uint32_t>(recordSize_));
     // Lock results are returned, not kept for IOSucceeded.
-    const int error = Fs().Lock(file_, start, length, lock ? LockKind::kExclusive : LockKind::kUnlock);
+    const LockKind kind = !lock ? LockKind::kUnlock : readOnly_ ? LockKind::kShared : LockKind::kExclusive;
+    const int error = Fs().Lock(file_, start, length, kind);
     return static_cast<std::uint8_t>(error & 0xFF);
 }
 

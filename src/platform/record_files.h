@@ -32,6 +32,10 @@ public:
 
     // Opens an existing file for reading and writing, shared with other programs.
     void OpenExisting(std::size_t recordSize);
+    // As OpenExisting, for a file that is only read: where reading and
+    // writing is refused (a file or disk the user may only read), the file
+    // is opened for reading alone, and its locks are read locks.
+    void OpenForReading(std::size_t recordSize);
     // Creates the file, or truncates it if it exists, and opens it.
     void Create(std::size_t recordSize);
     // Creates the file only where no name is there in any form (a symbolic
@@ -62,6 +66,8 @@ public:
 
     // Byte-range locks over First x R .. (First + Count) x R (R the record
     // size); 0 on success, else the low byte of the system's error code.
+    // Write locks, but read locks on a file opened for reading alone, which
+    // takes no write lock.
     std::uint8_t LockRecords(std::uint16_t first, std::uint16_t count);
     std::uint8_t UnlockRecords(std::uint16_t first, std::uint16_t count);
 
@@ -87,6 +93,7 @@ private:
     FileServices& services_;
     std::string name_;
     FileHandle file_ = kNoFile;
+    bool readOnly_ = false;  // opened for reading alone
     std::size_t recordSize_ = 1;
     std::uint64_t position_ = 0;  // in records, as the program sees it
     std::vector<std::uint8_t> writeBuffer_;

@@ -32,6 +32,7 @@ const char* OpName(FileOp op) {
 
 void FaultyFileSystem::Disarm() {
     shouldFail = nullptr;
+    denies = nullptr;
     afterOp = nullptr;
     fault = {};
     operations = 0;
@@ -57,7 +58,15 @@ void FaultyFileSystem::FailNth(FileOp op, long nth, const std::string& nameEnd) 
 bool FaultyFileSystem::Begin(FileOp op, const std::string& path, std::uint64_t offset, std::uint64_t size) {
     current_ = {++operations, op, path, offset, size};
     if (logging) log.push_back(current_);
-    return !(shouldFail && shouldFail(current_));
+    if (const int error = denies ? denies(current_) : 0) {
+        failing_ = error;
+        partial_ = false;
+        return false;
+    }
+    if (!(shouldFail && shouldFail(current_))) return true;
+    failing_ = fault.error;
+    partial_ = fault.partial;
+    return false;
 }
 
 int FaultyFileSystem::End(int error) {
@@ -73,14 +82,14 @@ const std::string& FaultyFileSystem::PathOf(FileHandle file) const {
 
 int FaultyFileSystem::Open(const std::string& path, platform::OpenAccess access, bool followLinks,
                            FileHandle& out) {
-    if (!Begin(FileOp::kOpen, path)) return fault.error;
+    if (!Begin(FileOp::kOpen, path)) return failing_;
     const int error = inner_.Open(path, access, followLinks, out);
     if (error == 0) paths_[out] = path;
     return End(error);
 }
 
 int FaultyFileSystem::Create(const std::string& path, std::uint32_t mode, bool exclusive, FileHandle& out) {
-    if (!Begin(FileOp::kCreate, path)) return fault.error;
+    if (!Begin(FileOp::kCreate, path)) return failing_;
     const int error = inner_.Create(path, mode, exclusive, out);
     if (error == 0) paths_[out] = path;
     return End(error);
@@ -90,8 +99,8 @@ int FaultyFileSystem::ReadAt(FileHandle file, void* buffer, std::size_t size, st
                              std::size_t& done) {
     done = 0;
     if (!Begin(FileOp::kRead, PathOf(file), offset, size)) {
-        if (fault.partial) inner_.ReadAt(file, buffer, size / 2, offset, done);
-        return fault.error;
+        if (partial_) inner_.ReadAt(file, buffer, size / 2, offset, done);
+        return failing_;
     }
     return End(inner_.ReadAt(file, buffer, size, offset, done));
 }
@@ -100,39 +109,39 @@ int FaultyFileSystem::WriteAt(FileHandle file, const void* data, std::size_t siz
                               std::size_t& done) {
     done = 0;
     if (!Begin(FileOp::kWrite, PathOf(file), offset, size)) {
-        if (fault.partial) inner_.WriteAt(file, data, size / 2, offset, done);
-        return fault.error;
+        if (partial_) inner_.WriteAt(file, data, size / 2, offset, done);
+        return failing_;
     }
     return End(inner_.WriteAt(file, data, size, offset, done));
 }
 
 int FaultyFileSystem::Flush(FileHandle file) {
-    if (!Begin(FileOp::kFlush, PathOf(file))) return fault.error;
+    if (!Begin(FileOp::kFlush, PathOf(file))) return failing_;
     return End(inner_.Flush(file));
 }
 
 int FaultyFileSystem::Truncate(FileHandle file, std::uint64_t size) {
-    if (!Begin(FileOp::kTruncate, PathOf(file), size)) return fault.error;
+    if (!Begin(FileOp::kTruncate, PathOf(file), size)) return failing_;
     return End(inner_.Truncate(file, size));
 }
 
 int FaultyFileSystem::Status(FileHandle file, FileStatus& out) {
-    if (!Begin(FileOp::kStatus, PathOf(file))) return fault.error;
+    if (!Begin(FileOp::kStatus, PathOf(file))) return failing_;
     return End(inner_.Status(file, out));
 }
 
 int FaultyFileSystem::SetMode(FileHandle file, std::uint32_t mode) {
-    if (!Begin(FileOp::kSetMode, PathOf(file))) return fault.error;
+    if (!Begin(FileOp::kSetMode, PathOf(file))) return failing_;
     return End(inner_.SetMode(file, mode));
 }
 
 int FaultyFileSystem::SetOwner(FileHandle file, std::int64_t owner, std::int64_t group) {
-    if (!Begin(FileOp::kSetOwner, PathOf(file))) return fault.error;
+    if (!Begin(FileOp::kSetOwner, PathOf(file))) return failing_;
     return End(inner_.SetOwner(file, owner, group));
 }
 
 int FaultyFileSystem::Lock(FileHandle file, std::uint64_t start, std::uint64_t length, platform::LockKind kind) {
-    if (!Begin(FileOp::kLock, PathOf(file), start, length)) return fault.error;
+    if (!Begin(FileOp::kLock, PathOf(file), start, length)) return failing_;
     return End(inner_.Lock(file, start, length, kind));
 }
 
@@ -140,47 +149,47 @@ int FaultyFileSystem::Close(FileHandle file) {
     const bool fails = !Begin(FileOp::kClose, PathOf(file));
     paths_.erase(file);
     const int error = inner_.Close(file);  // the file goes even when the close fails
-    return fails ? fault.error : End(error);
+    return fails ? failing_ : End(error);
 }
 
 int FaultyFileSystem::StatusOf(const std::string& path, bool followLinks, FileStatus& out) {
-    if (!Begin(FileOp::kStatusOf, path)) return fault.error;
+    if (!Begin(FileOp::kStatusOf, path)) return failing_;
     return End(inner_.StatusOf(path, followLinks, out));
 }
 
 int FaultyFileSystem::ReadLink(const std::string& path, std::string& out) {
-    if (!Begin(FileOp::kReadLink, path)) return fault.error;
+    if (!Begin(FileOp::kReadLink, path)) return failing_;
     return End(inner_.ReadLink(path, out));
 }
 
 int FaultyFileSystem::List(const std::string& directory, std::vector<std::string>& out) {
-    if (!Begin(FileOp::kList, directory)) return fault.error;
+    if (!Begin(FileOp::kList, directory)) return failing_;
     return End(inner_.List(directory, out));
 }
 
 int FaultyFileSystem::Link(const std::string& from, const std::string& to) {
-    if (!Begin(FileOp::kLink, from)) return fault.error;
+    if (!Begin(FileOp::kLink, from)) return failing_;
     return End(inner_.Link(from, to));
 }
 
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
-    if (!Begin(FileOp::kRename, from)) return fault.error;
+    if (!Begin(FileOp::kRename, from)) return failing_;
     return End(inner_.Rename(from, to));
 }
 
 int FaultyFileSystem::Erase(const std::string& path) {
-    if (!Begin(FileOp::kErase, path)) return fault.error;
+    if (!Begin(FileOp::kErase, path)) return failing_;
     return End(inner_.Erase(path));
 }
 
 int FaultyFileSystem::FlushDirectory(const std::string& directory) {
-    if (!Begin(FileOp::kFlushDirectory, directory)) return fault.error;
+    if (!Begin(FileOp::kFlushDirectory, directory)) return failing_;
     return End(inner_.FlushDirectory(directory));
 }
 
 int FaultyFileSystem::LockDirectory(const std::string& directory, FileHandle& out) {
     out = platform::kNoFile;
-    if (!Begin(FileOp::kLockDirectory, directory)) return fault.error;
+    if (!Begin(FileOp::kLockDirectory, directory)) return failing_;
     const int error = inner_.LockDirectory(directory, out);
     if (error == 0 && out != platform::kNoFile) paths_[out] = directory;
     return End(error);

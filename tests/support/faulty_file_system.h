@@ -51,6 +51,11 @@ public:
     // reaching the file system underneath (a failed Close still lets the
     // file go, as close(2) does).
     std::function<bool(const FileOperation&)> shouldFail;
+    // What the file system underneath refuses by its own rules (a directory
+    // the user may not write to, say): the error for the operation, or 0.
+    // Asked before shouldFail; a refused operation is counted as any other
+    // and fails whole.
+    std::function<int(const FileOperation&)> denies;
     // Called after each operation that succeeded, e.g. to stop the process there.
     std::function<void(const FileOperation&)> afterOp;
     Fault fault;
@@ -100,6 +105,8 @@ private:
     const std::string& PathOf(platform::FileHandle file) const;
 
     platform::FileSystem& inner_;
+    int failing_ = 0;    // the error of the operation that Begin made fail
+    bool partial_ = false;  // and whether half of its bytes move first
     std::map<platform::FileHandle, std::string> paths_;
     FileOperation current_;
 };

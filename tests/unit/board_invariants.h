@@ -124,6 +124,13 @@ struct Allowance {
     // may end in part of a record or entry that no entry names (the next run
     // writes over it).
     bool cutTail = false;
+    // A directory that takes no new file: the files are written where they
+    // stand, so a write cut short leaves what that protocol leaves. The
+    // settings file may hold the new record's first bytes over the old
+    // one's; AREAS.BAK may hold the first part of the index while AREAS.IDX
+    // is still whole; AREAS.IDX may hold the first part of the new index
+    // once AREAS.BAK holds the old one whole.
+    bool inPlace = false;
 };
 
 // The names of what an append may leave that is not simply part of it (see
@@ -306,6 +313,20 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
         }
         // A missing file that the operation creates may be there, empty.
         if (!before[name] && n && n->empty()) return;
+        if (allow.inPlace && n && before[name] && after[name]) {
+            const Bytes &o = *before[name], &w = *after[name];
+            if (name == "AREAFORG.SET") {
+                // The new record written over the old one up to some byte.
+                for (std::size_t k = 0; k <= w.size() && k <= n->size(); ++k) {
+                    if (!std::equal(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(k), n->begin())) break;
+                    const std::size_t rest = n->size() - k;
+                    if (o.size() >= k + rest && std::equal(n->begin() + static_cast<std::ptrdiff_t>(k), n->end(),
+                                                           o.begin() + static_cast<std::ptrdiff_t>(k)))
+                        return;
+                }
+            }
+            if (name == "AREAS.IDX" && now["AREAS.BAK"] == before[name] && detail::IsPrefix(*n, w)) return;
+        }
         report.Add(name + " is " + Describe(n) + ", neither the old (" + Describe(before[name]) + ") nor the new (" +
                    Describe(after[name]) + ")");
     };
@@ -320,7 +341,11 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
     // The backup is always some whole index: the older backup, the index as
     // it was before, or the backup the completed operation leaves.
     const auto& bak = now["AREAS.BAK"];
-    if (bak && bak != before["AREAS.BAK"] && bak != before["AREAS.IDX"] && bak != after["AREAS.BAK"])
+    const bool backupBeingWritten = allow.inPlace && bak && before["AREAS.IDX"] &&
+                                    now["AREAS.IDX"] == before["AREAS.IDX"] &&
+                                    detail::IsPrefix(*bak, *before["AREAS.IDX"]);
+    if (bak && bak != before["AREAS.BAK"] && bak != before["AREAS.IDX"] && bak != after["AREAS.BAK"] &&
+        !backupBeingWritten)
         report.Add("AREAS.BAK is " + Describe(bak) + ", not a whole index");
 
     CheckStructure(now, allow, report);

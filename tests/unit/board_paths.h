@@ -3,6 +3,7 @@
 // them, and how that path changes the board.
 #pragma once
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "area/settings.h"
 #include "board_invariants.h"
 #include "board_writer.h"
+#include "faulty_file_system.h"
 #include "platform/memory_console.h"
 
 namespace af::testing {
@@ -66,7 +68,23 @@ struct BoardPath {
     BoardShape shape;
     Script script;
     Update update;
+    // The board's directory takes no new file (nor gives up a name): only
+    // the files in it can be written.
+    bool fixedNames = false;
 };
+
+// The file system's refusal in a directory that takes no new file: every
+// create, link, rename and erase, as a directory without write permission
+// refuses them.
+inline int RefusedWhereNamesAreFixed(const FileOperation& o) {
+    switch (o.op) {
+    case FileOp::kCreate:
+    case FileOp::kLink:
+    case FileOp::kRename:
+    case FileOp::kErase: return EACCES;
+    default: return 0;
+    }
+}
 
 // Every path of the program that touches a file, from the main menu; each
 // ends in Esc (given by the driver) on the menu.

@@ -27,11 +27,18 @@ enum class Moment { kBefore, kAfter };
 
 // Runs the path in a child that is killed at operation `at`. True when it
 // died there; false when the path ended before reaching it.
-bool KilledAt(const Script& script, long at, Moment moment) {
+// A whole program on the board of the path.
+struct PathProgram : WholeProgram {
+    explicit PathProgram(const BoardPath& path) {
+        if (path.fixedNames) faults.denies = RefusedWhereNamesAreFixed;
+    }
+};
+
+bool KilledAt(const BoardPath& path, long at, Moment moment) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        WholeProgram p;
+        PathProgram p(path);
         if (moment == Moment::kBefore) {
             p.faults.shouldFail = [at](const FileOperation& o) {
                 if (o.number == at) ::raise(SIGKILL);
@@ -42,7 +49,7 @@ bool KilledAt(const Script& script, long at, Moment moment) {
                 if (o.number == at) ::raise(SIGKILL);
             };
         }
-        const RunResult r = p.Run(script);
+        const RunResult r = p.Run(path.script);
         ::_exit(r.returned ? 0 : 3);
     }
     int status = 0;
@@ -66,18 +73,18 @@ TEST_P(CrashPoints, EveryStopLeavesAWholeBoardTheNextRunCopesWith) {
 
     std::vector<FileOp> ops;
     {
-        WholeProgram p;
+        PathProgram p(path);
         p.faults.logging = true;
         ASSERT_TRUE(p.Run(path.script).returned);
         for (const FileOperation& o : p.faults.log) ops.push_back(o.op);
     }
     const BoardFiles after = BoardFiles::Read();
     before.Restore();
-    const RunResult baseline = WholeProgram().Run(path.script);
+    const RunResult baseline = PathProgram(path).Run(path.script);
     before.Restore();
     long startUpOps = 0;
     {
-        WholeProgram p;
+        PathProgram p(path);
         ASSERT_TRUE(p.Run({}).returned);
         startUpOps = p.faults.operations;
     }
@@ -90,10 +97,10 @@ TEST_P(CrashPoints, EveryStopLeavesAWholeBoardTheNextRunCopesWith) {
             SCOPED_TRACE(path.name + ": killed " + (moment == Moment::kBefore ? "before" : "after") +
                          " operation " + std::to_string(at) + " (" + what + ")");
             before.Restore();
-            if (!KilledAt(path.script, at, moment)) continue;
+            if (!KilledAt(path, at, moment)) continue;
             ++points;
             const BoardFiles now = BoardFiles::Read();
-            const DamageReport damage = CheckBoard(before, after, now, path.update);
+            const DamageReport damage = CheckBoard(before, after, now, path.update, {false, path.fixedNames});
             EXPECT_TRUE(damage.Whole()) << damage.Text();
             if (now.HasTemporaries()) ++leftovers;
 
@@ -117,6 +124,14 @@ std::vector<BoardPath> CrashPaths() {
             big.shape.definitions = 6000;
             big.shape.groups = 1;
             paths.push_back(big);
+        }
+    // Where the board's directory takes no new file, the files written where they stand.
+    for (const BoardPath& p : FileTouchingPaths())
+        if (p.name == "settings save" || p.name == "insertion" || p.name == "removal") {
+            BoardPath fixed = p;
+            fixed.name += " where no file can be made";
+            fixed.fixedNames = true;
+            paths.push_back(fixed);
         }
     return paths;
 }

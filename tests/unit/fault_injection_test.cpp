@@ -47,18 +47,24 @@ std::string FaultName(const Fault& fault) { return fault.partial ? "half done" :
 std::vector<std::string> FailureTexts(FileOp op) {
     switch (op) {
     // An old backup that the existence test cannot open and close again is
-    // not erased, and the index cannot take its name.
-    case FileOp::kOpen: return {files::OpenFailureText(), maint::texts::RenameFailure1()};
+    // not erased, and the index cannot take its name. Where no file can be
+    // made, the file to be replaced is opened in the create's stead.
+    case FileOp::kOpen:
+        return {files::OpenFailureText(), maint::texts::RenameFailure1(), files::CreateFailureText()};
     case FileOp::kCreate: return {files::CreateFailureText()};
-    case FileOp::kRead: return {files::ReadFailureText()};
+    // Where no file can be made, a failure of the copy of the index into
+    // the backup is a failure to give the index the backup's name.
+    case FileOp::kRead: return {files::ReadFailureText(), maint::texts::RenameFailure1()};
     case FileOp::kWrite:
         return {files::WriteFailureText(), files::SeekFailureText(), files::CloseFailureText(),
-                files::ReadFailureText(), maint::texts::SizeFailure()};
-    case FileOp::kFlush:
-    case FileOp::kTruncate:
+                files::ReadFailureText(), maint::texts::SizeFailure(), maint::texts::RenameFailure1()};
+    case FileOp::kFlush: return {files::WriteFailureText(), maint::texts::RenameFailure1()};
     case FileOp::kFlushDirectory: return {files::WriteFailureText()};
     // The status of a new file is looked at to give it the old one's mode.
-    case FileOp::kStatus: return {maint::texts::SizeFailure(), files::ReadFailureText(), files::CreateFailureText()};
+    // Where no file can be made, the index's size is taken to copy it into the backup.
+    case FileOp::kStatus:
+        return {maint::texts::SizeFailure(), files::ReadFailureText(), files::CreateFailureText(),
+                maint::texts::RenameFailure1()};
     case FileOp::kSetMode: return {files::CreateFailureText()};
     case FileOp::kClose: return {files::CloseFailureText(), maint::texts::RenameFailure1()};
     // A name that cannot be looked up: the file a replacement would go to
@@ -66,6 +72,11 @@ std::vector<std::string> FailureTexts(FileOp op) {
     case FileOp::kStatusOf:
     case FileOp::kReadLink: return {files::CreateFailureText(), maint::texts::RenameFailure1()};
     case FileOp::kErase: return {maint::texts::EraseFailure()};
+    // Where no file can be made, files are cut to their new length where
+    // they stand: the settings file after its record, the backup before the
+    // index is copied into it, the index as it is created anew.
+    case FileOp::kTruncate:
+        return {files::WriteFailureText(), maint::texts::RenameFailure1(), files::CreateFailureText()};
     case FileOp::kRename:
     case FileOp::kLink: return {maint::texts::RenameFailure1()};
     default: return {};
@@ -104,8 +115,15 @@ struct Outcome {
     std::set<FileOp> failed;             // the operations made to fail
 };
 
-Outcome RunWith(const Script& script, const Injection& in) {
-    WholeProgram p;
+// A whole program on the board of the path.
+struct PathProgram : WholeProgram {
+    explicit PathProgram(const BoardPath& path) {
+        if (path.fixedNames) faults.denies = RefusedWhereNamesAreFixed;
+    }
+};
+
+Outcome RunWith(const BoardPath& path, const Injection& in) {
+    PathProgram p(path);
     Outcome o;
     p.faults.fault = in.fault;
     p.faults.shouldFail = [&](const FileOperation& op) {
@@ -117,13 +135,13 @@ Outcome RunWith(const Script& script, const Injection& in) {
         if (fail) o.failed.insert(op.op);
         return fail;
     };
-    o.run = p.Run(script);
+    o.run = p.Run(path.script);
     return o;
 }
 
 // The operations of an undisturbed run, in order (index 0 is operation 1).
-std::vector<FileOp> OperationsOf(const Script& script) {
-    WholeProgram p;
+std::vector<FileOp> OperationsOf(const BoardPath& path, const Script& script) {
+    PathProgram p(path);
     p.faults.logging = true;
     const RunResult r = p.Run(script);
     EXPECT_TRUE(r.returned) << r.escaped;
@@ -149,17 +167,17 @@ TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
     const BoardFiles before = WriteBoard(path.shape);
 
     // Undisturbed: what the path does, and what it leaves.
-    const std::vector<FileOp> ops = OperationsOf(path.script);
+    const std::vector<FileOp> ops = OperationsOf(path, path.script);
     const BoardFiles after = BoardFiles::Read();
     before.Restore();
-    WholeProgram undisturbed;
+    PathProgram undisturbed(path);
     const RunResult baseline = undisturbed.Run(path.script);
     ASSERT_TRUE(baseline.returned) << baseline.escaped;
     ASSERT_EQ(BoardFiles::Read().files, after.files) << "the path must do the same each time";
     for (const std::string& box : baseline.Boxes()) ASSERT_FALSE(box.rfind("Error", 0) == 0) << box;
     // Start-up is a path of its own; the others fail only after it.
     before.Restore();
-    const long startUpOps = path.name == "start-up" ? 0 : static_cast<long>(OperationsOf({}).size());
+    const long startUpOps = path.name == "start-up" ? 0 : static_cast<long>(OperationsOf(path, {}).size());
     ASSERT_GT(static_cast<long>(ops.size()), startUpOps) << "the path touches no file";
 
     Tally tally;
@@ -175,7 +193,7 @@ TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
                 ++tally.runs;
                 tally.kinds.insert(FaultName(fault));
                 before.Restore();
-                const Outcome o = RunWith(path.script, {at, forGood, fault});
+                const Outcome o = RunWith(path, {at, forGood, fault});
                 const RunResult& r = o.run;
                 for (FileOp failed : o.failed) tally.failedOps.insert(OpName(failed));
 
@@ -185,7 +203,7 @@ TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
                 // The files: the old or the new state, or whole records between.
                 const BoardFiles now = BoardFiles::Read();
                 const DamageReport damage =
-                    CheckBoard(before, after, now, path.update, {o.failed.count(FileOp::kTruncate) > 0});
+                    CheckBoard(before, after, now, path.update, {o.failed.count(FileOp::kTruncate) > 0, path.fixedNames});
                 EXPECT_TRUE(damage.Whole()) << damage.Text();
 
                 // What the operator was told.
@@ -229,7 +247,21 @@ TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
                 path.name.c_str(), tally.points, byOp.substr(1).c_str(), tally.runs, kinds.c_str(), failedOps.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FaultInjection, ::testing::ValuesIn(FileTouchingPaths()),
+// Every path, and those that replace files once more where the board's
+// directory takes no new file and they write the files where they stand.
+std::vector<BoardPath> FaultPaths() {
+    std::vector<BoardPath> paths = FileTouchingPaths();
+    for (const BoardPath& p : FileTouchingPaths())
+        if (p.name == "settings save" || p.name == "insertion" || p.name == "removal") {
+            BoardPath fixed = p;
+            fixed.name += " where no file can be made";
+            fixed.fixedNames = true;
+            paths.push_back(fixed);
+        }
+    return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FaultInjection, ::testing::ValuesIn(FaultPaths()),
                          [](const ::testing::TestParamInfo<BoardPath>& param) {
                              std::string n;
                              for (char c : param.param.name) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
