@@ -127,9 +127,10 @@ struct Allowance {
     // A directory that takes no new file: the files are written where they
     // stand, so a write cut short leaves what that protocol leaves. The
     // settings file may hold the new record's first bytes over the old
-    // one's; AREAS.BAK may hold the first part of the index while AREAS.IDX
-    // is still whole; AREAS.IDX may hold the first part of the new index
-    // once AREAS.BAK holds the old one whole.
+    // one's; AREAS.BAK may be part-way through taking the index while
+    // AREAS.IDX is still whole; AREAS.IDX may be part-way through taking the
+    // new index once AREAS.BAK holds the old one whole (part-way: see
+    // detail::WrittenPartWay, which a power cut may leave in any order).
     bool inPlace = false;
 };
 
@@ -141,6 +142,8 @@ inline constexpr const char* kRoom = "room left in AREAS.IDX";
 // its new length (writeback): no entry names them.
 inline constexpr const char* kZeroedRecords = "appended records left as zeros";
 inline constexpr const char* kCutTail = "part of a record or entry at the end";
+// Allowance::inPlace: a file part-way through being written where it stands.
+inline constexpr const char* kInPlace = "a file written in place part-way";
 }  // namespace allowed
 
 class DamageReport {
@@ -192,6 +195,20 @@ inline bool BetweenWithZeroedRecords(const std::optional<Bytes>& before, const s
         const auto to = now->begin() + static_cast<std::ptrdiff_t>(std::min(at + kRecordBytes, now->size()));
         const bool zeros = std::all_of(from, to, [](std::uint8_t b) { return b == 0; });
         if (!zeros && !std::equal(from, to, after->begin() + static_cast<std::ptrdiff_t>(at))) return false;
+    }
+    return true;
+}
+
+// `part` is a file part-way through being written where it stood: each of
+// its bytes is the new file's, the old one's at the same place, or zero
+// (where a cut kept the length of a write but not its bytes); it is no
+// longer than the longer of the two.
+inline bool WrittenPartWay(const Bytes& part, const Bytes& written, const std::optional<Bytes>& old) {
+    if (part.size() > std::max(written.size(), old ? old->size() : 0)) return false;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        const bool fromWritten = i < written.size() && part[i] == written[i];
+        const bool fromOld = old && i < old->size() && part[i] == (*old)[i];
+        if (!fromWritten && !fromOld && part[i] != 0) return false;
     }
     return true;
 }
@@ -321,11 +338,16 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
                     if (!std::equal(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(k), n->begin())) break;
                     const std::size_t rest = n->size() - k;
                     if (o.size() >= k + rest && std::equal(n->begin() + static_cast<std::ptrdiff_t>(k), n->end(),
-                                                           o.begin() + static_cast<std::ptrdiff_t>(k)))
+                                                           o.begin() + static_cast<std::ptrdiff_t>(k))) {
+                        report.Allow(allowed::kInPlace);
                         return;
+                    }
                 }
             }
-            if (name == "AREAS.IDX" && now["AREAS.BAK"] == before[name] && detail::IsPrefix(*n, w)) return;
+            if (name == "AREAS.IDX" && now["AREAS.BAK"] == before[name] && detail::WrittenPartWay(*n, w, o)) {
+                report.Allow(allowed::kInPlace);
+                return;
+            }
         }
         report.Add(name + " is " + Describe(n) + ", neither the old (" + Describe(before[name]) + ") nor the new (" +
                    Describe(after[name]) + ")");
@@ -343,10 +365,11 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
     const auto& bak = now["AREAS.BAK"];
     const bool backupBeingWritten = allow.inPlace && bak && before["AREAS.IDX"] &&
                                     now["AREAS.IDX"] == before["AREAS.IDX"] &&
-                                    detail::IsPrefix(*bak, *before["AREAS.IDX"]);
-    if (bak && bak != before["AREAS.BAK"] && bak != before["AREAS.IDX"] && bak != after["AREAS.BAK"] &&
-        !backupBeingWritten)
-        report.Add("AREAS.BAK is " + Describe(bak) + ", not a whole index");
+                                    detail::WrittenPartWay(*bak, *before["AREAS.IDX"], before["AREAS.BAK"]);
+    if (bak && bak != before["AREAS.BAK"] && bak != before["AREAS.IDX"] && bak != after["AREAS.BAK"]) {
+        if (backupBeingWritten) report.Allow(allowed::kInPlace);
+        else report.Add("AREAS.BAK is " + Describe(bak) + ", not a whole index");
+    }
 
     CheckStructure(now, allow, report);
     CheckEntriesNameWrittenRecords(before, after, now, report);

@@ -35,9 +35,11 @@ using SimulatedProgram = BasicWholeProgram<SimulatedFileSystem>;
 
 // A whole program on the simulated disk, which holds `state`; its files
 // stand in the one directory, which both configuration variables name.
-std::unique_ptr<SimulatedProgram> ProgramOn(const DiskState& state) {
+// `closed`: the directory takes no new file and gives up none.
+std::unique_ptr<SimulatedProgram> ProgramOn(const DiskState& state, bool closed = false) {
     auto program = std::make_unique<SimulatedProgram>(".");
     program->disk.Restart(state);
+    if (closed) program->disk.SetDirectoryMode(".", 0555);
     return program;
 }
 
@@ -55,8 +57,14 @@ struct FailurePath {
 struct Protocol {
     BoardPath path;
     FailurePath failure;
+    // The board's directory takes no new file: the settings save and the
+    // index rebuild write their files where they stand.
+    bool closedDirectory = false;
 
-    std::string Name() const { return failure.name.empty() ? path.name : path.name + ", " + failure.name; }
+    std::string Name() const {
+        const std::string name = closedDirectory ? path.name + " in place" : path.name;
+        return failure.name.empty() ? name : name + ", " + failure.name;
+    }
 };
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -109,8 +117,9 @@ std::string Describe(const DiskState& state) {
 class CutChecker {
 public:
     CutChecker(const BoardPath& path, const BoardFiles& before, const BoardFiles& after, const RunResult& baseline,
-               const Allowance& allow)
-        : path_(path), before_(before), after_(after), baseline_(baseline), allow_(allow) {}
+               const Allowance& allow, bool closedDirectory = false)
+        : path_(path), before_(before), after_(after), baseline_(baseline), allow_(allow),
+          closedDirectory_(closedDirectory) {}
 
     // A moment: the disk as a cut now could leave it, in both models.
     void Take(const SimulatedFileSystem& disk) {
@@ -145,7 +154,7 @@ private:
         }
         for (const std::string& what : damage.Allowed()) ++allowances_[what];
         SCOPED_TRACE("next run on" + Describe(state));
-        const auto next = ProgramOn(state);
+        const auto next = ProgramOn(state, closedDirectory_);
         NextRun nextRun{next->Run(path_.script), {}};
         nextRun.board = BoardFiles::Of(next->disk.CurrentState());
         ExpectNextRunCoped(nextRun, before_, now, after_, baseline_);
@@ -160,6 +169,7 @@ private:
     const BoardFiles& after_;
     const RunResult& baseline_;
     const Allowance allow_;
+    const bool closedDirectory_;
     long moments_ = 0;
     long states_ = 0;
     bool complete_ = true;
@@ -179,23 +189,28 @@ TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
     const DiskState start = before.ToDisk();
 
     // Undisturbed: what the path leaves and shows; and where it begins.
-    const auto undisturbed = ProgramOn(start);
+    const bool closed = protocol.closedDirectory;
+    const auto undisturbed = ProgramOn(start, closed);
     const RunResult baseline = undisturbed->Run(path.script);
     ASSERT_TRUE(baseline.returned) << baseline.escaped;
     for (const std::string& box : baseline.Boxes()) ASSERT_FALSE(IsTroubleBox(box)) << box;
     const BoardFiles after = BoardFiles::Of(undisturbed->disk.CurrentState());
     long startUpOps = 0;
     {
-        const auto startUp = ProgramOn(start);
+        const auto startUp = ProgramOn(start, closed);
         ASSERT_TRUE(startUp->Run({}).returned);
         startUpOps = startUp->faults.operations;
     }
 
     // The run to cut, along its failure path. A write that fails half-way
     // leaves part of a record, which the program cuts off; a cut before
-    // that reaches the disk brings it back.
-    CutChecker cuts(path, before, after, baseline, {failure.fault.partial || failure.freeBytes.has_value()});
-    const auto run = ProgramOn(start);
+    // that reaches the disk brings it back. Written in place, a file is
+    // part-way through at some moments, as that protocol leaves it.
+    Allowance allow;
+    allow.cutTail = failure.fault.partial || failure.freeBytes.has_value();
+    allow.inPlace = closed;
+    CutChecker cuts(path, before, after, baseline, allow, closed);
+    const auto run = ProgramOn(start, closed);
     if (failure.freeBytes) run->disk.SetFreeSpace(*failure.freeBytes);
     run->faults.fault = failure.fault;
     bool failed = false;
@@ -247,6 +262,12 @@ std::vector<Protocol> Protocols() {
         list.push_back({named(f.path), {"write failure", FileOp::kWrite, f.nameEnd, {EIO, true}, {}}});
         list.push_back({named(f.path), {"flush failure", FileOp::kFlush, f.nameEnd, {EIO, false}, {}}});
         list.push_back({named(f.path), {"full disk", {}, "", {}, f.freeBytes}});
+    }
+    // Where the directory takes no new file, undisturbed and failing.
+    for (const char* name : {"settings save", "insertion", "removal"}) {
+        list.push_back({named(name), {}, true});
+        list.push_back({named(name), {"write failure", FileOp::kWrite, "", {EIO, true}, {}}, true});
+        list.push_back({named(name), {"flush failure", FileOp::kFlush, "", {EIO, false}, {}}, true});
     }
     return list;
 }
