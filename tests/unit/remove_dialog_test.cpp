@@ -22,7 +22,7 @@ std::string PositionHint(int limit) {
 class RemoveDialogTest : public testing::DialogTest {
 protected:
     void SetUp() override {
-        DialogTest::SetUp();
+        testing::DialogTest::SetUp();
         WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
     }
     void Open() { RemoveDialog(files, lastKey, kTitle); }
