@@ -65,8 +65,14 @@ struct BoardDisk;
 template <>
 struct BoardDisk<SimulatedFileSystem> {
     void WriteBoardFile(const std::string& name, const Bytes& bytes) {
+        RemoveBoardFile(name);
         DiskState state = disk.CurrentState();
         state.files[name] = DiskFile{bytes};
+        disk.Restart(state);
+    }
+    void RemoveBoardFile(const std::string& name) {
+        DiskState state = disk.CurrentState();
+        state.files.erase(name);
         for (auto& names : state.hardLinks) std::erase(names, name);
         std::erase_if(state.hardLinks, [](const auto& names) { return names.size() < 2; });
         disk.Restart(state);
@@ -78,6 +84,7 @@ struct BoardDisk<SimulatedFileSystem> {
     std::vector<std::uint16_t> ReadIndex(const std::string& name) const {
         return disk.Exists(name) ? IndexEntries(disk.ReadFile(name)) : std::vector<std::uint16_t>{};
     }
+    std::size_t SizeOf(const std::string& name) const { return disk.ReadFile(name).size(); }
     SimulatedFileSystem disk;
 };
 
