@@ -1,17 +1,16 @@
-// What the area tests share: a board directory per test (file names are
-// relative to it), the toolkit on the in-memory console, and the file
-// conventions over the real file system.
+// What the area tests share: a board per test (on the simulated disk, or
+// in a board directory on the real one, file names relative to it), the
+// toolkit on the in-memory console, and the file conventions over the disk.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "board_directory.h"
+#include "board_disk.h"
 #include "byte_files.h"
 #include "faulty_file_system.h"
 #include "files/file_conventions.h"
 #include "platform/file_services.h"
 #include "platform/memory_console.h"
-#include "platform/posix_file_system.h"
 #include "platform/record_files.h"
 #include "screen/toolkit.h"
 #include "screen_cells.h"
@@ -19,18 +18,20 @@
 
 namespace af::testing {
 
-class AreaTest : public ::testing::Test {
+template <class Disk>
+class BasicAreaTest : public ::testing::Test, protected BoardDisk<Disk> {
 protected:
     void SetUp() override { tk.ScreenInit(); }
 
-    BoardDirectory board{"areaforge-area"};
     platform::MemoryConsole console;
     platform::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
-    platform::PosixFileSystem disk;
-    FaultyFileSystem faults{disk};
+    FaultyFileSystem faults{this->disk};
     platform::FileServices fs{faults};
     files::FileConventions files{tk, fs};
 };
+
+using AreaTest = BasicAreaTest<platform::PosixFileSystem>;
+using SimulatedAreaTest = BasicAreaTest<SimulatedFileSystem>;
 
 }  // namespace af::testing

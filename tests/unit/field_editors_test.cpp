@@ -16,7 +16,7 @@ constexpr std::uint8_t kEnter = 13, kTab = 9, kEsc = 27, kBackspace = 8;
 class FieldEditors : public testing::AreaTest {
 protected:
     void SetUp() override {
-        AreaTest::SetUp();
+        testing::AreaTest::SetUp();
         SetDefaults(record);
         tk.InsertModeOff();
     }

@@ -116,7 +116,7 @@ void DefaultValues(ExpectedScreen& s) {
 class GlobalRecordFormTest : public testing::AreaTest {
 protected:
     void SetUp() override {
-        AreaTest::SetUp();
+        testing::AreaTest::SetUp();
         SetDefaults(record);
     }
     // Runs the form until it waits for a key the script does not have.

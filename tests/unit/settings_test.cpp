@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "area/area_texts.h"
 #include "area/settings.h"
@@ -11,10 +10,8 @@ namespace {
 
 using testing::Bytes;
 using testing::Pattern;
-using testing::ReadBytes;
-using testing::WriteBytes;
 
-class Settings : public testing::AreaTest {
+class Settings : public testing::SimulatedAreaTest {
 protected:
     // Expects a fatal end with the failure text and the settings file's name.
     template <typename F>
@@ -57,52 +54,52 @@ TEST_F(Settings, MissingFileGivesDefaultsAndCreatesNothing) {
 
 TEST_F(Settings, RoundTripIsByteExact) {
     const Bytes stored = Pattern(224, 3);
-    WriteBytes("AREAFORG.SET", stored);
+    WriteBoardFile("AREAFORG.SET", stored);
     AreaRecord r;
     LoadSettings(files, r);
     EXPECT_TRUE(std::equal(stored.begin(), stored.end(), r.Raw().begin()));
     SaveSettings(files, r);
-    EXPECT_EQ(ReadBytes("AREAFORG.SET"), stored);
-    EXPECT_TRUE(af::testing::Temporaries().empty());
+    EXPECT_EQ(disk.ReadFile("AREAFORG.SET"), stored);
+    EXPECT_TRUE(af::testing::Temporaries(disk).empty());
 }
 
 TEST_F(Settings, LongFileLoadsFirstRecordAndIsSavedAsOne) {
     const Bytes stored = Pattern(300, 9);
-    WriteBytes("AREAFORG.SET", stored);
+    WriteBoardFile("AREAFORG.SET", stored);
     AreaRecord r;
     LoadSettings(files, r);
     SaveSettings(files, r);
-    EXPECT_EQ(ReadBytes("AREAFORG.SET"), Bytes(stored.begin(), stored.begin() + 224));
+    EXPECT_EQ(disk.ReadFile("AREAFORG.SET"), Bytes(stored.begin(), stored.begin() + 224));
 }
 
 TEST_F(Settings, ShortFileIsFatalAndKept) {
     const Bytes stored = Pattern(100);
-    WriteBytes("AREAFORG.SET", stored);
+    WriteBoardFile("AREAFORG.SET", stored);
     AreaRecord r;
     r.Raw().fill(0x42);
     const AreaRecord before = r;
     ExpectFatal([&] { LoadSettings(files, r); }, files::ReadFailureText());
     EXPECT_EQ(r, before);  // nothing half-read reaches the template
-    EXPECT_EQ(ReadBytes("AREAFORG.SET"), stored);
+    EXPECT_EQ(disk.ReadFile("AREAFORG.SET"), stored);
 }
 
 TEST_F(Settings, ExistingFileThatCannotBeOpenedIsFatalNotDefaulted) {
     const Bytes stored = Pattern(224);
-    WriteBytes("AREAFORG.SET", stored);
+    WriteBoardFile("AREAFORG.SET", stored);
     faults.shouldFail = [](const af::testing::FileOperation& o) { return o.op == af::testing::FileOp::kOpen; };
     AreaRecord r;
     ExpectFatal([&] { LoadSettings(files, r); }, files::OpenFailureText());
-    EXPECT_EQ(ReadBytes("AREAFORG.SET"), stored);
+    EXPECT_EQ(disk.ReadFile("AREAFORG.SET"), stored);
 }
 
 TEST_F(Settings, DirectoryInPlaceOfTheFileIsFatal) {
-    ASSERT_EQ(::mkdir("AREAFORG.SET", 0755), 0);
+    disk.MakeDirectory("AREAFORG.SET");
     AreaRecord r;
     ExpectFatal([&] { LoadSettings(files, r); }, files::OpenFailureText());
 }
 
 TEST_F(Settings, FailedCloseAfterReadIsFatal) {
-    WriteBytes("AREAFORG.SET", Pattern(224));
+    WriteBoardFile("AREAFORG.SET", Pattern(224));
     faults.shouldFail = [](const af::testing::FileOperation& o) { return o.op == af::testing::FileOp::kClose; };
     AreaRecord r;
     ExpectFatal([&] { LoadSettings(files, r); }, files::CloseFailureText());
@@ -112,7 +109,7 @@ TEST_F(Settings, FirstSaveCreatesOneRecord) {
     AreaRecord r;
     SetDefaults(r);
     SaveSettings(files, r);
-    const Bytes written = ReadBytes("AREAFORG.SET");
+    const Bytes written = disk.ReadFile("AREAFORG.SET");
     EXPECT_EQ(written, Bytes(r.Raw().begin(), r.Raw().end()));
 }
 
@@ -125,7 +122,7 @@ TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
     AreaRecord updated;
     std::copy(newBytes.begin(), newBytes.end(), updated.Raw().begin());
 
-    WriteBytes("AREAFORG.SET", oldBytes);
+    WriteBoardFile("AREAFORG.SET", oldBytes);
     faults.logging = true;
     ASSERT_TRUE(SaveSettings(files, updated));
     const std::vector<af::testing::FileOperation> operations = faults.log;
@@ -134,7 +131,7 @@ TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
     for (std::size_t n = 1; n <= operations.size(); ++n) {
         const af::testing::FileOperation& failing = operations[n - 1];
         SCOPED_TRACE("operation " + std::to_string(n) + " (" + af::testing::OpName(failing.op) + ")");
-        WriteBytes("AREAFORG.SET", oldBytes);
+        WriteBoardFile("AREAFORG.SET", oldBytes);
         bool replaced = false;
         faults.Disarm();
         faults.FailAt(static_cast<long>(n));
@@ -162,8 +159,8 @@ TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
             EXPECT_EQ(keys.Empty(), failing.op == af::testing::FileOp::kLockDirectory) << "a box only for the lock";
             keys = platform::ScriptedKeys{};
         }
-        EXPECT_EQ(ReadBytes("AREAFORG.SET"), replaced || saved ? newBytes : oldBytes);
-        EXPECT_TRUE(af::testing::Temporaries().empty());
+        EXPECT_EQ(disk.ReadFile("AREAFORG.SET"), replaced || saved ? newBytes : oldBytes);
+        EXPECT_TRUE(af::testing::Temporaries(disk).empty());
     }
 }
 
@@ -184,7 +181,7 @@ TEST_F(Settings, SaveFailureTexts) {
         ExpectFatal([&] { SaveSettings(files, r); }, c.text);
         faults.Disarm();
         EXPECT_FALSE(fs.Exists("AREAFORG.SET"));
-        EXPECT_TRUE(af::testing::Temporaries().empty());
+        EXPECT_TRUE(af::testing::Temporaries(disk).empty());
     }
 }
 
