@@ -12,7 +12,6 @@ namespace af::area {
 namespace {
 
 namespace scan = platform::scan;
-using testing::ReadBytes;
 
 constexpr std::uint8_t kEnter = 13, kTab = 9, kEsc = 27, kBackspace = 8;
 
@@ -113,10 +112,10 @@ void DefaultValues(ExpectedScreen& s) {
     s.Padded(63, 8, texts::NoWord(), 3, 0x03);
 }
 
-class GlobalRecordFormTest : public testing::AreaTest {
+class GlobalRecordFormTest : public testing::SimulatedAreaTest {
 protected:
     void SetUp() override {
-        testing::AreaTest::SetUp();
+        testing::SimulatedAreaTest::SetUp();
         SetDefaults(record);
     }
     // Runs the form until it waits for a key the script does not have.
@@ -211,21 +210,21 @@ TEST_F(GlobalRecordFormTest, EscStoresWhatWasTypedSavesAndGivesTheScreenBack) {
     GlobalRecordForm(files, record);
     EXPECT_TRUE(keys.Empty());
     EXPECT_EQ(record.Word(offset::kReadSecurity), 123);
-    EXPECT_EQ(ReadBytes("AREAFORG.SET"), testing::Bytes(record.Raw().begin(), record.Raw().end()));
+    EXPECT_EQ(disk.ReadFile("AREAFORG.SET"), testing::Bytes(record.Raw().begin(), record.Raw().end()));
     EXPECT_EQ(console.Cells(), before);
     EXPECT_EQ(tk.SavedDepth(), 0u);
 }
 
 TEST_F(GlobalRecordFormTest, EscAtOnceRewritesTheFileUnchanged) {
     const testing::Bytes stored = testing::Pattern(224, 5);
-    testing::WriteBytes("AREAFORG.SET", stored);
+    WriteBoardFile("AREAFORG.SET", stored);
     LoadSettings(files, record);
     record.SetOrigin("plain origin");  // an origin without outer spaces survives the field unchanged
     const AreaRecord loaded = record;
     keys.Char(kEsc);
     GlobalRecordForm(files, record);
     EXPECT_EQ(record, loaded);
-    EXPECT_EQ(ReadBytes("AREAFORG.SET"), testing::Bytes(loaded.Raw().begin(), loaded.Raw().end()));
+    EXPECT_EQ(disk.ReadFile("AREAFORG.SET"), testing::Bytes(loaded.Raw().begin(), loaded.Raw().end()));
 }
 
 TEST_F(GlobalRecordFormTest, FunctionKeyStoresAndRestartsTheSameField) {
