@@ -13,10 +13,10 @@ using screen::ExitCode;
 
 constexpr std::uint8_t kEnter = 13, kTab = 9, kEsc = 27, kBackspace = 8;
 
-class FieldEditors : public testing::AreaTest {
+class FieldEditors : public testing::SimulatedAreaTest {
 protected:
     void SetUp() override {
-        testing::AreaTest::SetUp();
+        testing::SimulatedAreaTest::SetUp();
         SetDefaults(record);
         tk.InsertModeOff();
     }
