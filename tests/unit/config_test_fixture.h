@@ -1,5 +1,6 @@
-// The program rig on a board directory of its own, and a probe that asks
-// another process which byte-range locks it sees.
+// The program rig on a board of its own, on the simulated disk or in a
+// directory on the real one, and a probe that asks another process which
+// byte-range locks it sees.
 #pragma once
 
 #include <fcntl.h>
@@ -21,32 +22,52 @@
 #include "byte_files.h"
 #include "files/file_conventions.h"
 #include "program_rig.h"
+#include "simulated_file_system.h"
 
 namespace af::testing {
 
+// Runs `step` with one key scripted for a message box. Gives the fatal
+// error's text, or nothing when the step returned normally.
+inline std::optional<std::string> FatalMessageOf(platform::ScriptedKeys& keys, const std::function<void()>& step) {
+    keys.Char(' ');
+    try {
+        step();
+    } catch (const files::FatalExit& e) {
+        EXPECT_TRUE(keys.Empty()) << "the box must wait for exactly one key";
+        return std::string(e.what());
+    }
+    EXPECT_FALSE(keys.Empty()) << "no box may wait for a key on success";
+    keys = platform::ScriptedKeys{};
+    return std::nullopt;
+}
+
+// On the real disk, for what only the kernel shows: locks seen by other
+// processes, open descriptors.
 class ProgramTest : public ::testing::Test, protected BoardDirectory, protected ProgramRig {
 protected:
     ProgramTest() : BoardDirectory("af-config") {}
     void SetUp() override { tk.ScreenInit(); }
 
     void Write(const std::string& name, const Bytes& bytes) const { WriteBytes(PathOf(name), bytes); }
-
-    // Runs `step` with one key scripted for a message box. Gives the fatal
-    // error's text, or nothing when the step returned normally.
-    std::optional<std::string> FatalMessage(const std::function<void()>& step) {
-        keys.Char(' ');
-        try {
-            step();
-        } catch (const files::FatalExit& e) {
-            EXPECT_TRUE(keys.Empty()) << "the box must wait for exactly one key";
-            return std::string(e.what());
-        }
-        EXPECT_FALSE(keys.Empty()) << "no box may wait for a key on success";
-        keys = platform::ScriptedKeys{};
-        return std::nullopt;
-    }
+    void MakeBoardDirectory(const std::string& name) const { std::filesystem::create_directory(PathOf(name)); }
+    std::optional<std::string> FatalMessage(const std::function<void()>& step) { return FatalMessageOf(keys, step); }
 
     const std::string dir = Path();
+};
+
+// On the simulated disk, the board's files in a directory of their own.
+class SimulatedProgramTest : public ::testing::Test,
+                             protected BasicProgramRig<platform::ScriptedKeys, SimulatedFileSystem> {
+protected:
+    SimulatedProgramTest() { disk.MakeDirectory(dir); }
+    void SetUp() override { tk.ScreenInit(); }
+
+    std::string PathOf(const std::string& name) const { return dir + '/' + name; }
+    void Write(const std::string& name, const Bytes& bytes) { disk.WriteFile(PathOf(name), bytes); }
+    void MakeBoardDirectory(const std::string& name) { disk.MakeDirectory(PathOf(name)); }
+    std::optional<std::string> FatalMessage(const std::function<void()>& step) { return FatalMessageOf(keys, step); }
+
+    const std::string dir = "/board";
 };
 
 // A lock another process sees: where it starts and how long it is.

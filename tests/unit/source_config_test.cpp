@@ -46,14 +46,18 @@ SourceConfigImage TypicalImage() {
     return image;
 }
 
-class SourceConfigTest : public testing::ProgramTest {
+// `Board`: the simulated disk, unless what the test sees only the real one shows.
+template <class Board>
+class BasicSourceConfigTest : public Board {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        env.values["AREAFORGE_SOURCE"] = dir;
+        Board::SetUp();
+        this->env.values["AREAFORGE_SOURCE"] = this->dir;
     }
-    void WriteSource(const SourceConfigImage& image) { Write("SOURCE.CFG", image.Bytes()); }
-    std::optional<std::string> Read() { return FatalMessage([&] { ReadSourceConfig(program); }); }
+    void WriteSource(const SourceConfigImage& image) { this->Write("SOURCE.CFG", image.Bytes()); }
+    std::optional<std::string> Read() {
+        return this->FatalMessage([&] { ReadSourceConfig(this->program); });
+    }
     // The group names read, with the placeholder of unnamed groups.
     std::array<std::string, 26> Unnamed() const {
         std::array<std::string, 26> names;
@@ -61,6 +65,9 @@ protected:
         return names;
     }
 };
+
+using SourceConfigTest = BasicSourceConfigTest<testing::SimulatedProgramTest>;
+using SourceConfigLockTest = BasicSourceConfigTest<testing::ProgramTest>;
 
 TEST_F(SourceConfigTest, ReadsPathOffsetAndFirstGroupBlock) {
     const SourceConfigImage image = TypicalImage();
@@ -81,7 +88,7 @@ TEST_F(SourceConfigTest, DirectoryWithOrWithoutSeparatorGivesTheSamePath) {
     SourceConfigImage real = TypicalImage();
     SourceConfigImage decoy = TypicalImage();
     decoy.blocks[1] = board::GroupNameBlock(board::GroupNameFields(Names({"Decoy"})));
-    std::filesystem::create_directory(PathOf("board"));
+    MakeBoardDirectory("board");
     Write("board/SOURCE.CFG", real.Bytes());
     Write("board\\SOURCE.CFG", decoy.Bytes());
     for (const std::string& value : {dir + "/board", dir + "/board/", dir + "/board\\"}) {
@@ -186,7 +193,7 @@ TEST_F(SourceConfigTest, MalformedFiles) {
 
 TEST_F(SourceConfigTest, MissingFileOrDirectoryCannotBeOpened) {
     EXPECT_EQ(Read(), kCannotOpen);
-    std::filesystem::create_directory(PathOf("SOURCE.CFG"));
+    MakeBoardDirectory("SOURCE.CFG");
     EXPECT_EQ(Read(), kCannotOpen);
     env.values["AREAFORGE_SOURCE"] = dir + "/no-such-directory";
     EXPECT_EQ(Read(), kCannotOpen);
@@ -333,7 +340,7 @@ TEST_F(SourceConfigTest, EveryFailingOperationGivesItsMessage) {
         }
 }
 
-TEST_F(SourceConfigTest, FirstByteIsLockedWhileReadingOnly) {
+TEST_F(SourceConfigLockTest, FirstByteIsLockedWhileReadingOnly) {
     WriteSource(TypicalImage());
     std::optional<testing::SeenLock> duringRead;
     bool probed = false;
@@ -347,7 +354,7 @@ TEST_F(SourceConfigTest, FirstByteIsLockedWhileReadingOnly) {
     EXPECT_EQ(testing::LockSeenByOtherProcess(PathOf("SOURCE.CFG"), 0, 0), std::nullopt);
 }
 
-TEST_F(SourceConfigTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
+TEST_F(SourceConfigLockTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
     WriteSource(TypicalImage());
     testing::LockHolder other(PathOf("SOURCE.CFG"), 0, 1);
     ASSERT_TRUE(other.Held());
