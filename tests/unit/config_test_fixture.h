@@ -67,7 +67,7 @@ protected:
     void MakeBoardDirectory(const std::string& name) { disk.MakeDirectory(PathOf(name)); }
     std::optional<std::string> FatalMessage(const std::function<void()>& step) { return FatalMessageOf(keys, step); }
 
-    const std::string dir = "/board";
+    const std::string dir = "/bbs";
 };
 
 // A lock another process sees: where it starts and how long it is.

@@ -14,14 +14,22 @@ constexpr const char* kCannotRead = "Error: Cannot read BOARD.CFG";
 constexpr const char* kCannotOpen = "Error: Cannot open BOARD.CFG";
 constexpr const char* kNotSet = "Error: BOARD.CFG not found: set AREAFORGE_BOARD to its directory";
 
-class SecondConfigTest : public testing::ProgramTest {
+// `Board`: the simulated disk, unless what the test sees only the real one
+// shows (locks seen by other processes, open descriptors).
+template <class Board>
+class BasicSecondConfigTest : public Board {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        env.values["AREAFORGE_BOARD"] = dir;
+        Board::SetUp();
+        this->env.values["AREAFORGE_BOARD"] = this->dir;
     }
-    std::optional<std::string> Read() { return FatalMessage([&] { ReadSecondConfig(program); }); }
+    std::optional<std::string> Read() {
+        return this->FatalMessage([&] { ReadSecondConfig(this->program); });
+    }
 };
+
+using SecondConfigTest = BasicSecondConfigTest<testing::SimulatedProgramTest>;
+using SecondConfigOnDiskTest = BasicSecondConfigTest<testing::ProgramTest>;
 
 TEST_F(SecondConfigTest, VersionWordAndSize) {
     struct Case {
@@ -68,7 +76,7 @@ TEST_F(SecondConfigTest, MissingOrEmptyVariable) {
 // DIR\ names the file in DIR, not a too-old decoy "DIR\BOARD.CFG" beside it.
 TEST_F(SecondConfigTest, DirectoryWithOrWithoutSeparator) {
     Write("BOARD.CFG", board::BoardConfigBytes(600));
-    std::filesystem::create_directory(PathOf("board"));
+    MakeBoardDirectory("board");
     Write("board/BOARD.CFG", board::BoardConfigBytes(700));
     Write("board\\BOARD.CFG", board::BoardConfigBytes(1));
     for (const std::string& value : {dir, dir + "/", dir + "\\", dir + "/board", dir + "/board/", dir + "/board\\"}) {
@@ -83,13 +91,13 @@ TEST_F(SecondConfigTest, DirectoryWithOrWithoutSeparator) {
 
 TEST_F(SecondConfigTest, MissingFileOrDirectory) {
     EXPECT_EQ(Read(), kCannotOpen);
-    std::filesystem::create_directory(PathOf("BOARD.CFG"));
+    MakeBoardDirectory("BOARD.CFG");
     EXPECT_EQ(Read(), kCannotOpen);
 }
 
 // A too-old file is still opened, locked, read, unlocked and closed before
 // it is judged.
-TEST_F(SecondConfigTest, VersionIsJudgedAfterTheClose) {
+TEST_F(SecondConfigOnDiskTest, VersionIsJudgedAfterTheClose) {
     Write("BOARD.CFG", board::BoardConfigBytes(511));
     std::vector<testing::FileOp> ops;
     faults.shouldFail = [&](const testing::FileOperation& o) { ops.push_back(o.op); return false; };
@@ -123,7 +131,7 @@ TEST_F(SecondConfigTest, EveryFailingOperationGivesItsMessage) {
     }
 }
 
-TEST_F(SecondConfigTest, WholeBlockIsLockedWhileReadingOnly) {
+TEST_F(SecondConfigOnDiskTest, WholeBlockIsLockedWhileReadingOnly) {
     Write("BOARD.CFG", board::BoardConfigBytes(600, 8000));
     std::optional<testing::SeenLock> duringRead, pastBlock;
     faults.afterOp = [&](const testing::FileOperation& o) {
@@ -137,7 +145,7 @@ TEST_F(SecondConfigTest, WholeBlockIsLockedWhileReadingOnly) {
     EXPECT_EQ(testing::LockSeenByOtherProcess(PathOf("BOARD.CFG"), 0, 0), std::nullopt);
 }
 
-TEST_F(SecondConfigTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
+TEST_F(SecondConfigOnDiskTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
     Write("BOARD.CFG", board::BoardConfigBytes(600));
     testing::LockHolder other(PathOf("BOARD.CFG"), 100, 1);
     ASSERT_TRUE(other.Held());
