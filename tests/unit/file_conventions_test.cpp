@@ -7,9 +7,11 @@
 namespace af::files {
 namespace {
 
-class FileConventionsTest : public testing::ProgramTest {};
+class FileConventionsTest : public testing::SimulatedProgramTest {};
+// What only the real disk shows: open descriptors, the locks other processes see.
+class FileConventionsOnDiskTest : public testing::ProgramTest {};
 
-TEST_F(FileConventionsTest, FileExists) {
+TEST_F(FileConventionsOnDiskTest, FileExists) {
     Write("AREAS.DAT", std::vector<std::uint8_t>(224, 1));
     Write("EMPTY", {});
     std::filesystem::create_directory(PathOf("SUBDIR"));
@@ -41,14 +43,15 @@ TEST_F(FileConventionsTest, FileExists) {
 // A file whose open or close fails counts as missing, and nothing is shown.
 TEST_F(FileConventionsTest, FileExistsWhenTheOpenOrCloseFails) {
     Write("AREAS.DAT", std::vector<std::uint8_t>(224, 1));
+    ASSERT_TRUE(program.files.FileExists(PathOf("AREAS.DAT")));
     for (testing::FileOp failing : {testing::FileOp::kOpen, testing::FileOp::kClose}) {
         faults.shouldFail = [failing](const testing::FileOperation& o) { return o.op == failing; };
-        EXPECT_FALSE(program.files.FileExists("AREAS.DAT"));
+        EXPECT_FALSE(program.files.FileExists(PathOf("AREAS.DAT")));
         EXPECT_TRUE(fs.IOSucceeded());
     }
 }
 
-TEST_F(FileConventionsTest, LockRangeIsInRecordsAndSeenByOtherProcesses) {
+TEST_F(FileConventionsOnDiskTest, LockRangeIsInRecordsAndSeenByOtherProcesses) {
     Write("AREAS.DAT", std::vector<std::uint8_t>(224 * 8, 0));
     platform::RecordFile file(fs, PathOf("AREAS.DAT"));
     file.OpenExisting(224);
@@ -70,7 +73,7 @@ TEST_F(FileConventionsTest, LockRangeIsInRecordsAndSeenByOtherProcesses) {
 
 // The range is computed in 32 bits: the last records of a 16-bit count lie
 // far beyond 64 KB and must not wrap to small offsets.
-TEST_F(FileConventionsTest, LockRangeBeyondSixteenBits) {
+TEST_F(FileConventionsOnDiskTest, LockRangeBeyondSixteenBits) {
     Write("BOARD.CFG", std::vector<std::uint8_t>(16, 0));
     platform::RecordFile file(fs, PathOf("BOARD.CFG"));
     file.OpenExisting(6331);
@@ -82,7 +85,7 @@ TEST_F(FileConventionsTest, LockRangeBeyondSixteenBits) {
     EXPECT_TRUE(fs.IOSucceeded());
 }
 
-TEST_F(FileConventionsTest, LockHeldByAnotherProgramIsReportedNotFatal) {
+TEST_F(FileConventionsOnDiskTest, LockHeldByAnotherProgramIsReportedNotFatal) {
     Write("SOURCE.CFG", std::vector<std::uint8_t>(10, 0));
     testing::LockHolder other(PathOf("SOURCE.CFG"), 0, 1);
     ASSERT_TRUE(other.Held());
