@@ -3,7 +3,6 @@
 // cannot show, and the marks it shows when a dialog's F2 opens it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "area_records.h"
@@ -15,12 +14,9 @@
 namespace af::maint {
 namespace {
 
-using testing::Exists;
-using testing::ReadBytes;
+using testing::Bytes;
 using testing::Shot;
 using testing::TestArea;
-using testing::WriteBytes;
-using testing::WriteIndex;
 namespace scan = platform::scan;
 
 const TestArea kFido{"FidoNet Sysop Chat", "C:\\JAM\\FIDO\\SYSOPCHT", 2, 3};
@@ -30,11 +26,11 @@ const TestArea kFidoAgain{"FidoNet Sysop Chat made a second time by hand", "c:\\
 
 const std::string kHelp = "Up, Down, PgUp, PgDn, Home, End move; type a position to go to it; Esc leaves.";
 
-class AreaListTest : public testing::DialogTest {
+class AreaListTest : public testing::SimulatedDialogTest {
 protected:
     void Board(const std::vector<std::uint16_t>& entries, const std::vector<TestArea>& areas) {
         WriteIndex("AREAS.IDX", entries);
-        WriteBytes("AREAS.DAT", testing::AreaRecordBytes(areas));
+        WriteBoardFile("AREAS.DAT", testing::AreaRecordBytes(areas));
     }
     void Open(const PendingChange& change = {}) { AreaList(files, change); }
     // The whole screen and the cursor as they were before.
@@ -50,12 +46,12 @@ protected:
         const auto end = note.find_last_not_of(row == 20 ? '\xC4' : '\xCD');
         return note.substr(0, end == std::string::npos ? 0 : end + 1);
     }
-    testing::DialogTest& F2() { return Scan(scan::kF1 + 1); }
+    testing::SimulatedDialogTest& F2() { return Scan(scan::kF1 + 1); }
 };
 
 TEST_F(AreaListTest, LinesDetailsFlagsAndTheScreenGivenBack) {
     Board({1, 0, 5, 2, 3}, {kFido, kLocal, kFidoAgain});
-    const auto dat = ReadBytes("AREAS.DAT"), idx = ReadBytes("AREAS.IDX");
+    const auto dat = disk.ReadFile("AREAS.DAT"), idx = disk.ReadFile("AREAS.IDX");
     Esc();
     Open();
     ASSERT_EQ(keys.shots.size(), 1u);
@@ -106,9 +102,9 @@ TEST_F(AreaListTest, LinesDetailsFlagsAndTheScreenGivenBack) {
 
     EXPECT_TRUE(WholeScreenRestored());
     EXPECT_EQ(tk.SavedDepth(), 0u);
-    EXPECT_EQ(ReadBytes("AREAS.DAT"), dat);
-    EXPECT_EQ(ReadBytes("AREAS.IDX"), idx);
-    EXPECT_FALSE(Exists("AREAS.BAK"));
+    EXPECT_EQ(disk.ReadFile("AREAS.DAT"), dat);
+    EXPECT_EQ(disk.ReadFile("AREAS.IDX"), idx);
+    EXPECT_FALSE(disk.Exists("AREAS.BAK"));
     EXPECT_EQ(Beeps(), 0);
 }
 
@@ -190,7 +186,7 @@ TEST_F(AreaListTest, AFullBoardOpensInAFewReadsAndATypedPositionJumps) {
 }
 
 TEST_F(AreaListTest, MissingFilesShowAnEmptyListAndAreNeverCreated) {
-    std::filesystem::remove("AREAS.DAT");
+    RemoveBoardFile("AREAS.DAT");
     for (const bool index : {false, true}) {
         SCOPED_TRACE(index ? "AREAS.IDX alone" : "neither file");
         if (index) WriteIndex("AREAS.IDX", {3, 0});
@@ -208,16 +204,16 @@ TEST_F(AreaListTest, MissingFilesShowAnEmptyListAndAreNeverCreated) {
             EXPECT_NE(s.Text(0, 0, 80).find(" 0 positions in AREAS.IDX, 0 records in AREAS.DAT "), std::string::npos);
         }
         EXPECT_TRUE(WholeScreenRestored());
-        EXPECT_FALSE(Exists("AREAS.DAT"));
-        EXPECT_EQ(Exists("AREAS.IDX"), index);
+        EXPECT_FALSE(disk.Exists("AREAS.DAT"));
+        EXPECT_EQ(disk.Exists("AREAS.IDX"), index);
     }
     // An empty list takes no digit.
-    std::filesystem::remove("AREAS.IDX");
+    RemoveBoardFile("AREAS.IDX");
     keys.shots.clear();
     Type("1").Esc();
     Open();
     EXPECT_EQ(Beeps(), 1);
-    EXPECT_FALSE(Exists("AREAS.IDX"));
+    EXPECT_FALSE(disk.Exists("AREAS.IDX"));
 }
 
 TEST_F(AreaListTest, ABoardItCannotShowIsToldInABox) {
@@ -227,29 +223,28 @@ TEST_F(AreaListTest, ABoardItCannotShowIsToldInABox) {
         std::string box;
     };
     const std::vector<Case> cases = {
-        {"AREAS.IDX that cannot be opened", [] { std::filesystem::create_directory("AREAS.IDX"); },
+        {"AREAS.IDX that cannot be opened", [this] { disk.MakeDirectory("AREAS.IDX"); },
          "AREAS.IDX exists but cannot be opened; nothing was done."},
         {"AREAS.DAT that cannot be opened",
-         [] {
+         [this] {
              WriteIndex("AREAS.IDX", {1});
-             std::filesystem::remove("AREAS.DAT");
-             std::filesystem::create_directory("AREAS.DAT");
+             RemoveBoardFile("AREAS.DAT");
+             disk.MakeDirectory("AREAS.DAT");
          },
          "AREAS.DAT exists but cannot be opened; nothing was done."},
-        {"more positions than a count holds", [] { testing::WriteSparse("AREAS.IDX", 2 * 65536); },
+        {"more positions than a count holds", [this] { WriteBoardFile("AREAS.IDX", Bytes(2 * 65536)); },
          "AREAS.IDX has more than 65535 positions; nothing was done."},
         {"more records than a count holds",
-         [] {
+         [this] {
              WriteIndex("AREAS.IDX", {1});
-             testing::WriteSparse("AREAS.DAT", 224ull * 65536);
+             WriteBoardFile("AREAS.DAT", Bytes(224ull * 65536));
          },
          "AREAS.DAT has more than 65535 records; nothing was done."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all("AREAS.IDX");
-        std::filesystem::remove_all("AREAS.DAT");
-        WriteBytes("AREAS.DAT", {});
+        disk.Restart({});
+        WriteBoardFile("AREAS.DAT", {});
         c.make();
         keys.shots.clear();
         console.tones.clear();
@@ -291,7 +286,7 @@ TEST_F(AreaListTest, TheInsertDialogsMarksAndItsFieldAfterwards) {
     EXPECT_TRUE(back.AttrRun(51, 6, 5, 0x21));
     EXPECT_EQ(back.cursorRow, 6);
     EXPECT_TRUE(ScreenRestored());
-    EXPECT_EQ(testing::ReadIndex("AREAS.IDX"), (std::vector<std::uint16_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (std::vector<std::uint16_t>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(AreaListTest, TheRemoveDialogsMarks) {
