@@ -3,9 +3,7 @@
 // differ only by case are refused with a box naming both.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +12,6 @@
 #include "platform/file_services.h"
 #include "platform/record_files.h"
 #include "board_paths.h"
-#include "board_directory.h"
 #include "byte_files.h"
 #include "whole_program_run.h"
 #include "simulated_file_system.h"
@@ -93,16 +90,18 @@ TEST(NameCase, RecordFilesAndNameOperationsUseTheNameOnDisk) {
     EXPECT_EQ(disk.NamesIn("."), (std::vector<std::string>{"AREAS.DAT", "areas.idx"}));
 }
 
-std::vector<std::string> NamesHere() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string Lower(std::string name) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
+}
+
+using SimulatedProgram = BasicWholeProgram<SimulatedFileSystem>;
+
+// The name and bytes of every file on the disk, sorted by name.
+std::vector<std::pair<std::string, Bytes>> FilesOn(const SimulatedFileSystem& disk) {
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (const auto& [name, file] : disk.CurrentState().files) files.emplace_back(name, file.bytes);
+    return files;
 }
 
 // A board as a DOS emulator leaves it, every file in lower case, is worked
@@ -112,38 +111,37 @@ TEST(NameCase, ABoardInLowerCaseIsWorkedOnInPlace) {
     for (const BoardPath& path : FileTouchingPaths()) {
         if (!path.shape.areaFiles || !path.shape.settings) continue;  // new files are made in upper case
         SCOPED_TRACE(path.name);
+        const DiskState board = MakeBoard(path.shape).ToDisk();
         std::vector<std::pair<std::string, Bytes>> expected;
         {
-            BoardDirectory dir;
-            WriteBoard(path.shape);
-            WholeProgram upper;
+            SimulatedProgram upper(".");
+            upper.disk.Restart(board);
             ASSERT_TRUE(upper.Run(path.script).returned);
-            for (const std::string& name : NamesHere()) expected.emplace_back(Lower(name), ReadBytes(name));
+            for (const auto& [name, bytes] : FilesOn(upper.disk)) expected.emplace_back(Lower(name), bytes);
         }
-        BoardDirectory dir;
-        WriteBoard(path.shape);
-        for (const std::string& name : NamesHere()) std::filesystem::rename(name, Lower(name));
-        WholeProgram lower;
+        DiskState lowerCaseBoard;
+        for (const auto& [name, file] : board.files) lowerCaseBoard.files[Lower(name)] = file;
+        SimulatedProgram lower(".");
+        lower.disk.Restart(lowerCaseBoard);
         const RunResult r = lower.Run(path.script);
         ASSERT_TRUE(r.returned) << r.escaped;
         for (const std::string& box : r.Boxes()) EXPECT_FALSE(IsTroubleBox(box)) << box;
-        std::vector<std::pair<std::string, Bytes>> found;
-        for (const std::string& name : NamesHere()) found.emplace_back(name, ReadBytes(name));
-        EXPECT_EQ(found, expected);
+        EXPECT_EQ(FilesOn(lower.disk), expected);
     }
 }
 
 TEST(NameCase, TwoNamesDifferingOnlyByCaseAreRefusedNamingBoth) {
-    BoardDirectory dir;
-    const BoardFiles before = WriteBoard();
-    WriteBytes("areas.dat", std::vector<std::uint8_t>(448, 0));
-    WholeProgram run;
+    const BoardFiles before = MakeBoard();
+    DiskState board = before.ToDisk();
+    board.files["areas.dat"].bytes = Bytes(448, 0);
+    SimulatedProgram run(".");
+    run.disk.Restart(board);
     const RunResult r = run.Run(keys::F10);
     ASSERT_TRUE(r.returned) << r.escaped;
     ASSERT_FALSE(r.Boxes().empty());
     EXPECT_EQ(r.Boxes().back(), "Error: Two files differ only in case: AREAS.DAT and areas.dat");
-    EXPECT_EQ(BoardFiles::Read().files, before.files);
-    EXPECT_EQ(std::filesystem::file_size("areas.dat"), 448u);
+    EXPECT_EQ(BoardFiles::Of(run.disk.CurrentState()).files, before.files);
+    EXPECT_EQ(run.disk.ReadFile("areas.dat").size(), 448u);
 }
 
 }  // namespace
