@@ -31,7 +31,6 @@ protected:
     files::FileConventions files{tk, fs};
 };
 
-using AreaTest = BasicAreaTest<platform::PosixFileSystem>;
 using SimulatedAreaTest = BasicAreaTest<SimulatedFileSystem>;
 
 }  // namespace af::testing

@@ -74,6 +74,7 @@ protected:
     files::FileConventions files{tk, fs};
 };
 
+// On the real disk, where what the kernel does is the point.
 using MaintTest = BasicMaintTest<platform::PosixFileSystem>;
 using SimulatedMaintTest = BasicMaintTest<SimulatedFileSystem>;
 
@@ -134,7 +135,6 @@ protected:
     static constexpr std::string_view kTitle = "Message areas and area numbers";
 };
 
-using DialogTest = BasicDialogTest<platform::PosixFileSystem>;
 using SimulatedDialogTest = BasicDialogTest<SimulatedFileSystem>;
 
 }  // namespace af::testing
