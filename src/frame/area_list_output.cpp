@@ -1,5 +1,6 @@
 #include "frame/area_list_output.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "area/field_editors.h"
@@ -12,76 +13,114 @@ namespace {
 namespace ct = command_texts;
 
 // The record column of an empty position, as the list shows it.
-constexpr const char* kEmpty = "empty";
+constexpr std::string_view kEmpty = "empty";
 
-// The columns of one position; those it has no value for are empty.
-struct Columns {
-    std::string position, record, name, jamBase, type, group;
-    std::vector<std::string> flags;
-};
-
-Columns ColumnsOf(const maint::AreaLine& line) {
-    Columns c;
-    c.position = std::to_string(line.position);
-    c.record = line.record == 0 ? std::string(kEmpty) : std::to_string(line.record);
-    if (line.pastEnd) c.flags.push_back(ct::PastEndFlag());
-    if (line.hasArea) {
-        c.name = Utf8FromCp437(line.name);
-        c.jamBase = Utf8FromCp437(line.jamBase);
-        c.type = Utf8FromCp437(area::TypeName(line.type));
-        c.group = std::to_string(line.group);
-        if (line.sharers > 0) c.flags.push_back(ct::SharedPathFlag());
-    }
-    return c;
+void AppendNumber(std::string& out, std::uint32_t n) {
+    char digits[10];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
 }
 
-std::string Quoted(const std::string& utf8) { return '"' + JsonEscaped(utf8) + '"'; }
+void AppendQuoted(std::string& out, std::string_view utf8) {
+    out += '"';
+    AppendJsonEscaped(out, utf8);
+    out += '"';
+}
+
+// JSON strings of texts from the files: escaped after their conversion.
+void AppendQuotedCp437(std::string& out, std::string_view cp437, std::string& scratch) {
+    scratch.clear();
+    AppendUtf8FromCp437(scratch, cp437);
+    AppendQuoted(out, scratch);
+}
 
 }  // namespace
 
-std::vector<std::string> ListColumns() {
-    std::vector<std::string> names;
-    const std::string header = ct::ListHeader();
+ListPrinter::ListPrinter() : header_(ct::ListHeader()), pastEnd_(ct::PastEndFlag()), shared_(ct::SharedPathFlag()) {
     for (std::size_t at = 0;;) {
-        const std::size_t tab = header.find('\t', at);
-        names.push_back(header.substr(at, tab - at));
-        if (tab == std::string::npos) return names;
+        const std::size_t tab = header_.find('\t', at);
+        std::string& key = keys_.emplace_back();
+        AppendQuoted(key, std::string_view(header_).substr(at, tab - at));
+        key += ": ";
+        if (tab == std::string::npos) break;
         at = tab + 1;
     }
 }
 
-std::string ListHeaderLine() { return ct::ListHeader(); }
-
-std::string ListTextLine(const maint::AreaLine& line) {
-    const Columns c = ColumnsOf(line);
-    std::string flags;
-    for (const std::string& flag : c.flags) flags += (flags.empty() ? "" : ",") + flag;
-    return c.position + '\t' + c.record + '\t' + c.name + '\t' + c.jamBase + '\t' + c.type + '\t' + c.group + '\t' +
-           flags;
+const std::string& ListPrinter::TypeText(std::uint8_t code) {
+    if (!typeKnown_[code]) {
+        types_[code] = Utf8FromCp437(area::TypeName(code));
+        typeKnown_[code] = true;
+    }
+    return types_[code];
 }
 
-std::string ListJsonObject(const maint::AreaLine& line, const std::vector<std::string>& keys) {
-    const Columns c = ColumnsOf(line);
-    const auto orNull = [&](const std::string& value) { return line.hasArea ? Quoted(value) : std::string("null"); };
-    std::string flags = "[";
-    for (const std::string& flag : c.flags) flags += (flags.size() > 1 ? ", " : "") + Quoted(flag);
-    flags += ']';
-    const std::vector<std::string> values = {c.position,
-                                             line.record == 0 ? std::string("null") : c.record,
-                                             orNull(c.name),
-                                             orNull(c.jamBase),
-                                             orNull(c.type),
-                                             line.hasArea ? c.group : std::string("null"),
-                                             flags};
-    std::string object = "{";
-    for (std::size_t k = 0; k < keys.size() && k < values.size(); ++k)
-        object += (k > 0 ? ", " : "") + Quoted(keys[k]) + ": " + values[k];
-    return object + '}';
+void ListPrinter::HeaderLine(std::string& out) const { out += header_; }
+
+void ListPrinter::TextLine(std::string& out, const maint::AreaLine& line) {
+    AppendNumber(out, line.position);
+    out += '\t';
+    if (line.record == 0) out += kEmpty;
+    else AppendNumber(out, line.record);
+    out += '\t';
+    if (line.hasArea) {
+        AppendUtf8FromCp437(out, line.name);
+        out += '\t';
+        AppendUtf8FromCp437(out, line.jamBase);
+        out += '\t';
+        out += TypeText(line.type);
+        out += '\t';
+        AppendNumber(out, line.group);
+        out += '\t';
+        if (line.sharers > 0) out += shared_;
+    } else {
+        out += "\t\t\t\t";
+        if (line.pastEnd) out += pastEnd_;
+    }
 }
 
-std::string JsonEscaped(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+void ListPrinter::JsonObject(std::string& out, const maint::AreaLine& line) {
+    // The values in the order of the keys; the texts of an empty position are null.
+    std::string scratch;
+    std::size_t key = 0;
+    const auto nextKey = [&] {
+        if (key >= keys_.size()) return false;
+        if (key > 0) out += ", ";
+        out += keys_[key++];
+        return true;
+    };
+    out += '{';
+    if (nextKey()) AppendNumber(out, line.position);
+    if (nextKey()) {
+        if (line.record == 0) out += "null";
+        else AppendNumber(out, line.record);
+    }
+    if (nextKey()) {
+        if (line.hasArea) AppendQuotedCp437(out, line.name, scratch);
+        else out += "null";
+    }
+    if (nextKey()) {
+        if (line.hasArea) AppendQuotedCp437(out, line.jamBase, scratch);
+        else out += "null";
+    }
+    if (nextKey()) {
+        if (line.hasArea) AppendQuoted(out, TypeText(line.type));
+        else out += "null";
+    }
+    if (nextKey()) {
+        if (line.hasArea) AppendNumber(out, line.group);
+        else out += "null";
+    }
+    if (nextKey()) {
+        out += '[';
+        if (line.pastEnd) AppendQuoted(out, pastEnd_);
+        if (line.hasArea && line.sharers > 0) AppendQuoted(out, shared_);
+        out += ']';
+    }
+    out += '}';
+}
+
+void AppendJsonEscaped(std::string& out, std::string_view utf8) {
     for (const char c : utf8) {
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -94,7 +133,6 @@ std::string JsonEscaped(std::string_view utf8) {
             out += c;
         }
     }
-    return out;
 }
 
 }  // namespace af::frame

@@ -74,5 +74,6 @@ private:
 // A text from the board's files (code page 437) as UTF-8; control bytes
 // become their PC glyphs, so none reaches the output as a control.
 std::string Utf8FromCp437(std::string_view text);
+void AppendUtf8FromCp437(std::string& out, std::string_view text);
 
 }  // namespace af::frame

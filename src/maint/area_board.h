@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace af::maint {
@@ -40,12 +41,44 @@ struct AreaLine {
     // the first position naming one of them, and how many there are.
     std::uint32_t sharedWith = 0;
     std::uint32_t sharers = 0;
-    // The area's fields, when its record is there; the texts as stored.
+    // The area's fields, when its record is there; the texts as stored,
+    // viewed in the board, which must outlive the line.
     bool hasArea = false;
-    std::string name;
-    std::string jamBase;
+    std::string_view name;
+    std::string_view jamBase;
     std::uint8_t type = 0;
     std::uint16_t group = 0;
+};
+
+// The fields of the AreaFile's records that the list shows, kept apart
+// from the rest of each record: a full board keeps a few bytes per area
+// rather than its 224.
+class AreaFields {
+public:
+    // One whole 224-byte record, as the next record number.
+    void Add(const std::uint8_t* record);
+    // `count` whole records back to back.
+    void AddAll(const std::uint8_t* records, std::size_t count);
+    void Reserve(std::size_t records);
+
+    std::uint32_t Count() const { return static_cast<std::uint32_t>(fields_.size()); }
+    // Record number 1 .. Count().
+    std::string_view Name(std::uint32_t record) const;
+    std::string_view JamBase(std::uint32_t record) const;
+    std::uint8_t Type(std::uint32_t record) const { return fields_[record - 1].type; }
+    std::uint16_t Group(std::uint32_t record) const { return fields_[record - 1].group; }
+    // A hash of the JAMbase as DOS compares names (either case the same).
+    std::uint32_t PathHash(std::uint32_t record) const { return fields_[record - 1].pathHash; }
+
+private:
+    struct Fields {
+        std::uint32_t text;  // where the name and then the JAMbase start in texts_
+        std::uint32_t pathHash;
+        std::uint16_t group;
+        std::uint8_t type, nameLength, jamBaseLength;
+    };
+    std::vector<Fields> fields_;
+    std::vector<char> texts_;
 };
 
 class AreaBoard {
@@ -53,7 +86,8 @@ public:
     AreaBoard() = default;
     // `entries`: the record number of each position (0 for an empty one);
     // `records`: the AreaFile's whole 224-byte records, back to back.
-    AreaBoard(std::vector<std::uint16_t> entries, std::vector<std::uint8_t> records);
+    AreaBoard(std::vector<std::uint16_t> entries, const std::vector<std::uint8_t>& records);
+    AreaBoard(std::vector<std::uint16_t> entries, AreaFields records);
 
     std::uint32_t Positions() const { return static_cast<std::uint32_t>(entries_.size()); }
     std::uint32_t Records() const { return recordCount_; }
@@ -64,7 +98,7 @@ private:
     void FindSharedPaths();
 
     std::vector<std::uint16_t> entries_;
-    std::vector<std::uint8_t> records_;
+    AreaFields records_;
     std::uint32_t recordCount_ = 0;
     // Per record number (index 0 unused): the first position of another
     // area with the same JAMbase, and the number of such areas.

@@ -39,6 +39,23 @@ std::vector<std::uint8_t> ReadWhole(files::FileConventions& files, platform::Rec
     return bytes;
 }
 
+// The file's `count` whole records, through one buffer of a few records:
+// each record leaves only the fields the list shows.
+AreaFields ReadFields(files::FileConventions& files, platform::RecordFile& file, std::uint64_t count) {
+    AreaFields fields;
+    fields.Reserve(count);
+    const std::uint64_t chunk = kChunkBytes / area::kAreaRecordSize;
+    std::vector<std::uint8_t> bytes(chunk * area::kAreaRecordSize);
+    for (std::uint64_t done = 0; done < count;) {
+        const std::uint64_t k = std::min(chunk, count - done);
+        file.Read(bytes.data(), k);
+        files.Check(files::ReadFailureText(), file.Name());
+        fields.AddAll(bytes.data(), k);
+        done += k;
+    }
+    return fields;
+}
+
 }  // namespace
 
 std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
@@ -64,7 +81,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
         for (std::size_t k = 0; k < entries.size(); ++k) entries[k] = platform::LittleWord(bytes.data() + 2 * k);
     }
 
-    std::vector<std::uint8_t> records;
+    AreaFields records;
     if (areaFilePresent) {
         platform::RecordFile areaFile(files.Fs());
         BindAreaFile(areaFile);
@@ -75,7 +92,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
             RefuseAreaFileBeyondLimit(tk, count);
             return std::nullopt;
         }
-        records = ReadWhole(files, areaFile, count, area::kAreaRecordSize);
+        records = ReadFields(files, areaFile, count);
         CloseAreaFile(files, areaFile);
     }
     return AreaBoard(std::move(entries), std::move(records));
