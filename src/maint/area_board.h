@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "maint/area_fields.h"
+
 namespace af::maint {
 
 // What F10 of the dialog the list was opened from would do.
@@ -48,37 +50,6 @@ struct AreaLine {
     std::string_view jamBase;
     std::uint8_t type = 0;
     std::uint16_t group = 0;
-};
-
-// The fields of the AreaFile's records that the list shows, kept apart
-// from the rest of each record: a full board keeps a few bytes per area
-// rather than its 224.
-class AreaFields {
-public:
-    // One whole 224-byte record, as the next record number.
-    void Add(const std::uint8_t* record);
-    // `count` whole records back to back.
-    void AddAll(const std::uint8_t* records, std::size_t count);
-    void Reserve(std::size_t records);
-
-    std::uint32_t Count() const { return static_cast<std::uint32_t>(fields_.size()); }
-    // Record number 1 .. Count().
-    std::string_view Name(std::uint32_t record) const;
-    std::string_view JamBase(std::uint32_t record) const;
-    std::uint8_t Type(std::uint32_t record) const { return fields_[record - 1].type; }
-    std::uint16_t Group(std::uint32_t record) const { return fields_[record - 1].group; }
-    // A hash of the JAMbase as DOS compares names (either case the same).
-    std::uint32_t PathHash(std::uint32_t record) const { return fields_[record - 1].pathHash; }
-
-private:
-    struct Fields {
-        std::uint32_t text;  // where the name and then the JAMbase start in texts_
-        std::uint32_t pathHash;
-        std::uint16_t group;
-        std::uint8_t type, nameLength, jamBaseLength;
-    };
-    std::vector<Fields> fields_;
-    std::vector<char> texts_;
 };
 
 class AreaBoard {

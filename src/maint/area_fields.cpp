@@ -1,0 +1,99 @@
+#include "maint/area_fields.h"
+
+#include <algorithm>
+
+#include "area/area_record.h"
+#include "platform/little_endian.h"
+
+namespace af::maint {
+namespace {
+
+// DOS names are the same in either case.
+constexpr char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// FNV-1a over the folded bytes.
+std::uint32_t FoldedHash(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text) hash = (hash ^ static_cast<std::uint8_t>(Folded(c))) * 16777619u;
+    return hash;
+}
+
+bool SameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (Folded(a[k]) != Folded(b[k])) return false;
+    return true;
+}
+
+std::string_view StoredText(const std::uint8_t* record, std::size_t at, std::size_t capacity) {
+    return {reinterpret_cast<const char*>(record + at + 1), std::min<std::size_t>(record[at], capacity)};
+}
+
+}  // namespace
+
+void AreaFields::Add(const std::uint8_t* record) {
+    const std::string_view name = StoredText(record, area::offset::kName, area::kNameCapacity);
+    const std::string_view jamBase = StoredText(record, area::offset::kJAMbase, area::kJamBaseCapacity);
+    Fields f;
+    f.text = static_cast<std::uint32_t>(texts_.size());
+    f.pathHash = FoldedHash(jamBase);
+    f.group = platform::LittleWord(record + area::offset::kGroup);
+    f.type = record[area::offset::kType];
+    f.nameLength = static_cast<std::uint8_t>(name.size());
+    f.jamBaseLength = static_cast<std::uint8_t>(jamBase.size());
+    fields_.push_back(f);
+    texts_.insert(texts_.end(), name.begin(), name.end());
+    texts_.insert(texts_.end(), jamBase.begin(), jamBase.end());
+}
+
+void AreaFields::AddAll(const std::uint8_t* records, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) Add(records + k * area::kAreaRecordSize);
+}
+
+void AreaFields::Reserve(std::size_t records) {
+    fields_.reserve(records);
+    // Names and paths of a usual length; longer ones grow the buffer.
+    texts_.reserve(records * 48);
+}
+
+std::string_view AreaFields::Name(std::uint32_t record) const {
+    const Fields& f = fields_[record - 1];
+    return {texts_.data() + f.text, f.nameLength};
+}
+
+std::string_view AreaFields::JamBase(std::uint32_t record) const {
+    const Fields& f = fields_[record - 1];
+    return {texts_.data() + f.text + f.nameLength, f.jamBaseLength};
+}
+
+std::vector<std::uint32_t> AreaFields::PathGroups(const std::vector<std::uint16_t>& records,
+                                                  std::uint32_t& groups) const {
+    std::vector<std::uint32_t> groupOf(records.size());
+    std::vector<std::uint16_t> firstOf;  // per group
+    firstOf.reserve(records.size());
+    // Open addressing, at most half full.
+    std::size_t slots = 16;
+    while (slots < 2 * records.size()) slots *= 2;
+    constexpr std::uint32_t kFree = UINT32_MAX;
+    std::vector<std::uint32_t> table(slots, kFree);
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const std::uint16_t r = records[k];
+        const std::uint32_t hash = PathHash(r);
+        const std::string_view path = JamBase(r);
+        std::size_t slot = hash & (slots - 1);
+        while (table[slot] != kFree) {
+            const std::uint16_t first = firstOf[table[slot]];
+            if (PathHash(first) == hash && SameFolded(JamBase(first), path)) break;
+            slot = (slot + 1) & (slots - 1);
+        }
+        if (table[slot] == kFree) {
+            table[slot] = static_cast<std::uint32_t>(firstOf.size());
+            firstOf.push_back(r);
+        }
+        groupOf[k] = table[slot];
+    }
+    groups = static_cast<std::uint32_t>(firstOf.size());
+    return groupOf;
+}
+
+}  // namespace af::maint
