@@ -1,6 +1,8 @@
 #include "frame/area_list_output.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 
 #include "area/field_editors.h"
@@ -19,6 +21,15 @@ void AppendNumber(std::string& out, std::uint32_t n) {
     char digits[10];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     out.append(digits, end);
+}
+
+constexpr std::size_t kMostDigits = 10;
+
+char* NumberAt(char* at, std::uint32_t n) { return std::to_chars(at, at + kMostDigits, n).ptr; }
+
+char* TextAt(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
 }
 
 void AppendQuoted(std::string& out, std::string_view utf8) {
@@ -55,33 +66,45 @@ const std::string& ListPrinter::TypeText(std::uint8_t code) {
     return types_[code];
 }
 
-void ListPrinter::HeaderLine(std::string& out) const { out += header_; }
-
-void ListPrinter::TextLine(std::string& out, const maint::AreaLine& line) {
-    AppendNumber(out, line.position);
-    out += '\t';
-    if (line.record == 0) out += kEmpty;
-    else AppendNumber(out, line.record);
-    out += '\t';
-    if (line.hasArea) {
-        AppendUtf8FromCp437(out, line.name);
-        out += '\t';
-        AppendUtf8FromCp437(out, line.jamBase);
-        out += '\t';
-        out += TypeText(line.type);
-        out += '\t';
-        AppendNumber(out, line.group);
-        out += '\t';
-        if (line.sharers > 0) out += shared_;
-    } else {
-        out += "\t\t\t\t";
-        if (line.pastEnd) out += pastEnd_;
-    }
+void ListPrinter::HeaderLine(OutputBlock& out) const {
+    out.Append(header_);
+    out.Append("\n");
 }
 
-void ListPrinter::JsonObject(std::string& out, const maint::AreaLine& line) {
+void ListPrinter::TextLine(OutputBlock& out, const maint::AreaLine& line) {
+    const std::string& type = TypeText(line.type);
+    // Three numbers, the two texts at their longest, the type, a flag, six
+    // tabs and the newline.
+    const std::size_t most = 3 * kMostDigits + kMostUtf8PerByte * (line.name.size() + line.jamBase.size()) + 1 +
+                             type.size() + std::max(shared_.size(), pastEnd_.size()) + 7;
+    char* at = out.Room(most);
+    at = NumberAt(at, line.position);
+    *at++ = '\t';
+    at = line.record == 0 ? TextAt(at, kEmpty) : NumberAt(at, line.record);
+    *at++ = '\t';
+    if (line.hasArea) {
+        at = Utf8FromCp437Into(at, line.name);
+        *at++ = '\t';
+        at = Utf8FromCp437Into(at, line.jamBase);
+        *at++ = '\t';
+        at = TextAt(at, type);
+        *at++ = '\t';
+        at = NumberAt(at, line.group);
+        *at++ = '\t';
+        if (line.sharers > 0) at = TextAt(at, shared_);
+    } else {
+        at = TextAt(at, "\t\t\t\t");
+        if (line.pastEnd) at = TextAt(at, pastEnd_);
+    }
+    *at++ = '\n';
+    out.Advance(at);
+}
+
+void ListPrinter::JsonObject(OutputBlock& block, const maint::AreaLine& line) {
     // The values in the order of the keys; the texts of an empty position are null.
-    std::string scratch;
+    std::string& out = object_;
+    std::string& scratch = scratch_;
+    out.clear();
     std::size_t key = 0;
     const auto nextKey = [&] {
         if (key >= keys_.size()) return false;
@@ -118,6 +141,7 @@ void ListPrinter::JsonObject(std::string& out, const maint::AreaLine& line) {
         out += ']';
     }
     out += '}';
+    block.Append(out);
 }
 
 void AppendJsonEscaped(std::string& out, std::string_view utf8) {

@@ -8,9 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/output_block.h"
 #include "maint/area_board.h"
 
 namespace af::frame {
+
+// The list goes out in blocks of about this size, one buffer reused.
+inline constexpr std::size_t kListBlockBytes = 256 * 1024;
 
 // Appends the lines of a list to one buffer, which the caller writes out in
 // large blocks: a full board is printed without a string per position.
@@ -19,12 +23,12 @@ public:
     ListPrinter();
 
     // The header line: the column names, which are also the JSON keys.
-    void HeaderLine(std::string& out) const;
-    // One line per position: tab-separated, no tab or newline inside a
-    // column; the newline is the caller's.
-    void TextLine(std::string& out, const maint::AreaLine& line);
+    void HeaderLine(OutputBlock& out) const;
+    // One line per position, with its newline: tab-separated, no tab or
+    // newline inside a column.
+    void TextLine(OutputBlock& out, const maint::AreaLine& line);
     // One position as a JSON object.
-    void JsonObject(std::string& out, const maint::AreaLine& line);
+    void JsonObject(OutputBlock& out, const maint::AreaLine& line);
 
 private:
     // The type's name in UTF-8, made once per code.
@@ -35,6 +39,7 @@ private:
     std::string pastEnd_, shared_;
     std::array<std::string, 256> types_;
     std::array<bool, 256> typeKnown_{};
+    std::string object_, scratch_;  // reused for each JSON object
 };
 
 // Text made safe inside a JSON string (without the quotes), appended.

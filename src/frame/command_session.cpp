@@ -1,6 +1,7 @@
 #include "frame/command_session.h"
 
 #include <array>
+#include <cstring>
 
 #include "frame/command_texts.h"
 #include "platform/terminal/cp437.h"
@@ -9,20 +10,21 @@ namespace af::frame {
 namespace {
 
 // The UTF-8 bytes of each code page 437 byte: printable ASCII stands for
-// itself, every other byte for its PC glyph.
+// itself, every other byte for its PC glyph. Four bytes are stored for each,
+// so that a glyph is copied as one word.
 struct Utf8Glyph {
+    char bytes[4];
     std::uint8_t length;
-    char bytes[3];
 };
 
 Utf8Glyph GlyphOf(std::uint8_t code) {
-    if (code >= 0x20 && code < 0x7F) return {1, {static_cast<char>(code), 0, 0}};
+    if (code >= 0x20 && code < 0x7F) return {{static_cast<char>(code), 0, 0, 0}, 1};
     const char32_t c = platform::terminal::Cp437ToUnicode(code);
-    if (c < 0x80) return {1, {static_cast<char>(c), 0, 0}};
-    if (c < 0x800) return {2, {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}};
-    return {3,
-            {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-             static_cast<char>(0x80 | (c & 0x3F))}};
+    if (c < 0x80) return {{static_cast<char>(c), 0, 0, 0}, 1};
+    if (c < 0x800) return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 0}, 2};
+    return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (c & 0x3F)), 0},
+            3};
 }
 
 const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
@@ -36,20 +38,20 @@ const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
 
 }  // namespace
 
-void AppendUtf8FromCp437(std::string& out, std::string_view text) {
+char* Utf8FromCp437Into(char* at, std::string_view text) {
     const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
-    // Printable ASCII, most of any name, goes in runs.
-    const auto plain = [](char c) { return c >= 0x20 && c < 0x7F; };
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = at;
-        while (end < text.size() && plain(text[end])) ++end;
-        out.append(text.data() + at, end - at);
-        for (; end < text.size() && !plain(text[end]); ++end) {
-            const Utf8Glyph& g = glyphs[static_cast<std::uint8_t>(text[end])];
-            out.append(g.bytes, g.length);
-        }
-        at = end;
+    for (const char c : text) {
+        const Utf8Glyph& g = glyphs[static_cast<std::uint8_t>(c)];
+        std::memcpy(at, g.bytes, sizeof g.bytes);
+        at += g.length;
     }
+    return at;
+}
+
+void AppendUtf8FromCp437(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    out.resize(start + kMostUtf8PerByte * text.size() + 1);
+    out.resize(static_cast<std::size_t>(Utf8FromCp437Into(out.data() + start, text) - out.data()));
 }
 
 std::string Utf8FromCp437(std::string_view text) {

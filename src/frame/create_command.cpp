@@ -67,15 +67,13 @@ void ListAdded(CommandSession& session, std::uint64_t made) {
     std::optional<maint::AreaBoard> board;
     if (!session.Run([&] { board = maint::LoadAreaBoard(session.Files()); }) || !board) return;
     ListPrinter printer;
-    std::string text;
-    printer.HeaderLine(text);
-    text += '\n';
+    OutputBlock block(session.Out(), kListBlockBytes);
+    printer.HeaderLine(block);
     for (std::uint64_t p = board->Positions() - std::min<std::uint64_t>(made, board->Positions()) + 1;
          p <= board->Positions(); ++p) {
-        printer.TextLine(text, board->Line(static_cast<std::uint32_t>(p)));
-        text += '\n';
+        printer.TextLine(block, board->Line(static_cast<std::uint32_t>(p)));
+        block.WriteOutIfFull();
     }
-    session.Out() << text;
 }
 
 }  // namespace

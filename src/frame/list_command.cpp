@@ -8,17 +8,6 @@
 #include "maint/load_area_board.h"
 
 namespace af::frame {
-namespace {
-
-// The output goes out in blocks of about this size, one buffer reused.
-constexpr std::size_t kBlockBytes = 256 * 1024;
-
-void WriteOut(std::ostream& out, std::string& buffer) {
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    buffer.clear();
-}
-
-}  // namespace
 
 int ListCommand(CommandSession& session, bool json) {
     std::optional<maint::AreaBoard> board;
@@ -29,26 +18,23 @@ int ListCommand(CommandSession& session, bool json) {
     }
     std::ostream& out = session.Out();
     ListPrinter printer;
-    std::string buffer;
-    buffer.reserve(kBlockBytes + 4096);
+    OutputBlock block(session.Out(), kListBlockBytes);
     if (json) {
-        buffer += command_texts::JsonOpening();
+        block.Append(command_texts::JsonOpening());
         for (std::uint32_t p = 1; p <= board->Positions(); ++p) {
-            buffer += p > 1 ? ",\n  " : "\n  ";
-            printer.JsonObject(buffer, board->Line(p));
-            if (buffer.size() >= kBlockBytes) WriteOut(out, buffer);
+            block.Append(p > 1 ? ",\n  " : "\n  ");
+            printer.JsonObject(block, board->Line(p));
+            block.WriteOutIfFull();
         }
-        buffer += board->Positions() > 0 ? "\n]}\n" : "]}\n";
+        block.Append(board->Positions() > 0 ? "\n]}\n" : "]}\n");
     } else {
-        printer.HeaderLine(buffer);
-        buffer += '\n';
+        printer.HeaderLine(block);
         for (std::uint32_t p = 1; p <= board->Positions(); ++p) {
-            printer.TextLine(buffer, board->Line(p));
-            buffer += '\n';
-            if (buffer.size() >= kBlockBytes) WriteOut(out, buffer);
+            printer.TextLine(block, board->Line(p));
+            block.WriteOutIfFull();
         }
     }
-    WriteOut(out, buffer);
+    block.WriteOut();
     session.Report(true);
     return kCommandDone;
 }

@@ -1,6 +1,8 @@
 #include "maint/area_fields.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "area/area_record.h"
 #include "platform/little_endian.h"
@@ -11,11 +13,33 @@ namespace {
 // DOS names are the same in either case.
 constexpr char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// FNV-1a over the folded bytes.
-std::uint32_t FoldedHash(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : text) hash = (hash ^ static_cast<std::uint8_t>(Folded(c))) * 16777619u;
-    return hash;
+// Eight bytes at once with 'a'..'z' made 'A'..'Z': a byte whose low seven
+// bits lie from 'a' to 'z' and whose top bit is clear loses 0x20.
+std::uint64_t FoldedWord(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const std::uint64_t low7 = w & (0x7F * kOnes);
+    const std::uint64_t fromA = low7 + (0x80 - 'a') * kOnes;
+    const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes;
+    const std::uint64_t lower = fromA & ~pastZ & ~w & (0x80 * kOnes);
+    return w ^ (lower >> 2);
+}
+
+// A hash of the folded bytes, eight at a time: a path is hashed for every
+// record of the board. The bytes are read in whole words, so that the last
+// word's bytes past `length` must be readable too (they are masked off).
+std::uint32_t FoldedHash(const std::uint8_t* text, std::size_t length) {
+    std::uint64_t hash = length;
+    for (std::size_t at = 0; at < length; at += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text + at, sizeof w);
+        if (const std::size_t left = length - at; left < 8) {
+            const std::uint64_t kept = (std::uint64_t{1} << (8 * left)) - 1;
+            w &= std::endian::native == std::endian::little ? kept : ~(~std::uint64_t{0} >> (8 * left));
+        }
+        hash = (hash ^ FoldedWord(w)) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 bool SameFolded(std::string_view a, std::string_view b) {
@@ -36,14 +60,16 @@ void AreaFields::Add(const std::uint8_t* record) {
     const std::string_view jamBase = StoredText(record, area::offset::kJAMbase, area::kJamBaseCapacity);
     Fields f;
     f.text = static_cast<std::uint32_t>(texts_.size());
-    f.pathHash = FoldedHash(jamBase);
+    // The JAMbase's words end within the record: its 60 bytes from offset 146.
+    static_assert(area::offset::kJAMbase + 1 + (area::kJamBaseCapacity + 7) / 8 * 8 <= area::kAreaRecordSize);
+    f.pathHash = FoldedHash(record + area::offset::kJAMbase + 1, jamBase.size());
     f.group = platform::LittleWord(record + area::offset::kGroup);
     f.type = record[area::offset::kType];
     f.nameLength = static_cast<std::uint8_t>(name.size());
     f.jamBaseLength = static_cast<std::uint8_t>(jamBase.size());
     fields_.push_back(f);
-    texts_.insert(texts_.end(), name.begin(), name.end());
-    texts_.insert(texts_.end(), jamBase.begin(), jamBase.end());
+    texts_.append(name);
+    texts_.append(jamBase);
 }
 
 void AreaFields::AddAll(const std::uint8_t* records, std::size_t count) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,7 +44,7 @@ private:
         std::uint8_t type, nameLength, jamBaseLength;
     };
     std::vector<Fields> fields_;
-    std::vector<char> texts_;
+    std::string texts_;
 };
 
 }  // namespace af::maint
