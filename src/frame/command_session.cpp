@@ -38,10 +38,33 @@ const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
 
 }  // namespace
 
+namespace {
+
+// True when none of the eight bytes is below 0x20, 0x7F or above: all stand
+// for themselves.
+bool AllPrintableAscii(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x80 * kOnes;
+    const std::uint64_t below20 = (w - 0x20 * kOnes) & ~w & kHigh;
+    const std::uint64_t del = w ^ (0x7F * kOnes);
+    const std::uint64_t is7F = (del - kOnes) & ~del & kHigh;
+    return ((w & kHigh) | below20 | is7F) == 0;
+}
+
+}  // namespace
+
 char* Utf8FromCp437Into(char* at, std::string_view text) {
     const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
-    for (const char c : text) {
-        const Utf8Glyph& g = glyphs[static_cast<std::uint8_t>(c)];
+    std::size_t k = 0;
+    // Most names are plain ASCII: eight bytes at a time while they are.
+    for (; k + 8 <= text.size(); k += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + k, sizeof w);
+        if (!AllPrintableAscii(w)) break;
+        std::memcpy(at, &w, sizeof w);
+        at += 8;
+    }
+    for (; k < text.size(); ++k) {
+        const Utf8Glyph& g = glyphs[static_cast<std::uint8_t>(text[k])];
         std::memcpy(at, g.bytes, sizeof g.bytes);
         at += g.length;
     }
