@@ -16,7 +16,6 @@ int ListCommand(CommandSession& session, bool json) {
         session.Report(false);
         return kCommandNotDone;
     }
-    std::ostream& out = session.Out();
     ListPrinter printer;
     OutputBlock block(session.Out(), kListBlockBytes);
     if (json) {

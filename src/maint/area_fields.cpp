@@ -56,7 +56,8 @@ std::string_view StoredText(const std::uint8_t* record, std::size_t at, std::siz
 }  // namespace
 
 void AreaFields::Add(const std::uint8_t* record) {
-    const std::string_view name = StoredText(record, area::offset::kName, area::kNameCapacity);
+    const std::string_view name =
+        kept_ == Texts::kPathOnly ? std::string_view() : StoredText(record, area::offset::kName, area::kNameCapacity);
     const std::string_view jamBase = StoredText(record, area::offset::kJAMbase, area::kJamBaseCapacity);
     Fields f;
     f.text = static_cast<std::uint32_t>(texts_.size());
@@ -79,7 +80,7 @@ void AreaFields::AddAll(const std::uint8_t* records, std::size_t count) {
 void AreaFields::Reserve(std::size_t records) {
     fields_.reserve(records);
     // Names and paths of a usual length; longer ones grow the buffer.
-    texts_.reserve(records * 48);
+    texts_.reserve(records * (kept_ == Texts::kPathOnly ? 24 : 48));
 }
 
 std::string_view AreaFields::Name(std::uint32_t record) const {

@@ -15,6 +15,10 @@ namespace af::maint {
 // rather than its 224.
 class AreaFields {
 public:
+    // Which texts are kept: the board check looks at the paths alone.
+    enum class Texts { kNameAndPath, kPathOnly };
+    explicit AreaFields(Texts kept = Texts::kNameAndPath) : kept_(kept) {}
+
     // One whole 224-byte record, as the next record number.
     void Add(const std::uint8_t* record);
     // `count` whole records back to back.
@@ -22,7 +26,7 @@ public:
     void Reserve(std::size_t records);
 
     std::uint32_t Count() const { return static_cast<std::uint32_t>(fields_.size()); }
-    // Record number 1 .. Count().
+    // Record number 1 .. Count(); the name is empty where only paths are kept.
     std::string_view Name(std::uint32_t record) const;
     std::string_view JamBase(std::uint32_t record) const;
     std::uint8_t Type(std::uint32_t record) const { return fields_[record - 1].type; }
@@ -43,6 +47,7 @@ private:
         std::uint16_t group;
         std::uint8_t type, nameLength, jamBaseLength;
     };
+    Texts kept_;
     std::vector<Fields> fields_;
     std::string texts_;
 };

@@ -104,17 +104,21 @@ private:
                 withPath.push_back(static_cast<std::uint16_t>(r));
         std::uint32_t groupCount = 0;
         const std::vector<std::uint32_t> groupOf = areas.PathGroups(withPath, groupCount);
-        std::vector<std::uint32_t> groupSize(groupCount, 0);
+        // Positions only for the groups of more than one area.
+        constexpr std::uint32_t kAlone = UINT32_MAX;
+        std::vector<std::uint32_t> groupSize(groupCount, 0), sharedGroup(groupCount, kAlone);
         for (const std::uint32_t g : groupOf) ++groupSize[g];
-        std::vector<std::vector<std::uint32_t>> positionsOf(groupCount);
-        for (std::size_t k = 0; k < withPath.size(); ++k)
-            if (groupSize[groupOf[k]] > 1) positionsOf[groupOf[k]].push_back(firstAt[withPath[k]]);
         std::vector<std::vector<std::uint32_t>> twice;
-        for (std::vector<std::uint32_t>& positions : positionsOf) {
-            if (positions.empty()) continue;
-            std::sort(positions.begin(), positions.end());
-            twice.push_back(std::move(positions));
+        for (std::size_t k = 0; k < withPath.size(); ++k) {
+            const std::uint32_t g = groupOf[k];
+            if (groupSize[g] < 2) continue;
+            if (sharedGroup[g] == kAlone) {
+                sharedGroup[g] = static_cast<std::uint32_t>(twice.size());
+                twice.emplace_back();
+            }
+            twice[sharedGroup[g]].push_back(firstAt[withPath[k]]);
         }
+        for (std::vector<std::uint32_t>& positions : twice) std::sort(positions.begin(), positions.end());
         std::sort(twice.begin(), twice.end());
         for (const std::vector<std::uint32_t>& positions : twice)
             Say(name, Fill(texts::CheckMadeTwice(),

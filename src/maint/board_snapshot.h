@@ -26,7 +26,7 @@ struct FileImage {
 struct BoardSnapshot {
     FileImage areaFile, areaIndex, backup, settings;
     // AREAS.DAT's whole records, as far as kMostBytes reach.
-    AreaFields areas;
+    AreaFields areas{AreaFields::Texts::kPathOnly};
 
     // AREAS.IDX's whole entries (a last odd byte is none).
     std::vector<std::uint16_t> Entries() const;
