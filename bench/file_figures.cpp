@@ -92,13 +92,15 @@ void FlushToDisk(std::FILE* f, const char* name) {
 constexpr std::size_t kStdioBuffer = 64 * 1024;
 
 // The limit: the same bytes through stdio, one definition read and one
-// record or entry written per call, with the two flushes to disk that the
-// creation protocol needs: the records on disk before any entry names them,
-// then the entries.
+// record or entry written per call, with the three flushes to disk that the
+// creation protocol needs at the least: room for the entries at the end of
+// the index (zeros), so that a full disk still takes them; the records on
+// disk before any entry names them; then the entries over the room.
 void PlainCreation(const Source& source) {
     std::FILE* src = std::fopen(kSource.c_str(), "rb");
     std::FILE* dat = std::fopen(kDat.c_str(), "ab");
-    std::FILE* idx = std::fopen(kIdx.c_str(), "ab");
+    std::FILE* idx = std::fopen(kIdx.c_str(), "r+b");
+    if (idx == nullptr) idx = std::fopen(kIdx.c_str(), "w+b");
     if (!src || !dat || !idx) Die("plain creation: cannot open its files");
     std::vector<char> buffers(3 * kStdioBuffer);
     std::setvbuf(src, buffers.data(), _IOFBF, kStdioBuffer);
@@ -106,6 +108,12 @@ void PlainCreation(const Source& source) {
     std::setvbuf(idx, buffers.data() + 2 * kStdioBuffer, _IOFBF, kStdioBuffer);
     if (std::fseek(src, source.areaOffset, SEEK_SET) != 0) Die("plain creation: cannot seek");
     auto records = static_cast<std::uint16_t>(FileSize(kDat) / kRecord);
+    const long firstEntry = static_cast<long>(FileSize(kIdx));
+    const std::uint64_t room = (FileSize(kSource) - source.areaOffset) / kDef;
+    if (std::fseek(idx, firstEntry, SEEK_SET) != 0) Die("plain creation: cannot seek");
+    for (std::uint64_t i = 0; i < room; ++i)
+        if (std::fwrite("\0\0", 2, 1, idx) != 1) Die("plain creation: cannot write");
+    FlushToDisk(idx, "AREAS.IDX");
     std::array<std::uint8_t, kDef> def{};
     std::array<std::uint8_t, kRecord> record{};
     std::vector<std::uint16_t> entries;
@@ -119,10 +127,13 @@ void PlainCreation(const Source& source) {
         entries.push_back(++records);
     }
     FlushToDisk(dat, "AREAS.DAT");
+    if (std::fseek(idx, firstEntry, SEEK_SET) != 0) Die("plain creation: cannot seek");
     for (std::uint16_t e : entries) {
         const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(e & 0xFF), static_cast<std::uint8_t>(e >> 8)};
         if (std::fwrite(bytes, 2, 1, idx) != 1) Die("plain creation: cannot write");
     }
+    if (std::fflush(idx) != 0 || ::ftruncate(::fileno(idx), firstEntry + 2 * static_cast<long>(entries.size())) != 0)
+        Die("plain creation: cannot cut the room");
     FlushToDisk(idx, "AREAS.IDX");
     if (std::fclose(idx) != 0 || std::fclose(dat) != 0 || std::fclose(src) != 0) Die("plain creation: close");
 }
@@ -186,10 +197,10 @@ void CreationFigures(Report& report, int rounds) {
                 ExpectSizes(65535, "plain creation");
             });
         report.Add({"create 65535 areas into an empty board", t.program, "ms",
-                    "stdio read 190 B + write 224 B/2 B, 2 fsyncs", t.limit, 1.5});
+                    "stdio read 190 B + write 224 B/2 B, 3 fsyncs", t.limit, 1.5});
         const double screen = ScreenWorkMs(65535);
         report.Add({"  screen work of that run (spinner, status)", screen, "ms", "whole run", t.program, 0.1});
-        report.Note("  the program flushed to disk " + std::to_string(syncs) + " times, the limit 2 times");
+        report.Note("  the program flushed to disk " + std::to_string(syncs) + " times, the limit 3 times");
         report.Note("  " + std::to_string(calls) + " throttled presents asked for, " + std::to_string(presents) +
                     " sent (at most one per " + std::to_string(BenchConsole::kPresentInterval.count()) + " ms)");
     }
@@ -215,7 +226,7 @@ void CreationFigures(Report& report, int rounds) {
                 ExpectSizes(65535, "plain creation");
             });
         report.Add({"create 5535 areas after 60000 records", t.program, "ms",
-                    "stdio read 190 B + write 224 B/2 B, 2 fsyncs", t.limit, 1.5});
+                    "stdio read 190 B + write 224 B/2 B, 3 fsyncs", t.limit, 1.5});
     }
 }
 

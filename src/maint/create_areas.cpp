@@ -58,9 +58,9 @@ bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const st
 class AreaAppender {
 public:
     AreaAppender(files::FileConventions& files, RecordFile& areaFile, RecordFile& areaIndex, std::uint64_t records,
-                 std::uint64_t entries)
-        : tk_(files.Tk()), files_(files), dat_(areaFile), idx_(areaIndex), records_(records), recordsOnDisk_(records),
-          entries_(entries), firstEntries_(entries) {}
+                 std::uint64_t entries, std::size_t batchRecords)
+        : tk_(files.Tk()), files_(files), dat_(areaFile), idx_(areaIndex), batchRecords_(batchRecords),
+          records_(records), recordsOnDisk_(records), entries_(entries), firstEntries_(entries) {}
 
     bool Stopped() const { return stopped_; }
     bool Failed() const { return failed_; }
@@ -118,7 +118,7 @@ private:
     // Entries the next batch takes room for: never more than the areas that
     // may still come, nor more than either file can count.
     std::uint64_t BatchAfter(std::uint64_t stillToCome) const {
-        return std::min({static_cast<std::uint64_t>(kCreationBatchRecords), stillToCome + 1, kMaxRecords - records_,
+        return std::min({static_cast<std::uint64_t>(batchRecords_), stillToCome + 1, kMaxRecords - records_,
                          kMaxRecords - entries_});
     }
 
@@ -239,6 +239,7 @@ private:
     files::FileConventions& files_;
     RecordFile& dat_;
     RecordFile& idx_;
+    const std::size_t batchRecords_;
     std::uint64_t records_;        // in the AreaFile, written or buffered
     std::uint64_t recordsOnDisk_;  // of those, known to be on disk
     std::uint64_t entries_;        // in the AreaIndex, not counting the room
@@ -323,7 +324,7 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
         return {};
     }
 
-    AreaAppender appender(files, areaFile, areaIndex, records, entries);
+    AreaAppender appender(files, areaFile, areaIndex, records, entries, std::max<std::size_t>(request.batchRecords, 1));
     tk.ShowPrompt({});
     tk.ShowStatus(texts::CreationInProgress());
     source.Seek(request.sourceAreaOffset);
@@ -372,10 +373,11 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     tk.ClearActivityCell();
     closeAll();
 
+    // The last box says how many areas were made, after whatever stopped
+    // the run (a full file was told with a beep of its own).
     const CreationOutcome outcome{appender.AreasIndexed(), !appender.Stopped()};
-    if (appender.Stopped() && !appender.Failed()) return outcome;  // the full file was reported
-    tk.Beep();
-    std::string done = appender.Failed() ? texts::CreationStopped() : texts::CreationDone();
+    if (!appender.Stopped() || appender.Failed()) tk.Beep();
+    std::string done = appender.Stopped() ? texts::CreationStopped() : texts::CreationDone();
     done += ' ' + std::to_string(appender.AreasIndexed()) + '.';
     tk.MessageBox(done);
     return outcome;

@@ -15,23 +15,6 @@
 
 namespace af::maint {
 
-struct CreationRequest {
-    std::string sourceConfigPath;
-    std::string sourceFileName;  // "SOURCE.CFG", for messages
-    std::uint32_t sourceAreaOffset = 0;
-    std::uint8_t selectedGroup = 1;  // 1..26 for A..Z
-    std::uint8_t nameSource = 0;     // 0: first name text, 1: second
-    // Asked about each area before it is made, its name and path filled in;
-    // false passes the definition over. None: every definition taken is made.
-    std::function<bool(const area::AreaRecord&)> admit;
-};
-
-// What a run did, for callers that report it themselves.
-struct CreationOutcome {
-    std::uint64_t made = 0;  // areas appended and indexed
-    bool finished = false;   // every definition was read and every area taken made
-};
-
 // One area definition of the source configuration.
 inline constexpr std::size_t kSourceAreaDefSize = 190;
 
@@ -43,6 +26,25 @@ inline constexpr std::size_t kSourceAreaDefSize = 190;
 // room behind as empty positions at the end of the index, so a batch is
 // large, but not too large.
 inline constexpr std::size_t kCreationBatchRecords = 4096;
+
+struct CreationRequest {
+    std::string sourceConfigPath;
+    std::string sourceFileName;  // "SOURCE.CFG", for messages
+    std::uint32_t sourceAreaOffset = 0;
+    std::uint8_t selectedGroup = 1;  // 1..26 for A..Z
+    std::uint8_t nameSource = 0;     // 0: first name text, 1: second
+    // Asked about each area before it is made, its name and path filled in;
+    // false passes the definition over. None: every definition taken is made.
+    std::function<bool(const area::AreaRecord&)> admit;
+    // Records to a batch; tests take fewer, to see many batches.
+    std::size_t batchRecords = kCreationBatchRecords;
+};
+
+// What a run did, for callers that report it themselves.
+struct CreationOutcome {
+    std::uint64_t made = 0;  // areas appended and indexed
+    bool finished = false;   // every definition was read and every area taken made
+};
 
 // Leaves the GlobalRecord's Name and JAMbase as the last area made took them.
 CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,

@@ -43,7 +43,9 @@ struct Keys<platform::ScriptedKeys> {
 
 }  // namespace rig
 
-template <class Keyboard = platform::ScriptedKeys>
+// `Disk`: the file system underneath, the real one unless told (the
+// simulated one of simulated_file_system.h holds its files in memory).
+template <class Keyboard = platform::ScriptedKeys, class Disk = platform::PosixFileSystem>
 struct BasicProgramRig : rig::Screen, rig::Keys<Keyboard> {
     explicit BasicProgramRig(bool colour = true) : rig::Screen(colour), rig::Keys<Keyboard>(console) {}
 
@@ -54,9 +56,9 @@ struct BasicProgramRig : rig::Screen, rig::Keys<Keyboard> {
     }
 
     screen::Toolkit tk{console, this->keys};
-    // The real disk, through the fault-injecting wrapper (unarmed it
-    // changes nothing but counts every operation).
-    platform::PosixFileSystem disk;
+    // The disk, through the fault-injecting wrapper (unarmed it changes
+    // nothing but counts every operation).
+    Disk disk;
     FaultyFileSystem faults{disk};
     platform::FileServices fs{faults};
     platform::MapEnvironment env;

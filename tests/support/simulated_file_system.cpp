@@ -1041,6 +1041,10 @@ std::vector<DiskState> SimulatedFileSystem::CrashStates(CrashModel model, std::s
     return states;
 }
 
+bool SimulatedFileSystem::CrashStatesComplete(CrashModel model, std::size_t limit) const {
+    return limit > 0 && EveryCombination(model, limit, [](const Selection&) { return true; });
+}
+
 DiskState SimulatedFileSystem::PowerCut(CrashModel model, std::size_t which) {
     const std::vector<DiskState> states = CrashStates(model);
     DiskState state = states.at(which % states.size());

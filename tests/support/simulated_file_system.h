@@ -158,6 +158,9 @@ public:
     // on it) and kept alone (with those it stands on), and each lengthening
     // write left as zeros, alone and all together.
     std::vector<DiskState> CrashStates(CrashModel model, std::size_t limit = kDefaultStateLimit) const;
+    // True when CrashStates with this model and limit lists every state the
+    // model allows now, false when it lists the fixed cover.
+    bool CrashStatesComplete(CrashModel model, std::size_t limit = kDefaultStateLimit) const;
 
     // A power cut now: the disk is left as CrashStates(model)[which modulo
     // their number] and a new run starts on it (see Restart). Returns it.

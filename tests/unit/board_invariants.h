@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ struct BoardFiles {
         for (const std::string& name : names) b.files[name] = ReadIfThere(name);
         return b;
     }
-    // The board's files on a simulated disk, as they stand in `state`.
+    // The board's files on a simulated disk, as they stand in `state`,
+    // temporary files included.
     static BoardFiles Of(const DiskState& state) {
         BoardFiles b;
         for (const std::string& name : BoardFileNames()) {
@@ -61,6 +63,8 @@ struct BoardFiles {
             if (file != state.files.end()) b.files[name] = file->second.bytes;
             else b.files[name] = std::nullopt;
         }
+        for (const auto& [name, file] : state.files)
+            if (IsTemporaryName(name)) b.files[name] = file.bytes;
         return b;
     }
     // A simulated disk that holds these files and nothing else.
@@ -114,23 +118,41 @@ inline constexpr std::size_t kRoomEntries = maint::kCreationBatchRecords;
 
 // What the checks let pass that a sound program could not prevent.
 struct Allowance {
-    // A disk that refused even the cutting of a record written half-way:
-    // AREAS.DAT and AREAS.IDX may end in part of a record or entry that no
-    // entry names (the next run writes over it).
+    // A record or entry written half-way (a disk that fills up or fails in
+    // the write) that the disk then refused to cut off, or that a power cut
+    // brought back before the cut reached the disk: AREAS.DAT and AREAS.IDX
+    // may end in part of a record or entry that no entry names (the next run
+    // writes over it).
     bool cutTail = false;
     // A directory that takes no new file: the files are written where they
     // stand, so a write cut short leaves what that protocol leaves. The
     // settings file may hold the new record's first bytes over the old
-    // one's; AREAS.BAK may hold the first part of the index while AREAS.IDX
-    // is still whole; AREAS.IDX may hold the first part of the new index
-    // once AREAS.BAK holds the old one whole.
+    // one's; AREAS.BAK may be part-way through taking the index while
+    // AREAS.IDX is still whole; AREAS.IDX may be part-way through taking the
+    // new index once AREAS.BAK holds the old one whole (part-way: see
+    // detail::WrittenPartWay, which a power cut may leave in any order).
     bool inPlace = false;
 };
+
+// The names of what an append may leave that is not simply part of it (see
+// Update::kAppend and Allowance), for the tallies of the tests.
+namespace allowed {
+inline constexpr const char* kRoom = "room left in AREAS.IDX";
+// Records a power cut before their flush left as zeros, the file keeping
+// its new length (writeback): no entry names them.
+inline constexpr const char* kZeroedRecords = "appended records left as zeros";
+inline constexpr const char* kCutTail = "part of a record or entry at the end";
+// Allowance::inPlace: a file part-way through being written where it stands.
+inline constexpr const char* kInPlace = "a file written in place part-way";
+}  // namespace allowed
 
 class DamageReport {
 public:
     void Add(std::string problem) { problems_.push_back(std::move(problem)); }
+    // Notes that the board passed only by an allowance.
+    void Allow(const std::string& what) { allowed_.insert(what); }
     bool Whole() const { return problems_.empty(); }
+    const std::set<std::string>& Allowed() const { return allowed_; }
     std::string Text() const {
         std::string t;
         for (const std::string& p : problems_) t += "  " + p + '\n';
@@ -139,6 +161,7 @@ public:
 
 private:
     std::vector<std::string> problems_;
+    std::set<std::string> allowed_;
 };
 
 namespace detail {
@@ -158,6 +181,36 @@ inline bool Between(const std::optional<Bytes>& before, const std::optional<Byte
     if (!now || !after) return false;
     const Bytes empty;
     return IsPrefix(before ? *before : empty, *now) && IsPrefix(*now, *after);
+}
+
+// As Between, but whole records of the append may stand there as zeros.
+inline bool BetweenWithZeroedRecords(const std::optional<Bytes>& before, const std::optional<Bytes>& after,
+                                     const std::optional<Bytes>& now) {
+    if (!now || !after || now->size() > after->size()) return false;
+    const Bytes empty;
+    const Bytes& old = before ? *before : empty;
+    if (!IsPrefix(old, *now)) return false;
+    for (std::size_t at = old.size(); at < now->size(); at += kRecordBytes) {
+        const auto from = now->begin() + static_cast<std::ptrdiff_t>(at);
+        const auto to = now->begin() + static_cast<std::ptrdiff_t>(std::min(at + kRecordBytes, now->size()));
+        const bool zeros = std::all_of(from, to, [](std::uint8_t b) { return b == 0; });
+        if (!zeros && !std::equal(from, to, after->begin() + static_cast<std::ptrdiff_t>(at))) return false;
+    }
+    return true;
+}
+
+// `part` is a file part-way through being written where it stood: each of
+// its bytes is the new file's, the old one's at the same place, or zero
+// (where a cut kept the length of a write but not its bytes); it is no
+// longer than the longer of the two.
+inline bool WrittenPartWay(const Bytes& part, const Bytes& written, const std::optional<Bytes>& old) {
+    if (part.size() > std::max(written.size(), old ? old->size() : 0)) return false;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        const bool fromWritten = i < written.size() && part[i] == written[i];
+        const bool fromOld = old && i < old->size() && part[i] == (*old)[i];
+        if (!fromWritten && !fromOld && part[i] != 0) return false;
+    }
+    return true;
 }
 
 // `index` without the empty positions at its end, down to `keep` bytes.
@@ -217,9 +270,12 @@ inline void CheckEntriesNameWrittenRecords(const BoardFiles& before, const Board
 inline void CheckStructure(const BoardFiles& now, const Allowance& allow, DamageReport& report) {
     const auto& dat = now["AREAS.DAT"];
     const auto& idx = now["AREAS.IDX"];
-    if (dat && dat->size() % kRecordBytes != 0 && !allow.cutTail)
+    const bool datCut = dat && dat->size() % kRecordBytes != 0;
+    const bool idxCut = idx && idx->size() % 2 != 0;
+    if (datCut && !allow.cutTail)
         report.Add("AREAS.DAT holds " + std::to_string(dat->size()) + " bytes, not whole records");
-    if (idx && idx->size() % 2 != 0 && !allow.cutTail) report.Add("AREAS.IDX ends in half an entry");
+    if (idxCut && !allow.cutTail) report.Add("AREAS.IDX ends in half an entry");
+    if ((datCut || idxCut) && allow.cutTail) report.Allow(allowed::kCutTail);
     const std::size_t records = dat ? dat->size() / kRecordBytes : 0;
     if (idx) {
         const auto entries = IndexEntries(*idx);
@@ -242,17 +298,35 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
     for (const char* name : {"SOURCE.CFG", "BOARD.CFG"})
         if (now[name] != before[name]) report.Add(std::string(name) + " was changed");
 
+    // What an append may leave of a file (its whole records or entries).
+    const auto appended = [&](const std::string& name, const std::optional<Bytes>& n) {
+        if (n == before[name] || Between(before[name], after[name], n)) return true;
+        if (name == "AREAS.DAT" && detail::BetweenWithZeroedRecords(before[name], after[name], n)) {
+            report.Allow(allowed::kZeroedRecords);
+            return true;
+        }
+        if (name == "AREAS.IDX" && n) {
+            BoardFiles shown = now;
+            shown.Set(name, n);
+            if (RoomLeft(before, after, shown) > 0) {
+                report.Allow(allowed::kRoom);
+                return true;
+            }
+        }
+        return false;
+    };
     const auto oldOrNew = [&](const std::string& name, bool appendable) {
         const auto& n = now[name];
         if (n == before[name] || n == after[name]) return;
-        if (appendable && Between(before[name], after[name], n)) return;
-        if (appendable && name == "AREAS.IDX" && RoomLeft(before, after, now) > 0) return;
+        if (appendable && appended(name, n)) return;
         if (appendable && allow.cutTail && n && n->size() > 0) {
             // Whole records or entries of the append, then part of one.
             const std::size_t unit = name == "AREAS.DAT" ? kRecordBytes : 2;
-            Bytes whole(n->begin(), n->begin() + static_cast<std::ptrdiff_t>(n->size() / unit * unit));
-            if (whole.size() != n->size() && (whole == before[name] || Between(before[name], after[name], whole)))
+            const Bytes whole(n->begin(), n->begin() + static_cast<std::ptrdiff_t>(n->size() / unit * unit));
+            if (whole.size() != n->size() && appended(name, whole)) {
+                report.Allow(allowed::kCutTail);
                 return;
+            }
         }
         // A missing file that the operation creates may be there, empty.
         if (!before[name] && n && n->empty()) return;
@@ -264,11 +338,16 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
                     if (!std::equal(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(k), n->begin())) break;
                     const std::size_t rest = n->size() - k;
                     if (o.size() >= k + rest && std::equal(n->begin() + static_cast<std::ptrdiff_t>(k), n->end(),
-                                                           o.begin() + static_cast<std::ptrdiff_t>(k)))
+                                                           o.begin() + static_cast<std::ptrdiff_t>(k))) {
+                        report.Allow(allowed::kInPlace);
                         return;
+                    }
                 }
             }
-            if (name == "AREAS.IDX" && now["AREAS.BAK"] == before[name] && detail::IsPrefix(*n, w)) return;
+            if (name == "AREAS.IDX" && now["AREAS.BAK"] == before[name] && detail::WrittenPartWay(*n, w, o)) {
+                report.Allow(allowed::kInPlace);
+                return;
+            }
         }
         report.Add(name + " is " + Describe(n) + ", neither the old (" + Describe(before[name]) + ") nor the new (" +
                    Describe(after[name]) + ")");
@@ -277,15 +356,20 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
     oldOrNew("AREAS.DAT", update == Update::kAppend);
     oldOrNew("AREAS.IDX", update == Update::kAppend);
 
+    // An AreaFile without its index is refused by every later run.
+    if (now["AREAS.DAT"] && !now["AREAS.IDX"] && (before["AREAS.IDX"] || after["AREAS.IDX"]))
+        report.Add("AREAS.DAT stands without AREAS.IDX");
+
     // The backup is always some whole index: the older backup, the index as
     // it was before, or the backup the completed operation leaves.
     const auto& bak = now["AREAS.BAK"];
     const bool backupBeingWritten = allow.inPlace && bak && before["AREAS.IDX"] &&
                                     now["AREAS.IDX"] == before["AREAS.IDX"] &&
-                                    detail::IsPrefix(*bak, *before["AREAS.IDX"]);
-    if (bak && bak != before["AREAS.BAK"] && bak != before["AREAS.IDX"] && bak != after["AREAS.BAK"] &&
-        !backupBeingWritten)
-        report.Add("AREAS.BAK is " + Describe(bak) + ", not a whole index");
+                                    detail::WrittenPartWay(*bak, *before["AREAS.IDX"], before["AREAS.BAK"]);
+    if (bak && bak != before["AREAS.BAK"] && bak != before["AREAS.IDX"] && bak != after["AREAS.BAK"]) {
+        if (backupBeingWritten) report.Allow(allowed::kInPlace);
+        else report.Add("AREAS.BAK is " + Describe(bak) + ", not a whole index");
+    }
 
     CheckStructure(now, allow, report);
     CheckEntriesNameWrittenRecords(before, after, now, report);

@@ -26,8 +26,8 @@ struct BoardShape {
     std::uint32_t groups = 3;  // groups A.. the definitions are spread over
 };
 
-// Writes the board into the current directory and returns it as written.
-inline BoardFiles WriteBoard(const BoardShape& shape = {}) {
+// The board's files, as a board of that shape holds them.
+inline BoardFiles MakeBoard(const BoardShape& shape = {}) {
     BoardFiles b;
     for (const std::string& name : BoardFileNames()) b.Set(name, std::nullopt);
     board::BoardOptions o;
@@ -46,6 +46,12 @@ inline BoardFiles WriteBoard(const BoardShape& shape = {}) {
         b.Set("AREAS.IDX", IndexBytes({1, 2, 0, 3, 4, 0, 5}));
         b.Set("AREAS.BAK", IndexBytes({1, 2, 3}));
     }
+    return b;
+}
+
+// Writes the board into the current directory and returns it as written.
+inline BoardFiles WriteBoard(const BoardShape& shape = {}) {
+    const BoardFiles b = MakeBoard(shape);
     b.Restore();
     return b;
 }

@@ -430,12 +430,17 @@ TEST_F(CreateAreasTest, SixteenBitLimitsAreNeverPassed) {
         int defs;
         std::uint64_t datAfter, idxAfter;
         const char* message;
+        const char* closing;  // the box after it, with the count of areas made
     } cases[] = {
-        {"AreaFile full", 65535, 0, 1, 65535, 0, "AREAS.DAT is full at 65535 records"},
-        {"AreaFile fills up", 65534, 0, 2, 65535, 1, "AREAS.DAT is full at 65535 records"},
-        {"AreaIndex full", 0, 65535, 1, 0, 65535, "AREAS.IDX is full at 65535 positions; no more areas made."},
-        {"AreaFile too large", 65536, 0, 1, 65536, 0, "AREAS.DAT has more than 65535 records"},
-        {"AreaIndex too large", 0, 65536, 1, 0, 65536, "AREAS.IDX has more than 65535 positions; nothing was done."},
+        {"AreaFile full", 65535, 0, 1, 65535, 0, "AREAS.DAT is full at 65535 records",
+         "Creation stopped; the areas made before it are in place: 0."},
+        {"AreaFile fills up", 65534, 0, 2, 65535, 1, "AREAS.DAT is full at 65535 records",
+         "Creation stopped; the areas made before it are in place: 1."},
+        {"AreaIndex full", 0, 65535, 1, 0, 65535, "AREAS.IDX is full at 65535 positions; no more areas made.",
+         "Creation stopped; the areas made before it are in place: 0."},
+        {"AreaFile too large", 65536, 0, 1, 65536, 0, "AREAS.DAT has more than 65535 records", nullptr},
+        {"AreaIndex too large", 0, 65536, 1, 0, 65536, "AREAS.IDX has more than 65535 positions; nothing was done.",
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -447,6 +452,11 @@ TEST_F(CreateAreasTest, SixteenBitLimitsAreNeverPassed) {
         EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), c.idxAfter * 2);
         EXPECT_TRUE(BoxSays(c.message));
         EXPECT_FALSE(BoxSays("have been created"));
+        if (c.closing) {
+            EXPECT_TRUE(BoxSays(c.closing));
+        } else {
+            EXPECT_FALSE(BoxSays("Creation stopped"));
+        }
         if (c.idxAfter == 1) {
             EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{65535}));
         }

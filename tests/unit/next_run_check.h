@@ -11,30 +11,42 @@
 
 namespace af::testing {
 
-// The next run works undisturbed on whatever was left; from the old board
-// (temporary files left over or not) it does just what an undisturbed run
-// does, and it leaves a whole board.
-inline void ExpectNextRunUndisturbed(const Script& script, const BoardFiles& before, const BoardFiles& now,
-                                     const BoardFiles& after, const RunResult& baseline) {
-    const RunResult next = WholeProgram().Run(script);
-    ASSERT_TRUE(next.returned) << next.escaped;
-    EXPECT_EQ(next.savedDepth, 0u);
-    for (const std::string& box : next.Boxes()) EXPECT_FALSE(IsTroubleBox(box)) << "next run: " << box;
-    const BoardFiles afterNext = BoardFiles::Read();
+// What a next run did: what it showed, and the board it left.
+struct NextRun {
+    RunResult result;
+    BoardFiles board;
+};
+
+// The next run worked undisturbed on whatever was left; from the old board
+// (temporary files left over or not) it did just what an undisturbed run
+// does, and it left a whole board.
+inline void ExpectNextRunCoped(const NextRun& next, const BoardFiles& before, const BoardFiles& now,
+                               const BoardFiles& after, const RunResult& baseline) {
+    ASSERT_TRUE(next.result.returned) << next.result.escaped;
+    EXPECT_EQ(next.result.savedDepth, 0u);
+    for (const std::string& box : next.result.Boxes()) EXPECT_FALSE(IsTroubleBox(box)) << "next run: " << box;
     if (WithoutTemporaries(now) == WithoutTemporaries(before)) {
-        EXPECT_EQ(next.Boxes(), baseline.Boxes());
-        EXPECT_EQ(WithoutTemporaries(afterNext), WithoutTemporaries(after))
+        EXPECT_EQ(next.result.Boxes(), baseline.Boxes());
+        EXPECT_EQ(WithoutTemporaries(next.board), WithoutTemporaries(after))
             << "the next run did not do what an undisturbed one does";
     }
     // A temporary file left over stays as it was (it is never written or
     // followed), and the next run leaves none of its own.
-    for (const auto& [name, bytes] : afterNext.files)
+    for (const auto& [name, bytes] : next.board.files)
         if (IsTemporaryName(name) && bytes) {
             EXPECT_TRUE(now.files.count(name) && now[name] == bytes) << "next run: " << name;
         }
     DamageReport nextDamage;
-    CheckStructure(afterNext, {}, nextDamage);
+    CheckStructure(next.board, {}, nextDamage);
     EXPECT_TRUE(nextDamage.Whole()) << "after the next run:\n" << nextDamage.Text();
+}
+
+// The next run on the board in the current directory.
+inline void ExpectNextRunUndisturbed(const Script& script, const BoardFiles& before, const BoardFiles& now,
+                                     const BoardFiles& after, const RunResult& baseline) {
+    NextRun next{WholeProgram().Run(script), {}};
+    next.board = BoardFiles::Read();
+    ExpectNextRunCoped(next, before, now, after, baseline);
 }
 
 }  // namespace af::testing

@@ -154,6 +154,26 @@ TEST_F(PosixFileSystemTest, LocksConflictBetweenHandles) {
     EXPECT_EQ(fs.Close(b), 0);
 }
 
+// A directory's own lock: one open of it holds it at a time, its files stay
+// free to lock, and only a directory can be locked so.
+TEST_F(PosixFileSystemTest, DirectoryLocksConflictBetweenOpens) {
+    FileHandle first = kNoFile, second = kNoFile;
+    ASSERT_EQ(fs.LockDirectory("DIR", first), 0);
+    EXPECT_EQ(fs.LockDirectory("DIR", second), EWOULDBLOCK);
+    EXPECT_EQ(second, kNoFile);
+    EXPECT_EQ(fs.LockDirectory(".", second), 0) << "another directory";
+    EXPECT_EQ(fs.Close(second), 0);
+    FileHandle file = kNoFile;
+    ASSERT_EQ(fs.Open("FILE", OpenAccess::kReadWrite, true, file), 0);
+    EXPECT_EQ(fs.Lock(file, 0, 0, LockKind::kExclusive), 0) << "the files in it are not locked";
+    EXPECT_EQ(fs.Close(file), 0);
+    EXPECT_EQ(fs.Close(first), 0);
+    EXPECT_EQ(fs.LockDirectory("DIR", second), 0) << "let go with its close";
+    EXPECT_EQ(fs.Close(second), 0);
+    EXPECT_EQ(fs.LockDirectory("MISSING", second), ENOENT);
+    EXPECT_EQ(fs.LockDirectory("FILE", second), ENOTDIR);
+}
+
 TEST_F(PosixFileSystemTest, NamesAreLinkedRenamedAndErased) {
     FileStatus st;
     EXPECT_EQ(fs.StatusOf("LINK", false, st), 0);

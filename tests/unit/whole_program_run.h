@@ -1,6 +1,7 @@
 // One whole run of the program, from start-up to the closing screen, on the
-// in-memory console in the current directory: the board's files lie there
-// and both configuration variables name it. Every message box is answered
+// in-memory console, in the current directory of the real disk or in the
+// one directory of the simulated one: the board's files lie there and both
+// configuration variables name it. Every message box is answered
 // with a blank; other keys come from a script, then Esc until the program
 // ends. A program that still wants keys after that has hung.
 #pragma once
@@ -113,16 +114,20 @@ struct RunResult {
 };
 
 // Everything one run of the program needs, made afresh for each run: the
-// program rig, reading the script `scripted` through the driving keys.
-struct WholeProgram : BasicProgramRig<DrivingKeys> {
-    WholeProgram() { ConfigIn(std::filesystem::current_path().string()); }
+// program rig on `Disk`, reading the script `scripted` through the driving
+// keys, with the board in `directory` (by default the current one).
+template <class Disk>
+struct BasicWholeProgram : BasicProgramRig<DrivingKeys, Disk> {
+    explicit BasicWholeProgram(const std::string& directory = std::filesystem::current_path().string()) {
+        this->ConfigIn(directory);
+    }
 
     // Runs the program with the keys of `script`, then Esc.
     RunResult Run(const std::function<void(platform::ScriptedKeys&)>& script) {
-        if (script) script(scripted);
+        if (script) script(this->scripted);
         RunResult r;
         try {
-            frame::RunProgram(program);
+            frame::RunProgram(this->program);
             r.returned = true;
         } catch (const platform::ScriptExhausted&) {
             r.hung = true;
@@ -132,13 +137,15 @@ struct WholeProgram : BasicProgramRig<DrivingKeys> {
         } catch (const std::exception& e) {
             r.escaped = e.what();
         }
-        r.waits = keys.waits;
-        r.screen = console.Cells();
-        r.savedDepth = tk.SavedDepth();
-        r.operations = faults.operations;
+        r.waits = this->keys.waits;
+        r.screen = this->console.Cells();
+        r.savedDepth = this->tk.SavedDepth();
+        r.operations = this->faults.operations;
         return r;
     }
 };
+
+using WholeProgram = BasicWholeProgram<platform::PosixFileSystem>;
 
 // The closing screen that a run ending in the given way leaves.
 inline platform::CellGrid ClosingScreen(frame::RunEnd end) {
