@@ -55,13 +55,23 @@ bool AllPrintableAscii(std::uint64_t w) {
 char* Utf8FromCp437Into(char* at, std::string_view text) {
     const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
     std::size_t k = 0;
-    // Most names are plain ASCII: eight bytes at a time while they are.
+    // Most names are plain ASCII: eight bytes at a time while they are, and
+    // the last few as the last eight, which overlap bytes already copied.
     for (; k + 8 <= text.size(); k += 8) {
         std::uint64_t w;
         std::memcpy(&w, text.data() + k, sizeof w);
         if (!AllPrintableAscii(w)) break;
         std::memcpy(at, &w, sizeof w);
         at += 8;
+    }
+    if (k >= 8 && k < text.size() && k + 8 > text.size()) {
+        const std::size_t last = text.size() - 8;
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + last, sizeof w);
+        if (AllPrintableAscii(w)) {
+            std::memcpy(at - (k - last), &w, sizeof w);
+            return at + (text.size() - k);
+        }
     }
     for (; k < text.size(); ++k) {
         const Utf8Glyph& g = glyphs[static_cast<std::uint8_t>(text[k])];

@@ -98,26 +98,30 @@ std::vector<std::uint32_t> AreaFields::PathGroups(const std::vector<std::uint16_
     std::vector<std::uint32_t> groupOf(records.size());
     std::vector<std::uint16_t> firstOf;  // per group
     firstOf.reserve(records.size());
-    // Open addressing, at most half full.
+    // Open addressing, at most half full; each slot holds the path's hash
+    // beside its group, so that most other paths are passed over without a
+    // look at their records.
     std::size_t slots = 16;
     while (slots < 2 * records.size()) slots *= 2;
+    struct Slot {
+        std::uint32_t hash, group;
+    };
     constexpr std::uint32_t kFree = UINT32_MAX;
-    std::vector<std::uint32_t> table(slots, kFree);
+    std::vector<Slot> table(slots, Slot{0, kFree});
     for (std::size_t k = 0; k < records.size(); ++k) {
         const std::uint16_t r = records[k];
         const std::uint32_t hash = PathHash(r);
         const std::string_view path = JamBase(r);
         std::size_t slot = hash & (slots - 1);
-        while (table[slot] != kFree) {
-            const std::uint16_t first = firstOf[table[slot]];
-            if (PathHash(first) == hash && SameFolded(JamBase(first), path)) break;
+        while (table[slot].group != kFree) {
+            if (table[slot].hash == hash && SameFolded(JamBase(firstOf[table[slot].group]), path)) break;
             slot = (slot + 1) & (slots - 1);
         }
-        if (table[slot] == kFree) {
-            table[slot] = static_cast<std::uint32_t>(firstOf.size());
+        if (table[slot].group == kFree) {
+            table[slot] = {hash, static_cast<std::uint32_t>(firstOf.size())};
             firstOf.push_back(r);
         }
-        groupOf[k] = table[slot];
+        groupOf[k] = table[slot].group;
     }
     groups = static_cast<std::uint32_t>(firstOf.size());
     return groupOf;

@@ -29,12 +29,16 @@ std::string Expected(std::uint8_t code) {
 }
 
 TEST(Utf8FromCp437, EveryByteAtEveryPlaceOfAWord) {
-    const std::string after = "bcdefghijklmnopq";
+    // Texts up to three words long, with the byte at each place in turn.
     for (int code = 0; code < 256; ++code) {
-        for (std::size_t before = 0; before <= 9; ++before) {
-            const std::string text = std::string(before, 'a') + static_cast<char>(code) + after;
-            EXPECT_EQ(Utf8FromCp437(text), std::string(before, 'a') + Expected(static_cast<std::uint8_t>(code)) + after)
-                << "code " << code << " after " << before << " bytes";
+        for (std::size_t length = 1; length <= 24; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                text[at] = static_cast<char>(code);
+                const std::string expected =
+                    std::string(at, 'a') + Expected(static_cast<std::uint8_t>(code)) + std::string(length - at - 1, 'a');
+                ASSERT_EQ(Utf8FromCp437(text), expected) << "code " << code << " at " << at << " of " << length;
+            }
         }
     }
 }
