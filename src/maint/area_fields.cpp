@@ -98,30 +98,32 @@ std::vector<std::uint32_t> AreaFields::PathGroups(const std::vector<std::uint16_
     std::vector<std::uint32_t> groupOf(records.size());
     std::vector<std::uint16_t> firstOf;  // per group
     firstOf.reserve(records.size());
-    // Open addressing, at most half full; each slot holds the path's hash
-    // beside its group, so that most other paths are passed over without a
-    // look at their records.
+    // Open addressing, at most half full. A slot holds the top half of the
+    // path's hash beside its group (plus one; 0 is a free slot): most other
+    // paths are passed over without a look at their records, and the table
+    // of a full board stays small. Record numbers and so groups fit 16 bits.
     std::size_t slots = 16;
     while (slots < 2 * records.size()) slots *= 2;
-    struct Slot {
-        std::uint32_t hash, group;
-    };
-    constexpr std::uint32_t kFree = UINT32_MAX;
-    std::vector<Slot> table(slots, Slot{0, kFree});
+    const std::size_t mask = slots - 1;
+    std::vector<std::uint32_t> table(slots, 0);
+    // The slots are wanted in no order: each is fetched a few records ahead.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t k = 0; k < records.size(); ++k) {
+        if (k + kAhead < records.size()) __builtin_prefetch(&table[PathHash(records[k + kAhead]) & mask]);
         const std::uint16_t r = records[k];
         const std::uint32_t hash = PathHash(r);
+        const std::uint32_t tag = hash >> 16;
         const std::string_view path = JamBase(r);
-        std::size_t slot = hash & (slots - 1);
-        while (table[slot].group != kFree) {
-            if (table[slot].hash == hash && SameFolded(JamBase(firstOf[table[slot].group]), path)) break;
-            slot = (slot + 1) & (slots - 1);
+        std::size_t slot = hash & mask;
+        for (; table[slot] != 0; slot = (slot + 1) & mask) {
+            const std::uint32_t group = (table[slot] & 0xFFFF) - 1;
+            if (table[slot] >> 16 == tag && SameFolded(JamBase(firstOf[group]), path)) break;
         }
-        if (table[slot].group == kFree) {
-            table[slot] = {hash, static_cast<std::uint32_t>(firstOf.size())};
+        if (table[slot] == 0) {
+            table[slot] = tag << 16 | static_cast<std::uint32_t>(firstOf.size() + 1);
             firstOf.push_back(r);
         }
-        groupOf[k] = table[slot].group;
+        groupOf[k] = (table[slot] & 0xFFFF) - 1;
     }
     groups = static_cast<std::uint32_t>(firstOf.size());
     return groupOf;

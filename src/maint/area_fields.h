@@ -34,7 +34,7 @@ public:
     // A hash of the JAMbase as DOS compares names (either case the same).
     std::uint32_t PathHash(std::uint32_t record) const { return fields_[record - 1].pathHash; }
 
-    // The records of `records` (none without a JAMbase) sorted into groups
+    // The records of `records` (distinct, none without a JAMbase) sorted into groups
     // of one path each, through a hash table: the group of each, numbered
     // from 0 in the order of the groups' first records; `groups` is set to
     // the number of groups.
