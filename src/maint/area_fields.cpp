@@ -55,12 +55,18 @@ std::string_view StoredText(const std::uint8_t* record, std::size_t at, std::siz
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t kMostTexts = area::kNameCapacity + area::kJamBaseCapacity;
+
+}  // namespace
+
 void AreaFields::Add(const std::uint8_t* record) {
     const std::string_view name =
         kept_ == Texts::kPathOnly ? std::string_view() : StoredText(record, area::offset::kName, area::kNameCapacity);
     const std::string_view jamBase = StoredText(record, area::offset::kJAMbase, area::kJamBaseCapacity);
     Fields f;
-    f.text = static_cast<std::uint32_t>(texts_.size());
+    f.text = static_cast<std::uint32_t>(textsUsed_);
     // The JAMbase's words end within the record: its 60 bytes from offset 146.
     static_assert(area::offset::kJAMbase + 1 + (area::kJamBaseCapacity + 7) / 8 * 8 <= area::kAreaRecordSize);
     f.pathHash = FoldedHash(record + area::offset::kJAMbase + 1, jamBase.size());
@@ -69,8 +75,25 @@ void AreaFields::Add(const std::uint8_t* record) {
     f.nameLength = static_cast<std::uint8_t>(name.size());
     f.jamBaseLength = static_cast<std::uint8_t>(jamBase.size());
     fields_.push_back(f);
-    texts_.append(name);
-    texts_.append(jamBase);
+    // Each text is copied at its capacity, a fixed size the compiler copies
+    // without a loop, and the next one written over what lies past its end.
+    if (textsRoom_ - textsUsed_ < kMostTexts) MakeRoom();
+    char* at = texts_.get() + textsUsed_;
+    if (kept_ != Texts::kPathOnly) {
+        std::memcpy(at, record + area::offset::kName + 1, area::kNameCapacity);
+        at += name.size();
+    }
+    std::memcpy(at, record + area::offset::kJAMbase + 1, area::kJamBaseCapacity);
+    textsUsed_ += name.size() + jamBase.size();
+}
+
+void AreaFields::MakeRoom() { Grow(std::max(2 * textsRoom_, textsUsed_ + 64 * kMostTexts)); }
+
+void AreaFields::Grow(std::size_t room) {
+    std::unique_ptr<char[]> texts(new char[room]);
+    if (textsUsed_ > 0) std::memcpy(texts.get(), texts_.get(), textsUsed_);
+    texts_ = std::move(texts);
+    textsRoom_ = room;
 }
 
 void AreaFields::AddAll(const std::uint8_t* records, std::size_t count) {
@@ -79,18 +102,19 @@ void AreaFields::AddAll(const std::uint8_t* records, std::size_t count) {
 
 void AreaFields::Reserve(std::size_t records) {
     fields_.reserve(records);
-    // Names and paths of a usual length; longer ones grow the buffer.
-    texts_.reserve(records * (kept_ == Texts::kPathOnly ? 24 : 48));
+    // Room for every text at its longest: the pages past what is written
+    // are never touched.
+    if (textsUsed_ + records * kMostTexts > textsRoom_) Grow(textsUsed_ + records * kMostTexts);
 }
 
 std::string_view AreaFields::Name(std::uint32_t record) const {
     const Fields& f = fields_[record - 1];
-    return {texts_.data() + f.text, f.nameLength};
+    return {texts_.get() + f.text, f.nameLength};
 }
 
 std::string_view AreaFields::JamBase(std::uint32_t record) const {
     const Fields& f = fields_[record - 1];
-    return {texts_.data() + f.text + f.nameLength, f.jamBaseLength};
+    return {texts_.get() + f.text + f.nameLength, f.jamBaseLength};
 }
 
 std::vector<std::uint32_t> AreaFields::PathGroups(const std::vector<std::uint16_t>& records,

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -49,7 +49,15 @@ private:
     };
     Texts kept_;
     std::vector<Fields> fields_;
-    std::string texts_;
+    // Room for at least one more record's texts at their longest.
+    void MakeRoom();
+    void Grow(std::size_t room);
+
+    // The names and paths back to back; only what was written of the room
+    // is ever touched, so a room made for a full board costs little more
+    // than the texts it holds.
+    std::unique_ptr<char[]> texts_;
+    std::size_t textsUsed_ = 0, textsRoom_ = 0;
 };
 
 }  // namespace af::maint
