@@ -133,6 +133,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, SharedPaths,
                              return "Pair" + std::to_string(param.index);
                          });
 
+// A board larger than the first room made for its texts keeps every text
+// as it was, and finds the path of its first area again in its last.
+TEST(AreaBoard, ManyAreasKeepTheirTexts) {
+    constexpr std::uint16_t kAreas = 300;
+    std::vector<Area> areas;
+    std::vector<std::uint16_t> entries;
+    for (std::uint16_t k = 1; k <= kAreas; ++k) {
+        areas.push_back({"Area " + std::string(k % 40, 'n') + std::to_string(k),
+                         "C:\\JAM\\AREA" + std::to_string(k) + std::string(k % 50, 'p')});
+        entries.push_back(k);
+    }
+    areas.back().path = areas.front().path;
+    const AreaBoard board(entries, RecordBytes(areas));
+    for (std::uint16_t k = 1; k <= kAreas; ++k) {
+        const AreaLine line = board.Line(k);
+        const Area& a = areas[k - 1];
+        ASSERT_EQ(line.name, a.name.substr(0, 40)) << "position " << k;
+        ASSERT_EQ(line.jamBase, a.path.substr(0, 60)) << "position " << k;
+    }
+    EXPECT_EQ(board.Line(1).sharedWith, kAreas);
+    EXPECT_EQ(board.Line(kAreas).sharedWith, 1u);
+    EXPECT_EQ(board.Line(2).sharers, 0u);
+}
+
 TEST(AreaBoard, TypeGroupAndBytesAsStored) {
     // Bytes above 127 and control bytes stay as they are: the screen maps
     // them through the code page.
