@@ -58,11 +58,9 @@ ListPrinter::ListPrinter() : header_(ct::ListHeader()), pastEnd_(ct::PastEndFlag
     }
 }
 
-const std::string& ListPrinter::TypeText(std::uint8_t code) {
-    if (!typeKnown_[code]) {
-        types_[code] = Utf8FromCp437(area::TypeName(code));
-        typeKnown_[code] = true;
-    }
+const std::string& ListPrinter::NewTypeText(std::uint8_t code) {
+    types_[code] = Utf8FromCp437(area::TypeName(code));
+    typeKnown_[code] = true;
     return types_[code];
 }
 

@@ -32,7 +32,8 @@ public:
 
 private:
     // The type's name in UTF-8, made once per code.
-    const std::string& TypeText(std::uint8_t code);
+    const std::string& TypeText(std::uint8_t code) { return typeKnown_[code] ? types_[code] : NewTypeText(code); }
+    const std::string& NewTypeText(std::uint8_t code);
 
     std::string header_;
     std::vector<std::string> keys_;  // each quoted for JSON

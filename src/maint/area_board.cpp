@@ -45,27 +45,21 @@ void AreaBoard::FindSharedPaths() {
         firstPosition[r] = k + 1;
         if (!records_.JamBase(r).empty()) areas.push_back(r);
     }
-    // The first area of each path, the second, and how many there are.
-    std::uint32_t groupCount = 0;
-    const std::vector<std::uint32_t> groupOf = records_.PathGroups(areas, groupCount);
-    struct PathGroup {
-        std::uint16_t first = 0, second = 0;
-        std::uint32_t size = 0;
-    };
-    std::vector<PathGroup> groups(groupCount);
+    // Each first area of a path counts the others and notes the second
+    // (in sharedWith_, until it is turned into the second's position).
+    const std::vector<std::uint16_t> first = records_.FirstWithPath(areas);
+    for (std::size_t a = 0; a < areas.size(); ++a)
+        if (first[a] != areas[a] && sharers_[first[a]]++ == 0) sharedWith_[first[a]] = areas[a];
     for (std::size_t a = 0; a < areas.size(); ++a) {
-        PathGroup& g = groups[groupOf[a]];
-        if (g.size == 0) g.first = areas[a];
-        else if (g.size == 1) g.second = areas[a];
-        ++g.size;
-    }
-    for (std::size_t a = 0; a < areas.size(); ++a) {
-        const PathGroup& g = groups[groupOf[a]];
-        if (g.size < 2) continue;
-        const std::uint16_t r = areas[a];
+        const std::uint16_t r = areas[a], f = first[a];
+        if (sharers_[f] == 0) continue;
         // The first area points at the second, every other one at the first.
-        sharedWith_[r] = firstPosition[r == g.first ? g.second : g.first];
-        sharers_[r] = g.size - 1;
+        if (r == f) {
+            sharedWith_[r] = firstPosition[sharedWith_[r]];
+        } else {
+            sharedWith_[r] = firstPosition[f];
+            sharers_[r] = sharers_[f];
+        }
     }
 }
 

@@ -74,7 +74,7 @@ private:
     // Per record number (index 0 unused): the first position of another
     // area with the same JAMbase, and the number of such areas.
     std::vector<std::uint32_t> sharedWith_;
-    std::vector<std::uint32_t> sharers_;
+    std::vector<std::uint16_t> sharers_;
 };
 
 }  // namespace af::maint

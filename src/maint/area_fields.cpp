@@ -107,25 +107,13 @@ void AreaFields::Reserve(std::size_t records) {
     if (textsUsed_ + records * kMostTexts > textsRoom_) Grow(textsUsed_ + records * kMostTexts);
 }
 
-std::string_view AreaFields::Name(std::uint32_t record) const {
-    const Fields& f = fields_[record - 1];
-    return {texts_.get() + f.text, f.nameLength};
-}
-
-std::string_view AreaFields::JamBase(std::uint32_t record) const {
-    const Fields& f = fields_[record - 1];
-    return {texts_.get() + f.text + f.nameLength, f.jamBaseLength};
-}
-
-std::vector<std::uint32_t> AreaFields::PathGroups(const std::vector<std::uint16_t>& records,
-                                                  std::uint32_t& groups) const {
-    std::vector<std::uint32_t> groupOf(records.size());
-    std::vector<std::uint16_t> firstOf;  // per group
-    firstOf.reserve(records.size());
+std::vector<std::uint16_t> AreaFields::FirstWithPath(const std::vector<std::uint16_t>& records) const {
+    std::vector<std::uint16_t> first(records.size());
     // Open addressing, at most half full. A slot holds the top half of the
-    // path's hash beside its group (plus one; 0 is a free slot): most other
-    // paths are passed over without a look at their records, and the table
-    // of a full board stays small. Record numbers and so groups fit 16 bits.
+    // path's hash beside the first record of the path (record numbers fit
+    // 16 bits and start at 1; 0 is a free slot): most other paths are passed
+    // over without a look at their records, and the table of a full board
+    // stays small.
     std::size_t slots = 16;
     while (slots < 2 * records.size()) slots *= 2;
     const std::size_t mask = slots - 1;
@@ -139,18 +127,12 @@ std::vector<std::uint32_t> AreaFields::PathGroups(const std::vector<std::uint16_
         const std::uint32_t tag = hash >> 16;
         const std::string_view path = JamBase(r);
         std::size_t slot = hash & mask;
-        for (; table[slot] != 0; slot = (slot + 1) & mask) {
-            const std::uint32_t group = (table[slot] & 0xFFFF) - 1;
-            if (table[slot] >> 16 == tag && SameFolded(JamBase(firstOf[group]), path)) break;
-        }
-        if (table[slot] == 0) {
-            table[slot] = tag << 16 | static_cast<std::uint32_t>(firstOf.size() + 1);
-            firstOf.push_back(r);
-        }
-        groupOf[k] = (table[slot] & 0xFFFF) - 1;
+        for (; table[slot] != 0; slot = (slot + 1) & mask)
+            if (table[slot] >> 16 == tag && SameFolded(JamBase(table[slot] & 0xFFFF), path)) break;
+        if (table[slot] == 0) table[slot] = tag << 16 | r;
+        first[k] = static_cast<std::uint16_t>(table[slot] & 0xFFFF);
     }
-    groups = static_cast<std::uint32_t>(firstOf.size());
-    return groupOf;
+    return first;
 }
 
 }  // namespace af::maint

@@ -27,18 +27,23 @@ public:
 
     std::uint32_t Count() const { return static_cast<std::uint32_t>(fields_.size()); }
     // Record number 1 .. Count(); the name is empty where only paths are kept.
-    std::string_view Name(std::uint32_t record) const;
-    std::string_view JamBase(std::uint32_t record) const;
+    std::string_view Name(std::uint32_t record) const {
+        const Fields& f = fields_[record - 1];
+        return {texts_.get() + f.text, f.nameLength};
+    }
+    std::string_view JamBase(std::uint32_t record) const {
+        const Fields& f = fields_[record - 1];
+        return {texts_.get() + f.text + f.nameLength, f.jamBaseLength};
+    }
     std::uint8_t Type(std::uint32_t record) const { return fields_[record - 1].type; }
     std::uint16_t Group(std::uint32_t record) const { return fields_[record - 1].group; }
     // A hash of the JAMbase as DOS compares names (either case the same).
     std::uint32_t PathHash(std::uint32_t record) const { return fields_[record - 1].pathHash; }
 
-    // The records of `records` (distinct, none without a JAMbase) sorted into groups
-    // of one path each, through a hash table: the group of each, numbered
-    // from 0 in the order of the groups' first records; `groups` is set to
-    // the number of groups.
-    std::vector<std::uint32_t> PathGroups(const std::vector<std::uint16_t>& records, std::uint32_t& groups) const;
+    // For each of `records` (distinct, none without a JAMbase), the first of
+    // them with its path, found through a hash table: itself when no record
+    // before it has the path.
+    std::vector<std::uint16_t> FirstWithPath(const std::vector<std::uint16_t>& records) const;
 
 private:
     struct Fields {

@@ -102,21 +102,23 @@ private:
         for (std::uint64_t r = 1; r <= records; ++r)
             if (namings[r] != 0 && !areas.JamBase(static_cast<std::uint32_t>(r)).empty())
                 withPath.push_back(static_cast<std::uint16_t>(r));
-        std::uint32_t groupCount = 0;
-        const std::vector<std::uint32_t> groupOf = areas.PathGroups(withPath, groupCount);
-        // Positions only for the groups of more than one area.
+        const std::vector<std::uint16_t> first = areas.FirstWithPath(withPath);
+        // Positions only for the paths of more than one area, gathered under
+        // the first area of each.
+        std::vector<std::uint16_t> others(records + 1, 0);
+        for (std::size_t k = 0; k < withPath.size(); ++k)
+            if (first[k] != withPath[k]) ++others[first[k]];
         constexpr std::uint32_t kAlone = UINT32_MAX;
-        std::vector<std::uint32_t> groupSize(groupCount, 0), sharedGroup(groupCount, kAlone);
-        for (const std::uint32_t g : groupOf) ++groupSize[g];
+        std::vector<std::uint32_t> sharedGroup(records + 1, kAlone);
         std::vector<std::vector<std::uint32_t>> twice;
         for (std::size_t k = 0; k < withPath.size(); ++k) {
-            const std::uint32_t g = groupOf[k];
-            if (groupSize[g] < 2) continue;
-            if (sharedGroup[g] == kAlone) {
-                sharedGroup[g] = static_cast<std::uint32_t>(twice.size());
+            const std::uint16_t f = first[k];
+            if (others[f] == 0) continue;
+            if (sharedGroup[f] == kAlone) {
+                sharedGroup[f] = static_cast<std::uint32_t>(twice.size());
                 twice.emplace_back();
             }
-            twice[sharedGroup[g]].push_back(firstAt[withPath[k]]);
+            twice[sharedGroup[f]].push_back(firstAt[withPath[k]]);
         }
         for (std::vector<std::uint32_t>& positions : twice) std::sort(positions.begin(), positions.end());
         std::sort(twice.begin(), twice.end());
