@@ -14,7 +14,9 @@ namespace {
 
 // More than any file of 65535 records holds: what lies beyond is not read.
 constexpr std::uint64_t kMostBytes = (kMaxRecords + 1) * area::kAreaRecordSize;
-constexpr std::size_t kChunkBytes = 64 * 1024;
+// Each read larger than a file's read-ahead, so that it goes from the file
+// straight into the image or the chunk.
+constexpr std::size_t kChunkBytes = 128 * 1024;
 
 std::vector<std::uint16_t> WordsOf(const FileImage& file) {
     std::vector<std::uint16_t> words(file.bytes.size() / kIndexEntrySize);

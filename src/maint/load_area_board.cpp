@@ -12,8 +12,10 @@
 namespace af::maint {
 namespace {
 
-// Whole records at a time, each read within the file's own read-ahead.
-constexpr std::uint64_t kChunkBytes = 56 * 1024;
+// Whole records at a time, each read larger than a file's read-ahead, so
+// that it goes from the file straight into the chunk, and small enough to
+// stay in the processor's cache while its records are taken apart.
+constexpr std::uint64_t kChunkBytes = 128 * 1024;
 
 // False after a box when the file is there but cannot be used.
 bool Usable(files::FileConventions& files, const std::string& name, bool& present) {
