@@ -119,7 +119,7 @@ std::vector<std::uint16_t> AreaFields::FirstWithPath(const std::vector<std::uint
     const std::size_t mask = slots - 1;
     std::vector<std::uint32_t> table(slots, 0);
     // The slots are wanted in no order: each is fetched a few records ahead.
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 32;
     for (std::size_t k = 0; k < records.size(); ++k) {
         if (k + kAhead < records.size()) __builtin_prefetch(&table[PathHash(records[k + kAhead]) & mask]);
         const std::uint16_t r = records[k];
