@@ -5,6 +5,7 @@
 
 #include "frame/command_texts.h"
 #include "platform/terminal/cp437.h"
+#include "platform/utf8.h"
 
 namespace af::frame {
 namespace {
@@ -18,13 +19,11 @@ struct Utf8Glyph {
 };
 
 Utf8Glyph GlyphOf(std::uint8_t code) {
-    if (code >= 0x20 && code < 0x7F) return {{static_cast<char>(code), 0, 0, 0}, 1};
-    const char32_t c = platform::terminal::Cp437ToUnicode(code);
-    if (c < 0x80) return {{static_cast<char>(c), 0, 0, 0}, 1};
-    if (c < 0x800) return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 0}, 2};
-    return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-             static_cast<char>(0x80 | (c & 0x3F)), 0},
-            3};
+    std::string bytes;
+    platform::AppendUtf8(bytes, code >= 0x20 && code < 0x7F ? char32_t{code} : platform::terminal::Cp437ToUnicode(code));
+    Utf8Glyph glyph{{0, 0, 0, 0}, static_cast<std::uint8_t>(bytes.size())};
+    std::memcpy(glyph.bytes, bytes.data(), bytes.size());
+    return glyph;
 }
 
 const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
