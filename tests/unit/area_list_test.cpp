@@ -50,7 +50,7 @@ protected:
         const auto end = note.find_last_not_of(row == 20 ? '\xC4' : '\xCD');
         return note.substr(0, end == std::string::npos ? 0 : end + 1);
     }
-    DialogTest& F2() { return Scan(scan::kF1 + 1); }
+    testing::DialogTest& F2() { return Scan(scan::kF1 + 1); }
 };
 
 TEST_F(AreaListTest, LinesDetailsFlagsAndTheScreenGivenBack) {

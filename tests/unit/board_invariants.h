@@ -42,6 +42,14 @@ inline std::vector<std::string> Temporaries(const std::string& directory = ".") 
     return names;
 }
 
+// The temporary files on a simulated disk, in its root.
+inline std::vector<std::string> Temporaries(const SimulatedFileSystem& disk) {
+    std::vector<std::string> names;
+    for (const std::string& name : disk.NamesIn("."))
+        if (IsTemporaryName(name)) names.push_back(name);
+    return names;
+}
+
 // The board's files as they stand, temporary files included; a missing
 // file has no bytes.
 struct BoardFiles {

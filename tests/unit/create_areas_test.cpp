@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "maint/create_areas.h"
 #include "maint_test_support.h"
 
 namespace af::maint {
 namespace {
 
-using testing::ReadBytes;
-using testing::ReadIndex;
-using testing::WriteBytes;
-using testing::WriteIndex;
-using testing::WriteSparse;
 using testing::Bytes;
 using Entries = std::vector<std::uint16_t>;
 
@@ -81,12 +74,12 @@ area::AreaRecord RecordAt(const Bytes& file, std::size_t number) {
 
 bool InStringField(std::size_t at) { return (at >= 4 && at < 45) || (at >= 145 && at < 206); }
 
-class CreateAreasTest : public testing::MaintTest {
+class CreateAreasTest : public testing::SimulatedMaintTest {
 protected:
     // Writes the source and runs the creation; the boxes get their keys.
     void Run(const std::vector<Def>& defs, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
         const Source s = MakeSource(defs);
-        WriteBytes("SOURCE.CFG", s.bytes);
+        WriteBoardFile("SOURCE.CFG", s.bytes);
         RunOn(s.areaOffset, group, nameSource);
     }
     void RunOn(std::uint32_t areaOffset, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
@@ -121,7 +114,7 @@ TEST_F(CreateAreasTest, TakesKindThreeOfTheGroupAndFillsNameAndPath) {
         {long52, 0x0000, 0xFFF3, long56, ""},
         {std::string("Cut\0Tail", 8), 0x0000, 0x0003, std::string("P\0Q", 3), ""},
     });
-    const Bytes dat = ReadBytes("AREAS.DAT");
+    const Bytes dat = disk.ReadFile("AREAS.DAT");
     ASSERT_EQ(dat.size(), 4 * area::kAreaRecordSize);
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 3, 4}));
     struct Want {
@@ -157,10 +150,10 @@ TEST_F(CreateAreasTest, GroupAndNameSourceChooseWhatIsTaken) {
     } cases[] = {{1, 0, "Alpha"}, {1, 1, "Alpha comment"}, {2, 0, "Bravo"}, {2, 1, "Bravo comment"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove("AREAS.DAT");
-        std::filesystem::remove("AREAS.IDX");
+        RemoveBoardFile("AREAS.DAT");
+        RemoveBoardFile("AREAS.IDX");
         Run(defs, c.group, c.nameSource);
-        const Bytes dat = ReadBytes("AREAS.DAT");
+        const Bytes dat = disk.ReadFile("AREAS.DAT");
         ASSERT_EQ(dat.size(), area::kAreaRecordSize);
         EXPECT_EQ(RecordAt(dat, 1).Name(), c.name);
     }
@@ -168,10 +161,10 @@ TEST_F(CreateAreasTest, GroupAndNameSourceChooseWhatIsTaken) {
 
 TEST_F(CreateAreasTest, NewRecordsFollowTheExistingOnesWhateverTheIndexLength) {
     Bytes dat(10 * area::kAreaRecordSize, 0x11);
-    WriteBytes("AREAS.DAT", dat);
+    WriteBoardFile("AREAS.DAT", dat);
     WriteIndex("AREAS.IDX", {3, 0, 5});
     Run({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}});
-    const Bytes after = ReadBytes("AREAS.DAT");
+    const Bytes after = disk.ReadFile("AREAS.DAT");
     ASSERT_EQ(after.size(), 12 * area::kAreaRecordSize);
     EXPECT_TRUE(std::equal(dat.begin(), dat.end(), after.begin()));
     EXPECT_EQ(RecordAt(after, 11).Name(), "One");
@@ -186,11 +179,11 @@ TEST_F(CreateAreasTest, NothingToTakeStillReportsCompletion) {
     } cases[] = {{"no definition matches", {{"Four", 0, 4, "P", ""}}}, {"no definitions", {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes("AREAS.DAT", Bytes(224, 9));
+        WriteBoardFile("AREAS.DAT", Bytes(224, 9));
         WriteIndex("AREAS.IDX", {1});
         keys.shots.clear();
         Run(c.defs);
-        EXPECT_EQ(ReadBytes("AREAS.DAT"), Bytes(224, 9));
+        EXPECT_EQ(disk.ReadFile("AREAS.DAT"), Bytes(224, 9));
         EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1}));
         EXPECT_TRUE(BoxSays("The message areas have been created: 0."));
     }
@@ -214,14 +207,14 @@ TEST_F(CreateAreasTest, StatusTextShowsWhileTheDefinitionsAreRead) {
 TEST_F(CreateAreasTest, CutShortDefinitionIsFatalAfterEveryWholeOneIsMade) {
     Source s = MakeSource({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}});
     s.bytes.insert(s.bytes.end(), 100, 0);
-    WriteBytes("SOURCE.CFG", s.bytes);
+    WriteBoardFile("SOURCE.CFG", s.bytes);
     try {
         RunOn(s.areaOffset);
         FAIL() << "no fatal error";
     } catch (const files::FatalExit& e) {
         EXPECT_EQ(std::string(e.what()), "Error: " + files::ReadFailureText() + " SOURCE.CFG");
     }
-    EXPECT_EQ(ReadBytes("AREAS.DAT").size(), 2 * area::kAreaRecordSize);
+    EXPECT_EQ(disk.ReadFile("AREAS.DAT").size(), 2 * area::kAreaRecordSize);
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2}));
 }
 
@@ -233,13 +226,13 @@ TEST_F(CreateAreasTest, ChangedOrShortenedSourceIsRefusedWithoutChange) {
     Put16(moved, 6, 3);  // one more table record: the definitions moved
     const Bytes shortened(good.bytes.begin(), good.bytes.begin() + 4000);
     for (const Bytes& source : {version7, moved, shortened}) {
-        WriteBytes("SOURCE.CFG", source);
-        WriteBytes("AREAS.DAT", {});
+        WriteBoardFile("SOURCE.CFG", source);
+        WriteBoardFile("AREAS.DAT", {});
         WriteIndex("AREAS.IDX", {});
         keys.shots.clear();
         RunOn(good.areaOffset);
-        EXPECT_TRUE(ReadBytes("AREAS.DAT").empty());
-        EXPECT_TRUE(ReadBytes("AREAS.IDX").empty());
+        EXPECT_TRUE(disk.ReadFile("AREAS.DAT").empty());
+        EXPECT_TRUE(disk.ReadFile("AREAS.IDX").empty());
         EXPECT_TRUE(BoxSays("SOURCE.CFG has changed since start-up"));
         EXPECT_FALSE(BoxSays("have been created"));
     }
@@ -248,8 +241,8 @@ TEST_F(CreateAreasTest, ChangedOrShortenedSourceIsRefusedWithoutChange) {
 // A header that cannot be read is a read failure, not a changed file.
 TEST_F(CreateAreasTest, HeaderReadFailureIsFatalNotAChange) {
     const Source s = MakeSource({{"One", 0, 3, "P1", ""}});
-    WriteBytes("SOURCE.CFG", s.bytes);
-    WriteBytes("AREAS.DAT", {});
+    WriteBoardFile("SOURCE.CFG", s.bytes);
+    WriteBoardFile("AREAS.DAT", {});
     WriteIndex("AREAS.IDX", {});
     faults.shouldFail = [](const testing::FileOperation& o) { return o.op == testing::FileOp::kRead; };
     Keys(1);
@@ -260,17 +253,17 @@ TEST_F(CreateAreasTest, HeaderReadFailureIsFatalNotAChange) {
         EXPECT_EQ(std::string(e.what()), "Error: " + files::ReadFailureText() + " SOURCE.CFG");
     }
     EXPECT_FALSE(BoxSays("has changed since start-up"));
-    EXPECT_TRUE(ReadBytes("AREAS.DAT").empty());
+    EXPECT_TRUE(disk.ReadFile("AREAS.DAT").empty());
 }
 
 TEST_F(CreateAreasTest, WriteFailureCutsThePartialRecordAndWritesNoEntryForIt) {
     // Half of the three records reach the disk: One, then part of Two.
     faults.fault = {ENOSPC, true};
     faults.FailNth(testing::FileOp::kWrite, 1, "AREAS.DAT");
-    WriteBytes("AREAS.DAT", Bytes(224, 5));
+    WriteBoardFile("AREAS.DAT", Bytes(224, 5));
     WriteIndex("AREAS.IDX", {1});
     Run({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}, {"Three", 0, 3, "P3", ""}});
-    const Bytes dat = ReadBytes("AREAS.DAT");
+    const Bytes dat = disk.ReadFile("AREAS.DAT");
     ASSERT_EQ(dat.size(), 2 * area::kAreaRecordSize);
     EXPECT_EQ(RecordAt(dat, 2).Name(), "One");
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2}));
@@ -285,8 +278,8 @@ TEST_F(CreateAreasTest, IndexWriteFailureKeepsOnlyWholeEntries) {
     faults.fault = {ENOSPC, true};
     faults.FailNth(testing::FileOp::kWrite, 2, "AREAS.IDX");
     Run({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}});
-    EXPECT_EQ(ReadBytes("AREAS.DAT").size(), 2 * area::kAreaRecordSize);
-    const Bytes idx = ReadBytes("AREAS.IDX");
+    EXPECT_EQ(disk.ReadFile("AREAS.DAT").size(), 2 * area::kAreaRecordSize);
+    const Bytes idx = disk.ReadFile("AREAS.IDX");
     EXPECT_EQ(idx.size() % 2, 0u);
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1}));  // half of the batch reached the disk
     EXPECT_TRUE(BoxSays("Error " + files::WriteFailureText() + " AREAS.IDX"));
@@ -301,8 +294,8 @@ TEST_F(CreateAreasTest, EveryFailureLeavesWholeRecordsAndMatchingEntries) {
     const Source s = MakeSource(defs);
     const Bytes oldDat(2 * area::kAreaRecordSize, 0x77);
     auto prepare = [&] {
-        WriteBytes("SOURCE.CFG", s.bytes);
-        WriteBytes("AREAS.DAT", oldDat);
+        WriteBoardFile("SOURCE.CFG", s.bytes);
+        WriteBoardFile("AREAS.DAT", oldDat);
         WriteIndex("AREAS.IDX", {2, 1});
         faults.operations = 0;
     };
@@ -322,8 +315,8 @@ TEST_F(CreateAreasTest, EveryFailureLeavesWholeRecordsAndMatchingEntries) {
         } catch (const files::FatalExit&) {
         }
         faults.Disarm();
-        const Bytes dat = ReadBytes("AREAS.DAT");
-        const Bytes idxBytes = ReadBytes("AREAS.IDX");
+        const Bytes dat = disk.ReadFile("AREAS.DAT");
+        const Bytes idxBytes = disk.ReadFile("AREAS.IDX");
         ASSERT_EQ(dat.size() % area::kAreaRecordSize, 0u);
         ASSERT_EQ(idxBytes.size() % 2, 0u);
         ASSERT_TRUE(std::equal(oldDat.begin(), oldDat.end(), dat.begin()));
@@ -354,7 +347,7 @@ TEST_F(CreateAreasTest, FailureInALaterBatchKeepsTheEarlierBatchWhole) {
         return indexWrites >= 2 && o.path == "AREAS.DAT";
     };
     Run(defs);
-    EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), (batch + 5) * area::kAreaRecordSize);
+    EXPECT_EQ(SizeOf("AREAS.DAT"), (batch + 5) * area::kAreaRecordSize);
     const Entries idx = ReadIndex("AREAS.IDX");
     ASSERT_EQ(idx.size(), batch + 5);
     for (std::size_t k = 0; k < idx.size(); ++k) ASSERT_EQ(idx[k], k + 1);
@@ -370,7 +363,7 @@ TEST_F(CreateAreasTest, RunEndedMidwayIndexesEveryRecordMade) {
     // the first piece has been made.
     const std::vector<Def> defs(3000, Def{"A", 0, 3, "P", ""});
     const Source s = MakeSource(defs);
-    WriteBytes("SOURCE.CFG", s.bytes);
+    WriteBoardFile("SOURCE.CFG", s.bytes);
     long reads = 0;
     std::uint64_t made = 0;
     faults.afterOp = [&](const testing::FileOperation& o) {
@@ -381,7 +374,7 @@ TEST_F(CreateAreasTest, RunEndedMidwayIndexesEveryRecordMade) {
     EXPECT_THROW(RunOn(s.areaOffset), Ended);
     faults.Disarm();
     const Entries idx = ReadIndex("AREAS.IDX");
-    EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), idx.size() * area::kAreaRecordSize);
+    EXPECT_EQ(SizeOf("AREAS.DAT"), idx.size() * area::kAreaRecordSize);
     ASSERT_GT(made, 0u);
     ASSERT_LT(made, defs.size());
     ASSERT_EQ(idx.size(), made);
@@ -393,11 +386,11 @@ TEST_F(CreateAreasTest, RunEndedMidwayIndexesEveryRecordMade) {
 // the records made get their entries, and the request carries how many
 // areas this run made, for standard error after the closing screen.
 TEST_F(CreateAreasTest, EndRequestedMidwayTellsHowManyAreasWereMade) {
-    WriteBytes("AREAS.DAT", Bytes(2 * area::kAreaRecordSize, 0x11));
+    WriteBoardFile("AREAS.DAT", Bytes(2 * area::kAreaRecordSize, 0x11));
     WriteIndex("AREAS.IDX", {1, 0, 2});
     const std::vector<Def> defs(3000, Def{"A", 0, 3, "P", ""});
     const Source s = MakeSource(defs);
-    WriteBytes("SOURCE.CFG", s.bytes);
+    WriteBoardFile("SOURCE.CFG", s.bytes);
     long reads = 0;
     std::uint64_t made = 0;
     faults.afterOp = [&](const testing::FileOperation& o) {
@@ -417,7 +410,7 @@ TEST_F(CreateAreasTest, EndRequestedMidwayTellsHowManyAreasWereMade) {
     EXPECT_EQ(report, "creation stopped; areas made: " + std::to_string(made) + ", each in AREAS.IDX.");
     const Entries idx = ReadIndex("AREAS.IDX");
     ASSERT_EQ(idx.size(), 3 + made);
-    EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), (2 + made) * area::kAreaRecordSize);
+    EXPECT_EQ(SizeOf("AREAS.DAT"), (2 + made) * area::kAreaRecordSize);
     EXPECT_EQ(idx.back(), 2 + made);
     EXPECT_TRUE(Boxes().empty());
 }
@@ -444,12 +437,12 @@ TEST_F(CreateAreasTest, SixteenBitLimitsAreNeverPassed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteSparse("AREAS.DAT", c.datRecords * R);
-        WriteSparse("AREAS.IDX", c.idxEntries * 2);
+        WriteBoardFile("AREAS.DAT", Bytes(c.datRecords * R));
+        WriteBoardFile("AREAS.IDX", Bytes(c.idxEntries * 2));
         keys.shots.clear();
         Run(std::vector<Def>(static_cast<std::size_t>(c.defs), Def{"X", 0, 3, "P", ""}));
-        EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), c.datAfter * R);
-        EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), c.idxAfter * 2);
+        EXPECT_EQ(SizeOf("AREAS.DAT"), c.datAfter * R);
+        EXPECT_EQ(SizeOf("AREAS.IDX"), c.idxAfter * 2);
         EXPECT_TRUE(BoxSays(c.message));
         EXPECT_FALSE(BoxSays("have been created"));
         if (c.closing) {

@@ -9,14 +9,9 @@
 namespace af::maint {
 namespace {
 
-using testing::Exists;
-using testing::ReadBytes;
-using testing::ReadIndex;
-using testing::WriteBytes;
-using testing::WriteIndex;
 using Entries = std::vector<std::uint16_t>;
 
-class IndexRebuildTest : public testing::MaintTest {};
+class IndexRebuildTest : public testing::SimulatedMaintTest {};
 
 TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
     struct Case {
@@ -45,9 +40,9 @@ TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
             RemoveIndexEntries(files, c.p, c.n, e);
         }
         EXPECT_EQ(ReadIndex("AREAS.IDX"), c.after);
-        EXPECT_EQ(ReadBytes("AREAS.IDX").size(), 2 * c.after.size());
+        EXPECT_EQ(disk.ReadFile("AREAS.IDX").size(), 2 * c.after.size());
         EXPECT_EQ(ReadIndex("AREAS.BAK"), c.before);
-        EXPECT_TRUE(testing::Temporaries().empty());
+        EXPECT_TRUE(testing::Temporaries(disk).empty());
     }
 }
 
@@ -86,11 +81,11 @@ TEST_F(IndexRebuildTest, AStaleCountChangesNothingAndSaysSo) {
 }
 
 TEST_F(IndexRebuildTest, OddLastByteIsNotCopiedButStaysInTheBackup) {
-    WriteBytes("AREAS.IDX", {7, 0, 8, 0, 0x55});
+    WriteBoardFile("AREAS.IDX", {7, 0, 8, 0, 0x55});
     std::uint16_t e = 2;
     InsertIndexEntries(files, 3, 1, e);
-    EXPECT_EQ(ReadBytes("AREAS.IDX"), (std::vector<std::uint8_t>{7, 0, 8, 0, 0, 0}));
-    EXPECT_EQ(ReadBytes("AREAS.BAK"), (std::vector<std::uint8_t>{7, 0, 8, 0, 0x55}));
+    EXPECT_EQ(disk.ReadFile("AREAS.IDX"), (std::vector<std::uint8_t>{7, 0, 8, 0, 0, 0}));
+    EXPECT_EQ(disk.ReadFile("AREAS.BAK"), (std::vector<std::uint8_t>{7, 0, 8, 0, 0x55}));
 }
 
 TEST_F(IndexRebuildTest, LargeIndexIsCopiedWhole) {
@@ -152,8 +147,8 @@ TEST_F(IndexRebuildTest, EveryFailureLeavesAWholeIndexUnderItsName) {
         const Entries now = ReadIndex("AREAS.IDX");
         EXPECT_TRUE(now == before || now == after);
         const Entries backup = ReadIndex("AREAS.BAK");
-        EXPECT_TRUE(!Exists("AREAS.BAK") || backup == before || backup == older);
-        EXPECT_TRUE(testing::Temporaries().empty());
+        EXPECT_TRUE(!disk.Exists("AREAS.BAK") || backup == before || backup == older);
+        EXPECT_TRUE(testing::Temporaries(disk).empty());
     }
 }
 

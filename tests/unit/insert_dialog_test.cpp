@@ -6,10 +6,7 @@
 namespace af::maint {
 namespace {
 
-using testing::Exists;
-using testing::ReadIndex;
-using testing::WriteIndex;
-using testing::WriteSparse;
+using testing::Bytes;
 using Entries = std::vector<std::uint16_t>;
 namespace scan = platform::scan;
 
@@ -18,7 +15,7 @@ std::string PositionHint(int p) {
     return "Empty positions go in before position " + std::to_string(p) + " (last + 1 appends). F10 inserts.";
 }
 
-class InsertDialogTest : public testing::DialogTest {
+class InsertDialogTest : public testing::SimulatedDialogTest {
 protected:
     void Open() { InsertDialog(files, lastKey, kTitle); }
     std::string Total(const testing::Shot& s) const { return s.Text(23, 7, 33); }
@@ -71,7 +68,7 @@ TEST_F(InsertDialogTest, LayoutAttributesAndRestoredScreen) {
     EXPECT_TRUE(ScreenRestored());
     EXPECT_EQ(tk.SavedDepth(), 0u);
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 3, 4, 5}));
-    EXPECT_FALSE(Exists("AREAS.BAK"));
+    EXPECT_FALSE(disk.Exists("AREAS.BAK"));
     EXPECT_EQ(Beeps(), 0);
 }
 
@@ -148,7 +145,7 @@ TEST_F(InsertDialogTest, PositionAboveTheEndGivesTheLimitEvenOnEsc) {
     EXPECT_EQ(Beeps(), 1);
     EXPECT_NE(BoxText(LastShot()).find("The position can be at most 6"), std::string::npos);
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 3, 4, 5}));
-    EXPECT_FALSE(Exists("AREAS.BAK"));
+    EXPECT_FALSE(disk.Exists("AREAS.BAK"));
     EXPECT_TRUE(ScreenRestored());
 }
 
@@ -197,8 +194,8 @@ TEST_F(InsertDialogTest, RefusedWithoutWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove("AREAS.IDX");
-        if (!c.noIndex) WriteSparse("AREAS.IDX", c.entries * 2);
+        RemoveBoardFile("AREAS.IDX");
+        if (!c.noIndex) WriteBoardFile("AREAS.IDX", Bytes(c.entries * 2));
         keys.shots.clear();
         AnyKey();
         Open();
@@ -207,24 +204,24 @@ TEST_F(InsertDialogTest, RefusedWithoutWindow) {
         EXPECT_EQ(ShotAt(0).Char(21, 4), before.Char(21, 4));  // no dialog under the box
         EXPECT_EQ(tk.SavedDepth(), 0u);
         EXPECT_TRUE(ScreenRestored());
-        EXPECT_EQ(c.noIndex, !Exists("AREAS.IDX"));
-        EXPECT_FALSE(Exists("AREAS.BAK"));
+        EXPECT_EQ(c.noIndex, !disk.Exists("AREAS.IDX"));
+        EXPECT_FALSE(disk.Exists("AREAS.BAK"));
     }
 }
 
 TEST_F(InsertDialogTest, InsertionBeyond65535EntriesIsRefused) {
-    WriteSparse("AREAS.IDX", 65534 * 2);
+    WriteBoardFile("AREAS.IDX", Bytes(65534 * 2));
     Type("2").F10().AnyKey().Esc();
     Open();
     EXPECT_NE(BoxText(ShotAt(2)).find("That would make more than 65535 positions"), std::string::npos);
-    EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), 65534u * 2);
-    EXPECT_FALSE(Exists("AREAS.BAK"));
+    EXPECT_EQ(SizeOf("AREAS.IDX"), 65534u * 2);
+    EXPECT_FALSE(disk.Exists("AREAS.BAK"));
 }
 
 // The insertion that fills the AreaIndex leaves one position past its end,
 // 65536: the limit must not wrap to 0, and no further insertion fits.
 TEST_F(InsertDialogTest, IndexFilledDuringTheVisitKeepsItsPositionLimit) {
-    WriteSparse("AREAS.IDX", 65534 * 2);
+    WriteBoardFile("AREAS.IDX", Bytes(65534 * 2));
     Tab().F10().AnyKey();                  // one entry before position 65535
     Type("65536").F10().AnyKey();          // appending is refused: the index is full
     Type("70000").Tab().AnyKey().Esc();    // beyond the limit
@@ -240,8 +237,8 @@ TEST_F(InsertDialogTest, IndexFilledDuringTheVisitKeepsItsPositionLimit) {
     EXPECT_EQ(ShotAt(17).Text(51, 6, 5), "65536");
     EXPECT_EQ(Prompt(ShotAt(17)), Padded(kCountHint, 79));
     EXPECT_EQ(Beeps(), 3);
-    EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), 65535u * 2);
-    EXPECT_EQ(std::filesystem::file_size("AREAS.BAK"), 65534u * 2);
+    EXPECT_EQ(SizeOf("AREAS.IDX"), 65535u * 2);
+    EXPECT_EQ(SizeOf("AREAS.BAK"), 65534u * 2);
     EXPECT_TRUE(ScreenRestored());
 }
 

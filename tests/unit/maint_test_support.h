@@ -1,6 +1,7 @@
-// Test support for the area-file maintenance: a board directory per test,
-// the toolkit on the in-memory console, and keys that photograph the screen
-// each time the program waits for one.
+// Test support for the area-file maintenance: the board's files on the
+// simulated disk or in a board directory per test on the real one, the
+// toolkit on the in-memory console, and keys that photograph the screen each
+// time the program waits for one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "platform/record_files.h"
 #include "screen/toolkit.h"
 #include "screen_cells.h"
+#include "simulated_file_system.h"
 #include "tones.h"
 
 namespace af::testing {
@@ -50,10 +52,54 @@ private:
     platform::MemoryConsole& console_;
 };
 
-// Each test on a board directory of its own.
-class MaintTest : public ::testing::Test {
+// Where the board's files are: `disk`, and for the real one a directory of
+// the test's own, current while the test runs.
+template <class Disk>
+struct BoardDisk;
+
+// On the simulated disk a file a test writes is always a new one, as on the
+// real disk: the old one may share its data with another name (a backup
+// linked to it by an interrupted rebuild), which must keep its bytes. The
+// test writes between the program's steps, so the disk starts a new run on
+// what it holds with the file in place, everything durable.
+template <>
+struct BoardDisk<SimulatedFileSystem> {
+    void WriteBoardFile(const std::string& name, const Bytes& bytes) {
+        RemoveBoardFile(name);
+        DiskState state = disk.CurrentState();
+        state.files[name] = DiskFile{bytes};
+        disk.Restart(state);
+    }
+    void RemoveBoardFile(const std::string& name) {
+        DiskState state = disk.CurrentState();
+        state.files.erase(name);
+        for (auto& names : state.hardLinks) std::erase(names, name);
+        std::erase_if(state.hardLinks, [](const auto& names) { return names.size() < 2; });
+        disk.Restart(state);
+    }
+    void WriteIndex(const std::string& name, const std::vector<std::uint16_t>& entries) {
+        WriteBoardFile(name, IndexBytes(entries));
+    }
+    // A missing index has no entries.
+    std::vector<std::uint16_t> ReadIndex(const std::string& name) const {
+        return disk.Exists(name) ? IndexEntries(disk.ReadFile(name)) : std::vector<std::uint16_t>{};
+    }
+    std::size_t SizeOf(const std::string& name) const { return disk.ReadFile(name).size(); }
+    SimulatedFileSystem disk;
+};
+
+template <>
+struct BoardDisk<platform::PosixFileSystem> {
+    void WriteBoardFile(const std::string& name, const Bytes& bytes) { WriteBytes(name, bytes); }
+    BoardDirectory board{"areaforge-maint"};
+    platform::PosixFileSystem disk;
+};
+
+// Each test on a board of its own: in memory unless the real disk is the point.
+template <class Disk>
+class BasicMaintTest : public ::testing::Test, protected BoardDisk<Disk> {
 protected:
-    MaintTest() { tk.ScreenInit(); }
+    BasicMaintTest() { tk.ScreenInit(); }
 
     int Beeps() const { return testing::Beeps(console); }
     // Adds `count` plain keys, for boxes that wait.
@@ -64,62 +110,64 @@ protected:
     // The message box's line of text, as the last shot shows it.
     std::string BoxText(const Shot& shot) const { return shot.Row(11); }
 
-    BoardDirectory board{"areaforge-maint"};
     platform::MemoryConsole console;
     platform::ScriptedKeys script;
     RecordingKeys keys{script, console};
     screen::Toolkit tk{console, keys};
-    platform::PosixFileSystem disk;
-    FaultyFileSystem faults{disk};
+    FaultyFileSystem faults{this->disk};
     platform::FileServices fs{faults};
     files::FileConventions files{tk, fs};
 };
 
+using MaintTest = BasicMaintTest<platform::PosixFileSystem>;
+using SimulatedMaintTest = BasicMaintTest<SimulatedFileSystem>;
+
 // A dialog test: both files present, a patterned screen under the dialog,
 // and the key vocabulary of the dialogs.
-class DialogTest : public MaintTest {
+template <class Disk>
+class BasicDialogTest : public BasicMaintTest<Disk> {
 protected:
     void SetUp() override {
-        MaintTest::SetUp();
+        BasicMaintTest<Disk>::SetUp();
         for (int row = 0; row < platform::kScreenRows; ++row)
             for (int col = 0; col < platform::kScreenCols; ++col)
-                tk.PutCell(static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row),
+                this->tk.PutCell(static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row),
                            static_cast<std::uint8_t>('a' + (col + row) % 26), 0x1F);
-        before = Now();
-        WriteBytes("AREAS.DAT", {});
+        before = this->Now();
+        this->WriteBoardFile("AREAS.DAT", {});
     }
 
 public:
     // The keys the dialog will read, in order (chainable).
-    DialogTest& Type(std::string_view text) {
-        script.Text(text);
+    BasicDialogTest& Type(std::string_view text) {
+        this->script.Text(text);
         return *this;
     }
-    DialogTest& Tab() { return Type("\t"); }
-    DialogTest& Esc() { return Type("\x1B"); }
-    DialogTest& AnyKey() { return Type(" "); }
-    DialogTest& Scan(std::uint8_t code) {
-        script.Extended(code);
+    BasicDialogTest& Tab() { return Type("\t"); }
+    BasicDialogTest& Esc() { return Type("\x1B"); }
+    BasicDialogTest& AnyKey() { return Type(" "); }
+    BasicDialogTest& Scan(std::uint8_t code) {
+        this->script.Extended(code);
         return *this;
     }
-    DialogTest& F10() { return Scan(platform::scan::kF10); }
-    DialogTest& EndRequest() {
-        script.EndRequest();
+    BasicDialogTest& F10() { return Scan(platform::scan::kF10); }
+    BasicDialogTest& EndRequest() {
+        this->script.EndRequest();
         return *this;
     }
 
 protected:
     // Rows 0 to 23 as they were before the dialog (row 24 keeps the last hint).
     bool ScreenRestored() const {
-        const Shot now = Now();
+        const Shot now = this->Now();
         for (int row = 0; row < 24; ++row)
             for (int col = 0; col < platform::kScreenCols; ++col)
                 if (now.Char(col, row) != before.Char(col, row) || now.Attr(col, row) != before.Attr(col, row))
                     return false;
         return true;
     }
-    const Shot& ShotAt(std::size_t i) const { return keys.shots.at(i); }
-    const Shot& LastShot() const { return keys.shots.back(); }
+    const Shot& ShotAt(std::size_t i) const { return this->keys.shots.at(i); }
+    const Shot& LastShot() const { return this->keys.shots.back(); }
     std::string Prompt(const Shot& shot) const { return shot.Text(0, 24, 79); }
     static std::string Padded(std::string text, std::size_t width) {
         text.resize(width, ' ');
@@ -130,5 +178,8 @@ protected:
     screen::ExitCode lastKey = screen::kExitEnter;
     static constexpr std::string_view kTitle = "Message areas and area numbers";
 };
+
+using DialogTest = BasicDialogTest<platform::PosixFileSystem>;
+using SimulatedDialogTest = BasicDialogTest<SimulatedFileSystem>;
 
 }  // namespace af::testing

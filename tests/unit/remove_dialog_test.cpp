@@ -6,10 +6,7 @@
 namespace af::maint {
 namespace {
 
-using testing::Exists;
-using testing::ReadIndex;
-using testing::WriteIndex;
-using testing::WriteSparse;
+using testing::Bytes;
 using Entries = std::vector<std::uint16_t>;
 
 std::string CountHint(int limit) {
@@ -19,10 +16,10 @@ std::string PositionHint(int limit) {
     return "First position to remove; F10 removes, Esc leaves. At most " + std::to_string(limit);
 }
 
-class RemoveDialogTest : public testing::DialogTest {
+class RemoveDialogTest : public testing::SimulatedDialogTest {
 protected:
     void SetUp() override {
-        DialogTest::SetUp();
+        testing::SimulatedDialogTest::SetUp();
         WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
     }
     void Open() { RemoveDialog(files, lastKey, kTitle); }
@@ -62,7 +59,7 @@ TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
     EXPECT_EQ(lastKey, screen::kExitEnter);
     EXPECT_TRUE(ScreenRestored());
     EXPECT_EQ(tk.SavedDepth(), 0u);
-    EXPECT_FALSE(Exists("AREAS.BAK"));
+    EXPECT_FALSE(disk.Exists("AREAS.BAK"));
 }
 
 TEST_F(RemoveDialogTest, CountLimitThenRemovingAllClosesTheDialog) {
@@ -76,7 +73,7 @@ TEST_F(RemoveDialogTest, CountLimitThenRemovingAllClosesTheDialog) {
     EXPECT_NE(BoxText(ShotAt(4)).find("The positions are removed; the old index is in AREAS.BAK."), std::string::npos);
     EXPECT_EQ(Beeps(), 2);
     EXPECT_TRUE(ReadIndex("AREAS.IDX").empty());
-    EXPECT_TRUE(Exists("AREAS.IDX"));
+    EXPECT_TRUE(disk.Exists("AREAS.IDX"));
     EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1, 2, 3, 4, 5}));
     EXPECT_EQ(lastKey, screen::kExitEnter);
     EXPECT_TRUE(ScreenRestored());
@@ -146,7 +143,7 @@ TEST_F(RemoveDialogTest, EscStillValidatesAndRemovesNothing) {
     EXPECT_EQ(Beeps(), 1);
     EXPECT_NE(BoxText(LastShot()).find("only 5"), std::string::npos);
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 3, 4, 5}));
-    EXPECT_FALSE(Exists("AREAS.BAK"));
+    EXPECT_FALSE(disk.Exists("AREAS.BAK"));
     EXPECT_TRUE(ScreenRestored());
 }
 
@@ -161,7 +158,7 @@ TEST_F(RemoveDialogTest, RefusedWithoutWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteSparse("AREAS.IDX", c.entries * 2);
+        WriteBoardFile("AREAS.IDX", Bytes(c.entries * 2));
         console.tones.clear();
         keys.shots.clear();
         AnyKey();
@@ -172,15 +169,15 @@ TEST_F(RemoveDialogTest, RefusedWithoutWindow) {
         EXPECT_EQ(Beeps(), 1);
         EXPECT_EQ(tk.SavedDepth(), 0u);
         EXPECT_TRUE(ScreenRestored());
-        EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), c.entries * 2);
-        EXPECT_FALSE(Exists("AREAS.BAK"));
+        EXPECT_EQ(SizeOf("AREAS.IDX"), c.entries * 2);
+        EXPECT_FALSE(disk.Exists("AREAS.BAK"));
     }
 }
 
 // At the most entries a count can hold, both limits reach 65535 without
 // wrapping, and one past it is refused.
 TEST_F(RemoveDialogTest, LimitsOfAFullIndex) {
-    WriteSparse("AREAS.IDX", 65535 * 2);
+    WriteBoardFile("AREAS.IDX", Bytes(65535 * 2));
     Tab().Type("65536").Tab().AnyKey();  // one past the last position
     Tab().F10().AnyKey().Esc();          // removes the last entry
     Open();
@@ -193,8 +190,8 @@ TEST_F(RemoveDialogTest, LimitsOfAFullIndex) {
     EXPECT_NE(BoxText(ShotAt(10)).find("The positions are removed"), std::string::npos);
     EXPECT_EQ(Prompt(ShotAt(11)), Padded(PositionHint(65534), 79));
     EXPECT_EQ(ShotAt(11).Text(51, 7, 1), "1");
-    EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), 65534u * 2);
-    EXPECT_EQ(std::filesystem::file_size("AREAS.BAK"), 65535u * 2);
+    EXPECT_EQ(SizeOf("AREAS.IDX"), 65534u * 2);
+    EXPECT_EQ(SizeOf("AREAS.BAK"), 65535u * 2);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ std::string LinkText(const std::string& name) {
 class ReplacedFilesTest : public testing::MaintTest {
 protected:
     void SetUp() override {
-        MaintTest::SetUp();
+        testing::MaintTest::SetUp();
         WriteBytes("AREAFORG.SET", Record(1));
         WriteIndex("AREAS.IDX", {7, 8, 9});
     }
