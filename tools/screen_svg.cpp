@@ -6,9 +6,12 @@
 #include <utility>
 
 #include "pc_palette.h"
+#include "platform/utf8.h"
 
 namespace af::tools {
 namespace {
+
+using platform::AppendUtf8;
 
 // The 40 line-drawing characters of code page 437: the weight of the line
 // towards each side of the cell, 0 none, 1 single, 2 double.
@@ -61,24 +64,6 @@ std::string Hex(int pcColour) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", c.red, c.green, c.blue);
     return text;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 void AppendXmlText(std::string& out, char32_t c) {

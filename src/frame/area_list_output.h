@@ -2,26 +2,48 @@
 // text and as a JSON object, texts from the files in UTF-8.
 #pragma once
 
-#include <ostream>
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "frame/output_block.h"
 #include "maint/area_board.h"
 
 namespace af::frame {
 
-// The column names, which are also the JSON keys.
-std::vector<std::string> ListColumns();
+// The list goes out in blocks of about this size, one buffer reused.
+inline constexpr std::size_t kListBlockBytes = 256 * 1024;
 
-// The header line and one line per position: tab-separated, no tab or
-// newline inside a column.
-std::string ListHeaderLine();
-std::string ListTextLine(const maint::AreaLine& line);
+// Appends the lines of a list to one buffer, which the caller writes out in
+// large blocks: a full board is printed without a string per position.
+class ListPrinter {
+public:
+    ListPrinter();
 
-// One position as a JSON object; `keys` from ListColumns.
-std::string ListJsonObject(const maint::AreaLine& line, const std::vector<std::string>& keys);
+    // The header line: the column names, which are also the JSON keys.
+    void HeaderLine(OutputBlock& out) const;
+    // One line per position, with its newline: tab-separated, no tab or
+    // newline inside a column.
+    void TextLine(OutputBlock& out, const maint::AreaLine& line);
+    // One position as a JSON object.
+    void JsonObject(OutputBlock& out, const maint::AreaLine& line);
 
-// Text made safe inside a JSON string (without the quotes).
-std::string JsonEscaped(std::string_view utf8);
+private:
+    // The type's name in UTF-8, made once per code.
+    const std::string& TypeText(std::uint8_t code) { return typeKnown_[code] ? types_[code] : NewTypeText(code); }
+    const std::string& NewTypeText(std::uint8_t code);
+
+    std::string header_;
+    std::vector<std::string> keys_;  // each quoted for JSON
+    std::string pastEnd_, shared_;
+    std::array<std::string, 256> types_;
+    std::array<bool, 256> typeKnown_{};
+    std::string object_, scratch_;  // reused for each JSON object
+};
+
+// Text made safe inside a JSON string (without the quotes), appended.
+void AppendJsonEscaped(std::string& out, std::string_view utf8);
 
 }  // namespace af::frame

@@ -66,10 +66,14 @@ bool Create(CommandSession& session, const CreateOptions& options, maint::Creati
 void ListAdded(CommandSession& session, std::uint64_t made) {
     std::optional<maint::AreaBoard> board;
     if (!session.Run([&] { board = maint::LoadAreaBoard(session.Files()); }) || !board) return;
-    session.Out() << ListHeaderLine() << '\n';
+    ListPrinter printer;
+    OutputBlock block(session.Out(), kListBlockBytes);
+    printer.HeaderLine(block);
     for (std::uint64_t p = board->Positions() - std::min<std::uint64_t>(made, board->Positions()) + 1;
-         p <= board->Positions(); ++p)
-        session.Out() << ListTextLine(board->Line(static_cast<std::uint32_t>(p))) << '\n';
+         p <= board->Positions(); ++p) {
+        printer.TextLine(block, board->Line(static_cast<std::uint32_t>(p)));
+        block.WriteOutIfFull();
+    }
 }
 
 }  // namespace

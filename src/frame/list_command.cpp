@@ -1,5 +1,6 @@
 // list: the area list, as text or JSON, for scripts.
 #include <optional>
+#include <string>
 
 #include "frame/area_list_output.h"
 #include "frame/command_texts.h"
@@ -15,17 +16,24 @@ int ListCommand(CommandSession& session, bool json) {
         session.Report(false);
         return kCommandNotDone;
     }
-    std::ostream& out = session.Out();
+    ListPrinter printer;
+    OutputBlock block(session.Out(), kListBlockBytes);
     if (json) {
-        const std::vector<std::string> keys = ListColumns();
-        out << command_texts::JsonOpening();
-        for (std::uint32_t p = 1; p <= board->Positions(); ++p)
-            out << (p > 1 ? ",\n  " : "\n  ") << ListJsonObject(board->Line(p), keys);
-        out << (board->Positions() > 0 ? "\n]}\n" : "]}\n");
+        block.Append(command_texts::JsonOpening());
+        for (std::uint32_t p = 1; p <= board->Positions(); ++p) {
+            block.Append(p > 1 ? ",\n  " : "\n  ");
+            printer.JsonObject(block, board->Line(p));
+            block.WriteOutIfFull();
+        }
+        block.Append(board->Positions() > 0 ? "\n]}\n" : "]}\n");
     } else {
-        out << ListHeaderLine() << '\n';
-        for (std::uint32_t p = 1; p <= board->Positions(); ++p) out << ListTextLine(board->Line(p)) << '\n';
+        printer.HeaderLine(block);
+        for (std::uint32_t p = 1; p <= board->Positions(); ++p) {
+            printer.TextLine(block, board->Line(p));
+            block.WriteOutIfFull();
+        }
     }
+    block.WriteOut();
     session.Report(true);
     return kCommandDone;
 }

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "maint/area_fields.h"
 
 namespace af::maint {
 
@@ -40,10 +43,11 @@ struct AreaLine {
     // the first position naming one of them, and how many there are.
     std::uint32_t sharedWith = 0;
     std::uint32_t sharers = 0;
-    // The area's fields, when its record is there; the texts as stored.
+    // The area's fields, when its record is there; the texts as stored,
+    // viewed in the board, which must outlive the line.
     bool hasArea = false;
-    std::string name;
-    std::string jamBase;
+    std::string_view name;
+    std::string_view jamBase;
     std::uint8_t type = 0;
     std::uint16_t group = 0;
 };
@@ -53,7 +57,8 @@ public:
     AreaBoard() = default;
     // `entries`: the record number of each position (0 for an empty one);
     // `records`: the AreaFile's whole 224-byte records, back to back.
-    AreaBoard(std::vector<std::uint16_t> entries, std::vector<std::uint8_t> records);
+    AreaBoard(std::vector<std::uint16_t> entries, const std::vector<std::uint8_t>& records);
+    AreaBoard(std::vector<std::uint16_t> entries, AreaFields records);
 
     std::uint32_t Positions() const { return static_cast<std::uint32_t>(entries_.size()); }
     std::uint32_t Records() const { return recordCount_; }
@@ -64,12 +69,12 @@ private:
     void FindSharedPaths();
 
     std::vector<std::uint16_t> entries_;
-    std::vector<std::uint8_t> records_;
+    AreaFields records_;
     std::uint32_t recordCount_ = 0;
     // Per record number (index 0 unused): the first position of another
     // area with the same JAMbase, and the number of such areas.
     std::vector<std::uint32_t> sharedWith_;
-    std::vector<std::uint32_t> sharers_;
+    std::vector<std::uint16_t> sharers_;
 };
 
 }  // namespace af::maint

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
-#include <unordered_map>
 
 #include "area/area_record.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
-#include "screen/text_helpers.h"
 
 namespace af::maint {
 namespace {
@@ -61,20 +59,12 @@ private:
         if (file.size / recordSize > kMaxRecords) Say(file.name, texts::CheckBeyondLimit());
     }
 
-    // The areas a record holds: its JAMbase, as DOS compares names.
-    std::string PathOf(std::uint16_t record) const {
-        area::AreaRecord r;
-        const auto at = static_cast<std::ptrdiff_t>(std::size_t{record - 1u} * area::kAreaRecordSize);
-        std::copy_n(board_.areaFile.bytes.begin() + at, area::kAreaRecordSize, r.Raw().begin());
-        return r.JAMbase();
-    }
-
     // Positions past the end; and for the index itself, the records it
     // names never or more than once, and areas made twice. Counts in arrays
     // and paths in a hash table: a full board is checked in one pass.
     void Index(const std::string& name, const std::vector<std::uint16_t>& entries, bool isIndex) {
         const std::uint64_t records =
-            std::min<std::uint64_t>(board_.Records(), board_.areaFile.bytes.size() / area::kAreaRecordSize);
+            std::min<std::uint64_t>(board_.Records(), board_.areas.Count());
         std::vector<std::uint32_t> firstAt(isIndex ? records + 1 : 0, 0), namings(isIndex ? records + 1 : 0, 0);
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const std::uint16_t r = entries[k];
@@ -105,28 +95,36 @@ private:
                 namedTwice[entries[k]].push_back(static_cast<std::uint32_t>(k + 1));
         for (const auto& [r, positions] : namedTwice)
             Say(board_.areaFile.name, Fill(texts::CheckNamedTwice(), {Number(r), Positions(positions)}));
-        // Areas with one path, each at the first position naming it.
-        std::unordered_map<std::string, std::uint32_t> firstWithPath;
-        firstWithPath.reserve(static_cast<std::size_t>(records));
-        std::map<std::string, std::vector<std::uint32_t>> samePath;  // only the paths of more than one area
-        for (std::uint64_t r = 1; r <= records; ++r) {
-            if (namings[r] == 0) continue;
-            std::string path = screen::UpperCase(PathOf(static_cast<std::uint16_t>(r)));
-            if (path.empty()) continue;
-            const auto [at, fresh] = firstWithPath.emplace(std::move(path), firstAt[r]);
-            if (fresh) continue;
-            std::vector<std::uint32_t>& positions = samePath[at->first];
-            if (positions.empty()) positions.push_back(at->second);
-            positions.push_back(firstAt[r]);
-        }
+        // Areas with one path, each at the first position naming it; the
+        // groups in the order of their first positions.
+        const AreaFields& areas = board_.areas;
+        std::vector<std::uint16_t> withPath;
+        for (std::uint64_t r = 1; r <= records; ++r)
+            if (namings[r] != 0 && !areas.JamBase(static_cast<std::uint32_t>(r)).empty())
+                withPath.push_back(static_cast<std::uint16_t>(r));
+        const std::vector<std::uint16_t> first = areas.FirstWithPath(withPath);
+        // Positions only for the paths of more than one area, gathered under
+        // the first area of each.
+        std::vector<std::uint16_t> others(records + 1, 0);
+        for (std::size_t k = 0; k < withPath.size(); ++k)
+            if (first[k] != withPath[k]) ++others[first[k]];
+        constexpr std::uint32_t kAlone = UINT32_MAX;
+        std::vector<std::uint32_t> sharedGroup(records + 1, kAlone);
         std::vector<std::vector<std::uint32_t>> twice;
-        for (auto& [path, positions] : samePath) {
-            std::sort(positions.begin(), positions.end());
-            twice.push_back(positions);
+        for (std::size_t k = 0; k < withPath.size(); ++k) {
+            const std::uint16_t f = first[k];
+            if (others[f] == 0) continue;
+            if (sharedGroup[f] == kAlone) {
+                sharedGroup[f] = static_cast<std::uint32_t>(twice.size());
+                twice.emplace_back();
+            }
+            twice[sharedGroup[f]].push_back(firstAt[withPath[k]]);
         }
+        for (std::vector<std::uint32_t>& positions : twice) std::sort(positions.begin(), positions.end());
         std::sort(twice.begin(), twice.end());
         for (const std::vector<std::uint32_t>& positions : twice)
-            Say(name, Fill(texts::CheckMadeTwice(), {Positions(positions), PathOf(entries[positions.front() - 1])}));
+            Say(name, Fill(texts::CheckMadeTwice(),
+                           {Positions(positions), std::string(areas.JamBase(entries[positions.front() - 1]))}));
     }
 
     const BoardSnapshot& board_;

@@ -14,7 +14,9 @@ namespace {
 
 // More than any file of 65535 records holds: what lies beyond is not read.
 constexpr std::uint64_t kMostBytes = (kMaxRecords + 1) * area::kAreaRecordSize;
-constexpr std::size_t kChunkBytes = 64 * 1024;
+// Each read larger than a file's read-ahead, so that it goes from the file
+// straight into the image or the chunk.
+constexpr std::size_t kChunkBytes = 128 * 1024;
 
 std::vector<std::uint16_t> WordsOf(const FileImage& file) {
     std::vector<std::uint16_t> words(file.bytes.size() / kIndexEntrySize);
@@ -22,8 +24,24 @@ std::vector<std::uint16_t> WordsOf(const FileImage& file) {
     return words;
 }
 
-// False after a box when the file is there but cannot be opened.
-bool ReadImage(files::FileConventions& files, const std::string& name, FileImage& image) {
+// `count` whole records through one buffer of a few of them.
+void ReadRecords(files::FileConventions& files, platform::RecordFile& file, std::size_t count, AreaFields& fields) {
+    constexpr std::size_t kChunkRecords = kChunkBytes / area::kAreaRecordSize;
+    std::vector<std::uint8_t> chunk(kChunkRecords * area::kAreaRecordSize);
+    fields.Reserve(count);
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t k = std::min(kChunkRecords, count - done);
+        file.Read(chunk.data(), k * area::kAreaRecordSize);
+        files.Check(files::ReadFailureText(), file.Name());
+        fields.AddAll(chunk.data(), k);
+        done += k;
+    }
+}
+
+// False after a box when the file is there but cannot be opened. With
+// `fields`, the file's whole records go there rather than into the image.
+bool ReadImage(files::FileConventions& files, const std::string& name, FileImage& image,
+               AreaFields* fields = nullptr) {
     image.name = name;
     if (!files.FileExists(name)) {
         if (!files.Fs().Exists(name)) return true;
@@ -36,7 +54,14 @@ bool ReadImage(files::FileConventions& files, const std::string& name, FileImage
     files.Check(files::OpenFailureText(), name);
     image.present = true;
     image.size = RecordCount(files, file);
-    image.bytes.resize(static_cast<std::size_t>(std::min(image.size, kMostBytes)));
+    const auto wanted = static_cast<std::size_t>(std::min(image.size, kMostBytes));
+    if (fields) {
+        ReadRecords(files, file, wanted / area::kAreaRecordSize, *fields);
+        file.Close();
+        files.Check(files::CloseFailureText(), name);
+        return true;
+    }
+    image.bytes.resize(wanted);
     for (std::size_t done = 0; done < image.bytes.size();) {
         const std::size_t k = std::min(kChunkBytes, image.bytes.size() - done);
         file.Read(image.bytes.data() + done, k);
@@ -56,7 +81,7 @@ std::uint64_t BoardSnapshot::Records() const { return areaFile.size / area::kAre
 
 std::optional<BoardSnapshot> ReadBoardSnapshot(files::FileConventions& files, SnapshotScope scope) {
     BoardSnapshot board;
-    if (!ReadImage(files, AreaFileName(), board.areaFile) || !ReadImage(files, AreaIndexName(), board.areaIndex))
+    if (!ReadImage(files, AreaFileName(), board.areaFile, &board.areas) || !ReadImage(files, AreaIndexName(), board.areaIndex))
         return std::nullopt;
     if (scope == SnapshotScope::kAllFiles &&
         (!ReadImage(files, AreaIndexBackupName(), board.backup) ||

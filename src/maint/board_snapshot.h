@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/file_conventions.h"
+#include "maint/area_fields.h"
 
 namespace af::maint {
 
@@ -17,11 +18,15 @@ struct FileImage {
     std::string name;
     bool present = false;
     std::uint64_t size = 0;           // in bytes
-    std::vector<std::uint8_t> bytes;  // the first `size` bytes, at most kMostBytes of them
+    // The first `size` bytes, at most kMostBytes of them; none for AREAS.DAT,
+    // whose records leave only their fields.
+    std::vector<std::uint8_t> bytes;
 };
 
 struct BoardSnapshot {
     FileImage areaFile, areaIndex, backup, settings;
+    // AREAS.DAT's whole records, as far as kMostBytes reach.
+    AreaFields areas{AreaFields::Texts::kPathOnly};
 
     // AREAS.IDX's whole entries (a last odd byte is none).
     std::vector<std::uint16_t> Entries() const;

@@ -12,8 +12,10 @@
 namespace af::maint {
 namespace {
 
-// Whole records at a time, each read within the file's own read-ahead.
-constexpr std::uint64_t kChunkBytes = 56 * 1024;
+// Whole records at a time, each read larger than a file's read-ahead, so
+// that it goes from the file straight into the chunk, and small enough to
+// stay in the processor's cache while its records are taken apart.
+constexpr std::uint64_t kChunkBytes = 128 * 1024;
 
 // False after a box when the file is there but cannot be used.
 bool Usable(files::FileConventions& files, const std::string& name, bool& present) {
@@ -37,6 +39,23 @@ std::vector<std::uint8_t> ReadWhole(files::FileConventions& files, platform::Rec
         done += k;
     }
     return bytes;
+}
+
+// The file's `count` whole records, through one buffer of a few records:
+// each record leaves only the fields the list shows.
+AreaFields ReadFields(files::FileConventions& files, platform::RecordFile& file, std::uint64_t count) {
+    AreaFields fields;
+    fields.Reserve(count);
+    const std::uint64_t chunk = kChunkBytes / area::kAreaRecordSize;
+    std::vector<std::uint8_t> bytes(chunk * area::kAreaRecordSize);
+    for (std::uint64_t done = 0; done < count;) {
+        const std::uint64_t k = std::min(chunk, count - done);
+        file.Read(bytes.data(), k);
+        files.Check(files::ReadFailureText(), file.Name());
+        fields.AddAll(bytes.data(), k);
+        done += k;
+    }
+    return fields;
 }
 
 }  // namespace
@@ -64,7 +83,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
         for (std::size_t k = 0; k < entries.size(); ++k) entries[k] = platform::LittleWord(bytes.data() + 2 * k);
     }
 
-    std::vector<std::uint8_t> records;
+    AreaFields records;
     if (areaFilePresent) {
         platform::RecordFile areaFile(files.Fs());
         BindAreaFile(areaFile);
@@ -75,7 +94,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
             RefuseAreaFileBeyondLimit(tk, count);
             return std::nullopt;
         }
-        records = ReadWhole(files, areaFile, count, area::kAreaRecordSize);
+        records = ReadFields(files, areaFile, count);
         CloseAreaFile(files, areaFile);
     }
     return AreaBoard(std::move(entries), std::move(records));

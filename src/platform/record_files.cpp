@@ -120,7 +120,18 @@ void RecordFile::Read(void* buffer, std::size_t count) {
             got += take;
             continue;
         }
-        readBuffer_.resize(std::max(kBufferBytes, want - got));
+        // A read of a buffer's worth or more goes straight into the caller's
+        // buffer: it is not copied twice.
+        if (want - got >= kBufferBytes) {
+            std::size_t n = 0;
+            const int error = Fs().ReadAt(file_, out + got, want - got, at, n);
+            got += std::min(n, want - got);
+            // What did arrive stands in the caller's buffer; the position stays.
+            if (error != 0) return Done(error);
+            if (n == 0) break;
+            continue;
+        }
+        readBuffer_.resize(kBufferBytes);
         std::size_t n = 0;
         const int error = Fs().ReadAt(file_, readBuffer_.data(), readBuffer_.size(), at, n);
         readStart_ = at;

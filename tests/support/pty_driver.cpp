@@ -13,31 +13,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/utf8.h"
 #include "proc_state.h"
 #include "program_image.h"
 
 namespace af::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using platform::AppendUtf8;
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+using Clock = std::chrono::steady_clock;
 
 winsize WindowSize(int cols, int rows) {
     winsize size{};

@@ -101,6 +101,62 @@ INSTANTIATE_TEST_SUITE_P(
                    {4, false, 0, 0, kNoPath.name, ""}}}),
     [](const ::testing::TestParamInfo<BoardCase>& param) { return "Case" + std::to_string(param.index); });
 
+// Two areas share a path when DOS would take the names for one: only the
+// letters A to Z have a case; bytes above 127 are compared as they are,
+// however far into the path the difference lies.
+struct PathPair {
+    std::string a, b;
+    bool same;
+};
+
+class SharedPaths : public ::testing::TestWithParam<PathPair> {};
+
+TEST_P(SharedPaths, CaseOfAsciiLettersAlone) {
+    const PathPair& c = GetParam();
+    const AreaBoard board({1, 2}, RecordBytes({{"First", c.a}, {"Second", c.b}}));
+    EXPECT_EQ(board.Line(1).sharers, c.same ? 1u : 0u);
+    EXPECT_EQ(board.Line(2).sharedWith, c.same ? 1u : 0u);
+}
+
+const std::string kLong = "C:\\JAM\\" + std::string(52, 'q') + "X";  // 60 bytes
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedPaths,
+                         ::testing::Values(PathPair{"C:\\JAM\\A", "c:\\jam\\a", true},
+                                           PathPair{"C:\\JAM\\AB", "C:\\JAM\\A", false},
+                                           PathPair{"C:\\JAM\\@[`{", "C:\\JAM\\`{@[", false},
+                                           PathPair{"C:\\JAM\\\x8E", "C:\\JAM\\\x84", false},
+                                           PathPair{"C:\\JAM\\\xC1", "C:\\JAM\\\xE1", false},
+                                           PathPair{kLong, "c:\\jam\\" + std::string(52, 'Q') + "x", true},
+                                           PathPair{kLong, kLong.substr(0, 59) + "Y", false},
+                                           PathPair{kLong, kLong.substr(0, 56), false}),
+                         [](const ::testing::TestParamInfo<PathPair>& param) {
+                             return "Pair" + std::to_string(param.index);
+                         });
+
+// A board larger than the first room made for its texts keeps every text
+// as it was, and finds the path of its first area again in its last.
+TEST(AreaBoard, ManyAreasKeepTheirTexts) {
+    constexpr std::uint16_t kAreas = 300;
+    std::vector<Area> areas;
+    std::vector<std::uint16_t> entries;
+    for (std::uint16_t k = 1; k <= kAreas; ++k) {
+        areas.push_back({"Area " + std::string(k % 40, 'n') + std::to_string(k),
+                         "C:\\JAM\\AREA" + std::to_string(k) + std::string(k % 50, 'p')});
+        entries.push_back(k);
+    }
+    areas.back().path = areas.front().path;
+    const AreaBoard board(entries, RecordBytes(areas));
+    for (std::uint16_t k = 1; k <= kAreas; ++k) {
+        const AreaLine line = board.Line(k);
+        const Area& a = areas[k - 1];
+        ASSERT_EQ(line.name, a.name.substr(0, 40)) << "position " << k;
+        ASSERT_EQ(line.jamBase, a.path.substr(0, 60)) << "position " << k;
+    }
+    EXPECT_EQ(board.Line(1).sharedWith, kAreas);
+    EXPECT_EQ(board.Line(kAreas).sharedWith, 1u);
+    EXPECT_EQ(board.Line(2).sharers, 0u);
+}
+
 TEST(AreaBoard, TypeGroupAndBytesAsStored) {
     // Bytes above 127 and control bytes stay as they are: the screen maps
     // them through the code page.

@@ -87,6 +87,47 @@ TEST_F(FileServicesTest, LinkOrCopyCopiesOnlyWhereLinksAreImpossible) {
 
 // Only a name known to be absent is missing: one that cannot be looked up
 // may be there and must not be taken for gone.
+// A read of many records at once, which goes from the file straight into
+// the caller's buffer: whole, or failed with what did arrive in the buffer
+// and the position where it was.
+TEST_F(FileServicesTest, LargeReadsComeWholeOrFailWithWhatArrived) {
+    Bytes content(200000);
+    for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<std::uint8_t>(k * 7 % 251);
+    testing::WriteBytes("BIG.DAT", content);
+    RecordFile file(fs, "BIG.DAT");
+    file.OpenExisting(1);
+    ASSERT_TRUE(fs.IOSucceeded());
+
+    Bytes got(150000);
+    file.Read(got.data(), 3);  // through the read-ahead
+    file.Read(got.data() + 3, got.size() - 3);
+    ASSERT_TRUE(fs.IOSucceeded());
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), content.begin()));
+    EXPECT_EQ(file.Position(), got.size());
+
+    // Past the end: the read fails and the position stays.
+    Bytes rest(100000);
+    file.Read(rest.data(), rest.size());
+    EXPECT_FALSE(fs.IOSucceeded());
+    EXPECT_EQ(file.Position(), got.size());
+    EXPECT_TRUE(std::equal(rest.begin(), rest.begin() + 50000, content.begin() + 150000));
+
+    file.Close();
+
+    // A read that fails half-way leaves its first half in the buffer.
+    RecordFile again(fs, "BIG.DAT");
+    again.OpenExisting(1);
+    faults.fault.partial = true;
+    faults.FailNth(testing::FileOp::kRead, 1);
+    Bytes half(100000, 0);
+    again.Read(half.data(), half.size());
+    EXPECT_FALSE(fs.IOSucceeded());
+    EXPECT_EQ(again.Position(), 0u);
+    EXPECT_TRUE(std::equal(half.begin(), half.begin() + 50000, content.begin()));
+    EXPECT_TRUE(std::all_of(half.begin() + 50000, half.end(), [](std::uint8_t b) { return b == 0; }));
+    again.Close();
+}
+
 TEST_F(FileServicesTest, ExistsIsFalseOnlyForANameThatIsNotThere) {
     testing::WriteBytes("FILE", {});
     ASSERT_EQ(::symlink("NOWHERE", "DANGLING"), 0);
