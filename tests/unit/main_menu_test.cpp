@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 
 #include "board_directory.h"
 #include "board_writer.h"
@@ -10,6 +11,7 @@
 #include "frame/run_program.h"
 #include "program_rig.h"
 #include "screen_cells.h"
+#include "simulated_file_system.h"
 
 namespace af::frame {
 namespace {
@@ -20,30 +22,43 @@ using platform::scan::kUp;
 using testing::Cells;
 
 // The program on a board of its own, whose start-up finds both
-// configuration files there.
-struct MenuRig : testing::BoardDirectory, testing::ProgramRig {
-    MenuRig() {
-        ConfigIn(Path());
+// configuration files there: on the simulated disk unless told.
+template <class Disk = testing::SimulatedFileSystem>
+struct BasicMenuRig : testing::BasicProgramRig<platform::ScriptedKeys, Disk> {
+    explicit BasicMenuRig(const std::string& directory = ".") {
+        this->ConfigIn(directory);
         WriteSource();
-        testing::WriteBytes("BOARD.CFG", board::BoardConfigBytes(512));
+        Write("BOARD.CFG", board::BoardConfigBytes(512));
     }
 
+    void Write(const std::string& name, const testing::Bytes& bytes) {
+        if constexpr (std::is_same_v<Disk, platform::PosixFileSystem>) testing::WriteBytes(name, bytes);
+        else this->disk.WriteFile(name, bytes);
+    }
     void WriteSource() {
         board::SourceConfigImage image;
         image.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(groupNames)));
         image.areas = areas;
-        testing::WriteBytes("SOURCE.CFG", image.Bytes());
+        Write("SOURCE.CFG", image.Bytes());
     }
     void SetGroupName(int index, const std::string& name) {
         groupNames[static_cast<std::size_t>(index)] = name;
         WriteSource();
     }
 
-    std::string Text(int col, int row, int count) const { return Cells(console).Text(col, row, count); }
-    std::uint8_t Attr(int col, int row) const { return Cells(console).Attr(col, row); }
+    std::string Text(int col, int row, int count) const { return Cells(this->console).Text(col, row, count); }
+    std::uint8_t Attr(int col, int row) const { return Cells(this->console).Attr(col, row); }
 
     std::array<std::string, 26> groupNames;
     std::vector<board::AreaDef> areas;
+};
+
+using MenuRig = BasicMenuRig<>;
+
+// On the real disk, in a board directory made current, for the shell that
+// comes back to the real current directory.
+struct DiskMenuRig : testing::BoardDirectory, BasicMenuRig<platform::PosixFileSystem> {
+    DiskMenuRig() : BasicMenuRig(Path()) {}
 };
 
 constexpr std::uint8_t kF3 = kF1 + 2;
@@ -52,7 +67,8 @@ constexpr std::uint8_t kShiftTab = platform::scan::kShiftTab;
 
 // Runs the program until the script runs out, leaving the screen as it was
 // while the program waited for the next key.
-void RunUntilIdle(MenuRig& rig) {
+template <class Rig>
+void RunUntilIdle(Rig& rig) {
     EXPECT_THROW(RunProgram(rig.program), platform::ScriptExhausted);
 }
 
@@ -184,7 +200,7 @@ TEST(MainMenu, F4F7F9DoNotEndTheField) {
 }
 
 TEST(DosShell, RoundTripRestoresScreenDirectoryAndSelection) {
-    MenuRig rig;
+    DiskMenuRig rig;
     rig.env.values["COMSPEC"] = "/bin/true";
     std::filesystem::create_directory("elsewhere");
     const auto home = std::filesystem::current_path();
@@ -212,7 +228,7 @@ TEST(DosShell, RoundTripRestoresScreenDirectoryAndSelection) {
 }
 
 TEST(DosShell, FallsBackToShellThenBinSh) {
-    MenuRig rig;
+    DiskMenuRig rig;
     rig.env.values["SHELL"] = "/bin/bash";
     for (int i = 0; i < 5; ++i) rig.keys.Extended(kDown);
     rig.keys.Char('\r');
@@ -220,7 +236,7 @@ TEST(DosShell, FallsBackToShellThenBinSh) {
     ASSERT_EQ(rig.shell.runs.size(), 1u);
     EXPECT_EQ(rig.shell.runs[0], "/bin/bash");
 
-    MenuRig bare;
+    DiskMenuRig bare;
     bare.keys.Extended(kUp).Char('\r');
     RunUntilIdle(bare);
     ASSERT_EQ(bare.shell.runs.size(), 1u);
@@ -228,7 +244,7 @@ TEST(DosShell, FallsBackToShellThenBinSh) {
 }
 
 TEST(DosShell, VanishedDirectoryIsToldAndEndsTheRun) {
-    MenuRig rig;
+    DiskMenuRig rig;
     std::filesystem::create_directory("doomed");
     std::filesystem::current_path("doomed");
     rig.shell.during = [] {
@@ -255,8 +271,8 @@ TEST(MainMenu, F10CreatesTheSelectedGroupsAreasFromAnyItem) {
     rig.keys.Char('\r').Extended(kDown).Char('\r').Extended(kDown).Extended(kF10).Char(' ');
     RunUntilIdle(rig);
     EXPECT_EQ(rig.console.CursorRow(), 3);
-    EXPECT_EQ(std::filesystem::file_size("AREAS.DAT"), 2u * 224);
-    EXPECT_EQ(std::filesystem::file_size("AREAS.IDX"), 4u);
+    EXPECT_EQ(rig.disk.ReadFile("AREAS.DAT").size(), 2u * 224);
+    EXPECT_EQ(rig.disk.ReadFile("AREAS.IDX").size(), 4u);
     EXPECT_EQ(rig.program.globalRecord.Name(), "NET");
     EXPECT_EQ(rig.program.globalRecord.JAMbase(), "C:\\JAM\\NET");
 }
@@ -269,7 +285,7 @@ namespace {
 
 TEST(StartUp, FatalErrorIsShownOverTheFrameThenTheClosingScreen) {
     MenuRig waiting;
-    std::filesystem::remove("BOARD.CFG");
+    waiting.disk.Erase("BOARD.CFG");
     EXPECT_THROW(RunProgram(waiting.program), platform::ScriptExhausted);
     const std::string message = "Error: Cannot open " + texts::BoardFileName();
     const int left = 40 - (static_cast<int>(message.size()) + 6) / 2;
@@ -279,7 +295,7 @@ TEST(StartUp, FatalErrorIsShownOverTheFrameThenTheClosingScreen) {
     EXPECT_EQ(waiting.Text(0, 1, 20), texts::MenuLabel1());
 
     MenuRig answered;
-    std::filesystem::remove("BOARD.CFG");
+    answered.disk.Erase("BOARD.CFG");
     answered.keys.Char(' ');
     RunProgram(answered.program);
     EXPECT_EQ(answered.Text(0, 2, 19), texts::ClosingText());
