@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "board_paths.h"
-#include "board_directory.h"
 #include "whole_program_run.h"
 
 namespace af::testing {
@@ -61,9 +60,7 @@ TEST(FailureCauses, EachPathKeepsTheCauseOfItsFailure) {
         for (const BoardPath& p : FileTouchingPaths()) {
             if (p.name == c.path) path = p;
         }
-        BoardDirectory dir;
-        WriteBoard(path.shape);
-        WholeProgram run;
+        SimulatedBoardProgram run(MakeBoard(path.shape).ToDisk());
         run.faults.fault.error = c.error;
         run.faults.FailNth(c.op, 1, c.nameEnd);
         ASSERT_TRUE(run.Run(path.script).returned);
@@ -81,9 +78,7 @@ TEST(FailureCauses, EachPathKeepsTheCauseOfItsFailure) {
 }
 
 TEST(FailureCauses, AFatalErrorWithoutASystemFailureIsKeptAsItsMessage) {
-    BoardDirectory dir;
-    WriteBoard();
-    WholeProgram run;
+    SimulatedBoardProgram run(MakeBoard().ToDisk());
     run.env.values.erase("AREAFORGE_SOURCE");
     ASSERT_TRUE(run.Run({}).returned);
     const std::vector<files::FailureCause>& causes = run.program.files.Causes().All();

@@ -95,8 +95,6 @@ std::string Lower(std::string name) {
     return name;
 }
 
-using SimulatedProgram = BasicWholeProgram<SimulatedFileSystem>;
-
 // The name and bytes of every file on the disk, sorted by name.
 std::vector<std::pair<std::string, Bytes>> FilesOn(const SimulatedFileSystem& disk) {
     std::vector<std::pair<std::string, Bytes>> files;
@@ -114,15 +112,13 @@ TEST(NameCase, ABoardInLowerCaseIsWorkedOnInPlace) {
         const DiskState board = MakeBoard(path.shape).ToDisk();
         std::vector<std::pair<std::string, Bytes>> expected;
         {
-            SimulatedProgram upper(".");
-            upper.disk.Restart(board);
+            SimulatedBoardProgram upper(board);
             ASSERT_TRUE(upper.Run(path.script).returned);
             for (const auto& [name, bytes] : FilesOn(upper.disk)) expected.emplace_back(Lower(name), bytes);
         }
         DiskState lowerCaseBoard;
         for (const auto& [name, file] : board.files) lowerCaseBoard.files[Lower(name)] = file;
-        SimulatedProgram lower(".");
-        lower.disk.Restart(lowerCaseBoard);
+        SimulatedBoardProgram lower(lowerCaseBoard);
         const RunResult r = lower.Run(path.script);
         ASSERT_TRUE(r.returned) << r.escaped;
         for (const std::string& box : r.Boxes()) EXPECT_FALSE(IsTroubleBox(box)) << box;
@@ -134,8 +130,7 @@ TEST(NameCase, TwoNamesDifferingOnlyByCaseAreRefusedNamingBoth) {
     const BoardFiles before = MakeBoard();
     DiskState board = before.ToDisk();
     board.files["areas.dat"].bytes = Bytes(448, 0);
-    SimulatedProgram run(".");
-    run.disk.Restart(board);
+    SimulatedBoardProgram run(board);
     const RunResult r = run.Run(keys::F10);
     ASSERT_TRUE(r.returned) << r.escaped;
     ASSERT_FALSE(r.Boxes().empty());

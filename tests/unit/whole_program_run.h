@@ -19,6 +19,7 @@
 #include "maint/maint_texts.h"
 #include "program_rig.h"
 #include "screen_cells.h"
+#include "simulated_file_system.h"
 
 namespace af::testing {
 
@@ -146,6 +147,12 @@ struct BasicWholeProgram : BasicProgramRig<DrivingKeys, Disk> {
 };
 
 using WholeProgram = BasicWholeProgram<platform::PosixFileSystem>;
+
+// A whole program on the simulated disk, which holds `board`; its files
+// stand in the one directory, which both configuration variables name.
+struct SimulatedBoardProgram : BasicWholeProgram<SimulatedFileSystem> {
+    explicit SimulatedBoardProgram(const DiskState& board) : BasicWholeProgram(".") { disk.Restart(board); }
+};
 
 // The closing screen that a run ending in the given way leaves.
 inline platform::CellGrid ClosingScreen(frame::RunEnd end) {
