@@ -74,22 +74,24 @@ area::AreaRecord RecordAt(const Bytes& file, std::size_t number) {
 
 bool InStringField(std::size_t at) { return (at >= 4 && at < 45) || (at >= 145 && at < 206); }
 
-class CreateAreasTest : public testing::SimulatedMaintTest {
+// `Disk`: the simulated one, unless the real disk is the point.
+template <class Disk>
+class BasicCreateAreasTest : public testing::BasicMaintTest<Disk> {
 protected:
     // Writes the source and runs the creation; the boxes get their keys.
     void Run(const std::vector<Def>& defs, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
         const Source s = MakeSource(defs);
-        WriteBoardFile("SOURCE.CFG", s.bytes);
+        this->WriteBoardFile("SOURCE.CFG", s.bytes);
         RunOn(s.areaOffset, group, nameSource);
     }
     void RunOn(std::uint32_t areaOffset, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
-        Keys(4);
-        CreateAreas(files, {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource, {}}, global, spinner);
+        this->Keys(4);
+        CreateAreas(this->files, {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource, {}}, global, spinner);
     }
     // The texts of every box shown so far.
     std::vector<std::string> Boxes() const {
         std::vector<std::string> texts;
-        for (const auto& shot : keys.shots) texts.push_back(BoxText(shot));
+        for (const auto& shot : this->keys.shots) texts.push_back(this->BoxText(shot));
         return texts;
     }
     bool BoxSays(std::string_view text) const {
@@ -102,6 +104,11 @@ protected:
     const area::AreaRecord original = Template();
     screen::Spinner spinner;
 };
+
+using CreateAreasTest = BasicCreateAreasTest<testing::SimulatedFileSystem>;
+// On the real disk, where the board lock is a descriptor of its own, whose
+// close can fail.
+using CreateAreasOnDiskTest = BasicCreateAreasTest<platform::PosixFileSystem>;
 
 TEST_F(CreateAreasTest, TakesKindThreeOfTheGroupAndFillsNameAndPath) {
     const std::string long52(52, 'N');
@@ -288,21 +295,21 @@ TEST_F(CreateAreasTest, IndexWriteFailureKeepsOnlyWholeEntries) {
 
 // Every file operation of a run fails in turn: the files always hold whole
 // records, and every entry written names a record that is there.
-TEST_F(CreateAreasTest, EveryFailureLeavesWholeRecordsAndMatchingEntries) {
+TEST_F(CreateAreasOnDiskTest, EveryFailureLeavesWholeRecordsAndMatchingEntries) {
     std::vector<Def> defs;
     for (int i = 0; i < 260; ++i) defs.push_back({"Area " + std::to_string(i), 0, 3, "P", ""});
     const Source s = MakeSource(defs);
     const Bytes oldDat(2 * area::kAreaRecordSize, 0x77);
     auto prepare = [&] {
-        WriteBoardFile("SOURCE.CFG", s.bytes);
-        WriteBoardFile("AREAS.DAT", oldDat);
-        WriteIndex("AREAS.IDX", {2, 1});
+        testing::WriteBytes("SOURCE.CFG", s.bytes);
+        testing::WriteBytes("AREAS.DAT", oldDat);
+        testing::WriteIndex("AREAS.IDX", {2, 1});
         faults.operations = 0;
     };
     prepare();
     RunOn(s.areaOffset);
     const long operations = faults.operations;
-    ASSERT_EQ(ReadIndex("AREAS.IDX").size(), 262u);
+    ASSERT_EQ(testing::ReadIndex("AREAS.IDX").size(), 262u);
     for (long failAt = 1; failAt <= 2 * operations; ++failAt) {
         const bool partial = failAt > operations;  // the second round moves half of each read and write
         SCOPED_TRACE("operation " + std::to_string(failAt - (partial ? operations : 0)) + " fails" +
@@ -315,12 +322,12 @@ TEST_F(CreateAreasTest, EveryFailureLeavesWholeRecordsAndMatchingEntries) {
         } catch (const files::FatalExit&) {
         }
         faults.Disarm();
-        const Bytes dat = disk.ReadFile("AREAS.DAT");
-        const Bytes idxBytes = disk.ReadFile("AREAS.IDX");
+        const Bytes dat = testing::ReadBytes("AREAS.DAT");
+        const Bytes idxBytes = testing::ReadBytes("AREAS.IDX");
         ASSERT_EQ(dat.size() % area::kAreaRecordSize, 0u);
         ASSERT_EQ(idxBytes.size() % 2, 0u);
         ASSERT_TRUE(std::equal(oldDat.begin(), oldDat.end(), dat.begin()));
-        const Entries idx = ReadIndex("AREAS.IDX");
+        const Entries idx = testing::ReadIndex("AREAS.IDX");
         ASSERT_GE(idx.size(), 2u);
         EXPECT_EQ(idx[0], 2);
         EXPECT_EQ(idx[1], 1);
@@ -332,6 +339,7 @@ TEST_F(CreateAreasTest, EveryFailureLeavesWholeRecordsAndMatchingEntries) {
         }
     }
 }
+
 
 TEST_F(CreateAreasTest, FailureInALaterBatchKeepsTheEarlierBatchWhole) {
     const std::size_t batch = kCreationBatchRecords;

@@ -12,6 +12,7 @@ namespace {
 using Entries = std::vector<std::uint16_t>;
 
 class IndexRebuildTest : public testing::SimulatedMaintTest {};
+class IndexRebuildOnDiskTest : public testing::MaintTest {};
 
 TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
     struct Case {
@@ -101,12 +102,13 @@ TEST_F(IndexRebuildTest, LargeIndexIsCopiedWhole) {
 // The N-th file operation fails, for every N until the rebuild completes:
 // AREAS.IDX is at every stop either the old index or the new one, whole.
 // Only a failed look-up of a name may make no difference (the name is then
-// taken to be there).
-TEST_F(IndexRebuildTest, EveryFailureLeavesAWholeIndexUnderItsName) {
+// taken to be there). On the real disk: there the board lock is a
+// descriptor of its own, whose close can fail.
+TEST_F(IndexRebuildOnDiskTest, EveryFailureLeavesAWholeIndexUnderItsName) {
     const Entries before{7, 8, 9}, after{7, 0, 0, 8, 9}, older{1};
     auto prepare = [&] {
-        WriteIndex("AREAS.IDX", before);
-        WriteIndex("AREAS.BAK", older);
+        testing::WriteIndex("AREAS.IDX", before);
+        testing::WriteIndex("AREAS.BAK", older);
         faults.operations = 0;
         faults.log.clear();
     };
@@ -141,16 +143,17 @@ TEST_F(IndexRebuildTest, EveryFailureLeavesAWholeIndexUnderItsName) {
         if (!fatal && !done) {
             EXPECT_EQ(op, testing::FileOp::kLockDirectory) << "refused without a fatal error";
             EXPECT_NE(BoxText(keys.shots.back()).find(files::BoardLockFailedText()), std::string::npos);
-            EXPECT_EQ(ReadIndex("AREAS.IDX"), before);
+            EXPECT_EQ(testing::ReadIndex("AREAS.IDX"), before);
         }
         faults.shouldFail = nullptr;
-        const Entries now = ReadIndex("AREAS.IDX");
+        const Entries now = testing::ReadIndex("AREAS.IDX");
         EXPECT_TRUE(now == before || now == after);
-        const Entries backup = ReadIndex("AREAS.BAK");
-        EXPECT_TRUE(!disk.Exists("AREAS.BAK") || backup == before || backup == older);
-        EXPECT_TRUE(testing::Temporaries(disk).empty());
+        const Entries backup = testing::ReadIndex("AREAS.BAK");
+        EXPECT_TRUE(!testing::Exists("AREAS.BAK") || backup == before || backup == older);
+        EXPECT_TRUE(testing::Temporaries().empty());
     }
 }
+
 
 TEST_F(IndexRebuildTest, FailureMessagesNameTheSpecFiles) {
     struct Case {

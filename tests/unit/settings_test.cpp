@@ -26,6 +26,8 @@ protected:
     }
 };
 
+class SettingsOnDisk : public testing::BasicAreaTest<platform::PosixFileSystem> {};
+
 TEST_F(Settings, FileNameIsFixed) { EXPECT_EQ(SettingsFileName(), "AREAFORG.SET"); }
 
 TEST_F(Settings, Defaults) {
@@ -115,14 +117,15 @@ TEST_F(Settings, FirstSaveCreatesOneRecord) {
 
 // Fails each operation of a save in turn: the settings file is always either
 // the old record or the new one, whole, and no temporary file stays behind.
-// Only what the save can pass over fails without a fatal error.
-TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
+// Only what the save can pass over fails without a fatal error. On the real
+// disk: there the board lock is a descriptor of its own, whose close can fail.
+TEST_F(SettingsOnDisk, FailedSaveLeavesTheOldFileWhole) {
     const Bytes oldBytes = Pattern(224, 1);
     const Bytes newBytes = Pattern(224, 2);
     AreaRecord updated;
     std::copy(newBytes.begin(), newBytes.end(), updated.Raw().begin());
 
-    WriteBoardFile("AREAFORG.SET", oldBytes);
+    testing::WriteBytes("AREAFORG.SET", oldBytes);
     faults.logging = true;
     ASSERT_TRUE(SaveSettings(files, updated));
     const std::vector<af::testing::FileOperation> operations = faults.log;
@@ -131,7 +134,7 @@ TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
     for (std::size_t n = 1; n <= operations.size(); ++n) {
         const af::testing::FileOperation& failing = operations[n - 1];
         SCOPED_TRACE("operation " + std::to_string(n) + " (" + af::testing::OpName(failing.op) + ")");
-        WriteBoardFile("AREAFORG.SET", oldBytes);
+        testing::WriteBytes("AREAFORG.SET", oldBytes);
         bool replaced = false;
         faults.Disarm();
         faults.FailAt(static_cast<long>(n));
@@ -159,10 +162,11 @@ TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
             EXPECT_EQ(keys.Empty(), failing.op == af::testing::FileOp::kLockDirectory) << "a box only for the lock";
             keys = platform::ScriptedKeys{};
         }
-        EXPECT_EQ(disk.ReadFile("AREAFORG.SET"), replaced || saved ? newBytes : oldBytes);
-        EXPECT_TRUE(af::testing::Temporaries(disk).empty());
+        EXPECT_EQ(testing::ReadBytes("AREAFORG.SET"), replaced || saved ? newBytes : oldBytes);
+        EXPECT_TRUE(af::testing::Temporaries().empty());
     }
 }
+
 
 TEST_F(Settings, SaveFailureTexts) {
     struct Case {
