@@ -77,4 +77,17 @@ bool FileConventions::FileExists(const std::string& name) {
     return IOSucceeded();
 }
 
+bool FileConventions::FileReadable(const std::string& name) {
+    if (name.empty()) return false;
+    platform::RecordFile probe(fs_, name);
+    probe.OpenForReading(128);
+    if (!IOSucceeded()) {
+        if (const std::optional<platform::NameClash> clash = fs_.TakeNameClash())
+            FatalError(NameClashMessage(*clash));
+        return false;
+    }
+    probe.Close();
+    return IOSucceeded();
+}
+
 }  // namespace af::files

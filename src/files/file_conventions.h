@@ -47,6 +47,9 @@ public:
     const FailureCauses& Causes() const { return causes_; }
     // True when the file can be opened and closed again and the name is not empty.
     bool FileExists(const std::string& name);
+    // As FileExists, for a file that is only read: one the user may read but
+    // not write counts.
+    bool FileReadable(const std::string& name);
 
 private:
     screen::Toolkit& tk_;

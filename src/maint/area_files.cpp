@@ -32,6 +32,11 @@ Presence Probe(files::FileConventions& files, const std::string& name) {
     return files.Fs().Exists(name) ? Presence::kUnusable : Presence::kMissing;
 }
 
+Presence ProbeForReading(files::FileConventions& files, const std::string& name) {
+    if (files.FileReadable(name)) return Presence::kUsable;
+    return files.Fs().Exists(name) ? Presence::kUnusable : Presence::kMissing;
+}
+
 std::string FileNotice(std::string_view fileName, std::string_view text) {
     std::string notice(fileName);
     notice += ' ';
@@ -56,6 +61,11 @@ void OpenAreaFile(files::FileConventions& files, platform::RecordFile& file) {
     files.Check(files::OpenFailureText(), file.Name());
 }
 
+void OpenAreaFileForReading(files::FileConventions& files, platform::RecordFile& file) {
+    file.OpenForReading(area::kAreaRecordSize);
+    files.Check(files::OpenFailureText(), file.Name());
+}
+
 void CloseAreaFile(files::FileConventions& files, platform::RecordFile& file) {
     file.Close();
     files.Check(files::CloseFailureText(), AreaFileName());
@@ -68,6 +78,11 @@ void CreateAreaIndex(files::FileConventions& files, platform::RecordFile& file) 
 
 void OpenAreaIndex(files::FileConventions& files, platform::RecordFile& file) {
     file.OpenExisting(kIndexEntrySize);
+    files.Check(files::OpenFailureText(), file.Name());
+}
+
+void OpenAreaIndexForReading(files::FileConventions& files, platform::RecordFile& file) {
+    file.OpenForReading(kIndexEntrySize);
     files.Check(files::OpenFailureText(), file.Name());
 }
 

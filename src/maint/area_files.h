@@ -35,6 +35,10 @@ void CloseAreaFile(files::FileConventions& files, platform::RecordFile& file);
 void CreateAreaIndex(files::FileConventions& files, platform::RecordFile& file);
 void OpenAreaIndex(files::FileConventions& files, platform::RecordFile& file);
 void CloseAreaIndex(files::FileConventions& files, platform::RecordFile& file);
+// For what only reads the board (the area list, the board check): a file
+// the user may read but not write is opened for reading alone.
+void OpenAreaFileForReading(files::FileConventions& files, platform::RecordFile& file);
+void OpenAreaIndexForReading(files::FileConventions& files, platform::RecordFile& file);
 
 // Size of an open file in whole records; failure fatal with the size-failure
 // text and the handle's name.
@@ -56,6 +60,8 @@ bool RefuseAreaIndexBeyondLimit(screen::Toolkit& tk, std::uint64_t entries);
 // opened must never be created anew, which would destroy it.
 enum class Presence { kMissing, kUsable, kUnusable };
 Presence Probe(files::FileConventions& files, const std::string& name);
+// As Probe, for a file that is only read.
+Presence ProbeForReading(files::FileConventions& files, const std::string& name);
 
 // True when both files exist (perhaps just created empty). False, after a
 // box that says why, when the caller must do nothing: the AreaFile stands

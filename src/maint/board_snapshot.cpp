@@ -43,14 +43,14 @@ void ReadRecords(files::FileConventions& files, platform::RecordFile& file, std:
 bool ReadImage(files::FileConventions& files, const std::string& name, FileImage& image,
                AreaFields* fields = nullptr) {
     image.name = name;
-    if (!files.FileExists(name)) {
+    if (!files.FileReadable(name)) {
         if (!files.Fs().Exists(name)) return true;
         files.Tk().Beep();
         files.Tk().MessageBox(FileNotice(name, texts::CannotOpenExisting()));
         return false;
     }
     platform::RecordFile file(files.Fs(), name);
-    file.OpenExisting(1);
+    file.OpenForReading(1);
     files.Check(files::OpenFailureText(), name);
     image.present = true;
     image.size = RecordCount(files, file);

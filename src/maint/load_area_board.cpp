@@ -19,7 +19,7 @@ constexpr std::uint64_t kChunkBytes = 128 * 1024;
 
 // False after a box when the file is there but cannot be used.
 bool Usable(files::FileConventions& files, const std::string& name, bool& present) {
-    const Presence presence = Probe(files, name);
+    const Presence presence = ProbeForReading(files, name);
     present = presence == Presence::kUsable;
     if (presence != Presence::kUnusable) return true;
     files.Tk().Beep();
@@ -70,7 +70,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
     if (indexPresent) {
         platform::RecordFile index(files.Fs());
         BindAreaIndex(index);
-        OpenAreaIndex(files, index);
+        OpenAreaIndexForReading(files, index);
         const std::uint64_t count = RecordCount(files, index);
         if (count > kMaxRecords) {
             CloseAreaIndex(files, index);
@@ -87,7 +87,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
     if (areaFilePresent) {
         platform::RecordFile areaFile(files.Fs());
         BindAreaFile(areaFile);
-        OpenAreaFile(files, areaFile);
+        OpenAreaFileForReading(files, areaFile);
         const std::uint64_t count = RecordCount(files, areaFile);
         if (count > kMaxRecords) {
             CloseAreaFile(files, areaFile);

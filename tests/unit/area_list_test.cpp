@@ -108,6 +108,21 @@ TEST_F(AreaListTest, LinesDetailsFlagsAndTheScreenGivenBack) {
     EXPECT_EQ(Beeps(), 0);
 }
 
+// The list only reads: a board the user may read but not write is shown.
+TEST_F(AreaListTest, ABoardThatMayOnlyBeReadIsShown) {
+    Board({1, 2}, {kFido, kLocal});
+    testing::DiskState state = disk.CurrentState();
+    for (const char* name : {"AREAS.IDX", "AREAS.DAT"}) state.files[name].mode = 0444;
+    disk.Restart(state);
+    Esc();
+    Open();
+    ASSERT_EQ(keys.shots.size(), 1u);
+    const Shot& s = ShotAt(0);
+    EXPECT_EQ(Line(s, 2), "     1     1  FidoNet Sysop Chat     C:\\JAM\\FIDO\\SYSOPCHT     Echomail      3 ");
+    EXPECT_EQ(Line(s, 3), "     2     2  Local C Programming    C:\\JAM\\LOCAL\\C_PROG      Local        12 ");
+    EXPECT_EQ(Beeps(), 0);
+}
+
 TEST_F(AreaListTest, TheCurrentLineMovesAndItsDetailsFollow) {
     Board({1, 0, 5, 2, 3}, {kFido, kLocal, kFidoAgain});
     for (int i = 0; i < 5; ++i) Scan(scan::kDown);
