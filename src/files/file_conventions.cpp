@@ -64,23 +64,15 @@ void FileConventions::Check(std::string_view failureText, std::string_view fileN
     FatalError(message);
 }
 
-bool FileConventions::FileExists(const std::string& name) {
-    if (name.empty()) return false;
-    platform::RecordFile probe(fs_, name);
-    probe.OpenExisting(128);
-    if (!IOSucceeded()) {
-        if (const std::optional<platform::NameClash> clash = fs_.TakeNameClash())
-            FatalError(NameClashMessage(*clash));
-        return false;
-    }
-    probe.Close();
-    return IOSucceeded();
-}
+bool FileConventions::FileExists(const std::string& name) { return CanOpen(name, false); }
 
-bool FileConventions::FileReadable(const std::string& name) {
+bool FileConventions::FileReadable(const std::string& name) { return CanOpen(name, true); }
+
+bool FileConventions::CanOpen(const std::string& name, bool forReadingOnly) {
     if (name.empty()) return false;
     platform::RecordFile probe(fs_, name);
-    probe.OpenForReading(128);
+    if (forReadingOnly) probe.OpenForReading(128);
+    else probe.OpenExisting(128);
     if (!IOSucceeded()) {
         if (const std::optional<platform::NameClash> clash = fs_.TakeNameClash())
             FatalError(NameClashMessage(*clash));

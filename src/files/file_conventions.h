@@ -52,6 +52,10 @@ public:
     bool FileReadable(const std::string& name);
 
 private:
+    // Whether the file can be opened (for reading alone, or for reading and
+    // writing) and closed again; a name matching two files is fatal.
+    bool CanOpen(const std::string& name, bool forReadingOnly);
+
     screen::Toolkit& tk_;
     platform::FileServices& fs_;
     FailureCauses causes_;

@@ -25,16 +25,19 @@ void FlushNameOf(files::FileConventions& files, const std::string& name) {
     files.Check(files::WriteFailureText(), name);
 }
 
-}  // namespace
-
-Presence Probe(files::FileConventions& files, const std::string& name) {
-    if (files.FileExists(name)) return Presence::kUsable;
+// What a probe that could not open the file says of it.
+Presence Unopened(files::FileConventions& files, const std::string& name) {
     return files.Fs().Exists(name) ? Presence::kUnusable : Presence::kMissing;
 }
 
+}  // namespace
+
+Presence Probe(files::FileConventions& files, const std::string& name) {
+    return files.FileExists(name) ? Presence::kUsable : Unopened(files, name);
+}
+
 Presence ProbeForReading(files::FileConventions& files, const std::string& name) {
-    if (files.FileReadable(name)) return Presence::kUsable;
-    return files.Fs().Exists(name) ? Presence::kUnusable : Presence::kMissing;
+    return files.FileReadable(name) ? Presence::kUsable : Unopened(files, name);
 }
 
 std::string FileNotice(std::string_view fileName, std::string_view text) {
