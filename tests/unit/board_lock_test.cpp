@@ -113,11 +113,7 @@ std::vector<BoardPath> ChangingPaths() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, BoardLockPaths, ::testing::ValuesIn(ChangingPaths()),
-                         [](const ::testing::TestParamInfo<BoardPath>& param) {
-                             std::string n;
-                             for (char c : param.param.name) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return n;
-                         });
+                         [](const ::testing::TestParamInfo<BoardPath>& param) { return TestNameOf(param.param.name); });
 
 }  // namespace
 }  // namespace af::testing

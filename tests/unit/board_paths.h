@@ -3,6 +3,7 @@
 // them, and how that path changes the board.
 #pragma once
 
+#include <cctype>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -122,6 +123,27 @@ inline std::vector<BoardPath> FileTouchingPaths() {
         {"area list", {}, list, Update::kReplace},
         {"area list on a new board", {true, false, 40, 3}, list, Update::kReplace},
     };
+}
+
+// The paths that replace files, once more where the board's directory takes
+// no new file and they write the files where they stand.
+inline std::vector<BoardPath> InPlacePaths() {
+    std::vector<BoardPath> paths;
+    for (const BoardPath& p : FileTouchingPaths())
+        if (p.name == "settings save" || p.name == "insertion" || p.name == "removal") {
+            BoardPath fixed = p;
+            fixed.name += " where no file can be made";
+            fixed.fixedNames = true;
+            paths.push_back(fixed);
+        }
+    return paths;
+}
+
+// A test name made of a path's name: letters and digits kept, the rest '_'.
+inline std::string TestNameOf(const std::string& name) {
+    std::string n;
+    for (char c : name) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return n;
 }
 
 }  // namespace af::testing

@@ -126,23 +126,13 @@ std::vector<BoardPath> CrashPaths() {
             paths.push_back(big);
         }
     // Where the board's directory takes no new file, the files written where they stand.
-    for (const BoardPath& p : FileTouchingPaths())
-        if (p.name == "settings save" || p.name == "insertion" || p.name == "removal") {
-            BoardPath fixed = p;
-            fixed.name += " where no file can be made";
-            fixed.fixedNames = true;
-            paths.push_back(fixed);
-        }
+    const std::vector<BoardPath> inPlace = InPlacePaths();
+    paths.insert(paths.end(), inPlace.begin(), inPlace.end());
     return paths;
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, CrashPoints, ::testing::ValuesIn(CrashPaths()),
-                         [](const ::testing::TestParamInfo<BoardPath>& param) {
-                             std::string n;
-                             for (char c : param.param.name)
-                                 n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return n;
-                         });
+                         [](const ::testing::TestParamInfo<BoardPath>& param) { return TestNameOf(param.param.name); });
 
 }  // namespace
 }  // namespace af::testing

@@ -251,22 +251,13 @@ TEST_P(FaultInjection, EveryFailurePointLeavesEveryFileWhole) {
 // directory takes no new file and they write the files where they stand.
 std::vector<BoardPath> FaultPaths() {
     std::vector<BoardPath> paths = FileTouchingPaths();
-    for (const BoardPath& p : FileTouchingPaths())
-        if (p.name == "settings save" || p.name == "insertion" || p.name == "removal") {
-            BoardPath fixed = p;
-            fixed.name += " where no file can be made";
-            fixed.fixedNames = true;
-            paths.push_back(fixed);
-        }
+    const std::vector<BoardPath> inPlace = InPlacePaths();
+    paths.insert(paths.end(), inPlace.begin(), inPlace.end());
     return paths;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FaultInjection, ::testing::ValuesIn(FaultPaths()),
-                         [](const ::testing::TestParamInfo<BoardPath>& param) {
-                             std::string n;
-                             for (char c : param.param.name) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return n;
-                         });
+                         [](const ::testing::TestParamInfo<BoardPath>& param) { return TestNameOf(param.param.name); });
 
 }  // namespace
 }  // namespace af::testing

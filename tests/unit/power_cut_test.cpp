@@ -273,11 +273,7 @@ std::vector<Protocol> Protocols() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PowerCuts, ::testing::ValuesIn(Protocols()),
-                         [](const ::testing::TestParamInfo<Protocol>& param) {
-                             std::string n;
-                             for (char c : param.param.Name()) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return n;
-                         });
+                         [](const ::testing::TestParamInfo<Protocol>& param) { return TestNameOf(param.param.Name()); });
 
 // Creation in batches of a few records, called as the F10 of the menu
 // calls it: every moment of many batches, each taking the room for the
