@@ -14,7 +14,7 @@
 namespace af::frame {
 
 // The list goes out in blocks of about this size, one buffer reused.
-inline constexpr std::size_t kListBlockBytes = 256 * 1024;
+inline constexpr std::size_t kListBlockBytes = 64 * 1024;
 
 // Appends the lines of a list to one buffer, which the caller writes out in
 // large blocks: a full board is printed without a string per position.

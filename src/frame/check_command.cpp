@@ -10,7 +10,11 @@ namespace af::frame {
 
 int CheckCommand(CommandSession& session) {
     std::optional<maint::BoardSnapshot> board;
-    const bool ran = session.Run([&] { board = maint::ReadBoardSnapshot(session.Files(), maint::SnapshotScope::kAllFiles); });
+    // Made in place: a snapshot is moved, never assigned.
+    const bool ran = session.Run([&] {
+        if (auto read = maint::ReadBoardSnapshot(session.Files(), maint::SnapshotScope::kAllFiles))
+            board.emplace(std::move(*read));
+    });
     if (!ran || !board) {
         session.Report(false);
         return kBoardUnreadable;

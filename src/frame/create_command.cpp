@@ -65,14 +65,16 @@ bool Create(CommandSession& session, const CreateOptions& options, maint::Creati
 // The positions the run added, as the area list shows them: the last ones.
 void ListAdded(CommandSession& session, std::uint64_t made) {
     std::optional<maint::AreaBoard> board;
-    if (!session.Run([&] { board = maint::LoadAreaBoard(session.Files()); }) || !board) return;
+    const bool ran = session.Run([&] {
+        if (auto loaded = maint::LoadAreaBoard(session.Files())) board.emplace(std::move(*loaded));
+    });
+    if (!ran || !board) return;
     ListPrinter printer;
     OutputBlock block(session.Out(), kListBlockBytes);
     printer.HeaderLine(block);
     for (std::uint64_t p = board->Positions() - std::min<std::uint64_t>(made, board->Positions()) + 1;
          p <= board->Positions(); ++p) {
         printer.TextLine(block, board->Line(static_cast<std::uint32_t>(p)));
-        block.WriteOutIfFull();
     }
 }
 

@@ -11,7 +11,10 @@ namespace af::frame {
 
 int ListCommand(CommandSession& session, bool json) {
     std::optional<maint::AreaBoard> board;
-    const bool ran = session.Run([&] { board = maint::LoadAreaBoard(session.Files()); });
+    // Made in place: a board is moved, never assigned.
+    const bool ran = session.Run([&] {
+        if (auto loaded = maint::LoadAreaBoard(session.Files())) board.emplace(std::move(*loaded));
+    });
     if (!ran || !board) {
         session.Report(false);
         return kCommandNotDone;
@@ -23,14 +26,12 @@ int ListCommand(CommandSession& session, bool json) {
         for (std::uint32_t p = 1; p <= board->Positions(); ++p) {
             block.Append(p > 1 ? ",\n  " : "\n  ");
             printer.JsonObject(block, board->Line(p));
-            block.WriteOutIfFull();
         }
         block.Append(board->Positions() > 0 ? "\n]}\n" : "]}\n");
     } else {
         printer.HeaderLine(block);
         for (std::uint32_t p = 1; p <= board->Positions(); ++p) {
             printer.TextLine(block, board->Line(p));
-            block.WriteOutIfFull();
         }
     }
     block.WriteOut();

@@ -8,8 +8,13 @@ namespace af::frame {
 OutputBlock::OutputBlock(std::ostream& out, std::size_t blockBytes) : out_(out), blockBytes_(blockBytes) {}
 
 char* OutputBlock::Room(std::size_t n) {
-    if (bytes_.size() - used_ < n) bytes_.resize(std::max({used_ + n, 2 * bytes_.size(), blockBytes_ + n}));
-    return bytes_.data() + used_;
+    if (room_ - used_ >= n) return bytes_.get() + used_;
+    WriteOut();
+    if (room_ < n) {
+        room_ = std::max(blockBytes_, n);
+        bytes_ = std::make_unique_for_overwrite<char[]>(room_);
+    }
+    return bytes_.get();
 }
 
 void OutputBlock::Append(std::string_view text) {
@@ -20,7 +25,7 @@ void OutputBlock::Append(std::string_view text) {
 
 void OutputBlock::WriteOut() {
     if (used_ == 0) return;
-    out_.write(bytes_.data(), static_cast<std::streamsize>(used_));
+    out_.write(bytes_.get(), static_cast<std::streamsize>(used_));
     used_ = 0;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,22 +17,20 @@ public:
     OutputBlock& operator=(const OutputBlock&) = delete;
     ~OutputBlock() { WriteOut(); }
 
-    // Room for `n` more bytes at the pointer; Advance to the end of what
-    // was written there.
+    // Room for `n` more bytes at the pointer, after sending what the block
+    // holds if it has less; Advance to the end of what was written there.
     char* Room(std::size_t n);
-    void Advance(char* end) { used_ = static_cast<std::size_t>(end - bytes_.data()); }
+    void Advance(char* end) { used_ = static_cast<std::size_t>(end - bytes_.get()); }
     void Append(std::string_view text);
-    // Sends what the block holds once a block is full, or at once.
-    void WriteOutIfFull() {
-        if (used_ >= blockBytes_) WriteOut();
-    }
+    // Sends what the block holds.
     void WriteOut();
 
 private:
     std::ostream& out_;
     std::size_t blockBytes_;
-    std::string bytes_;  // its size is the room; used_ of it is written
-    std::size_t used_ = 0;
+    // Made once, at the first Room, and written before it is read.
+    std::unique_ptr<char[]> bytes_;
+    std::size_t room_ = 0, used_ = 0;
 };
 
 }  // namespace af::frame

@@ -19,15 +19,20 @@ LineMark MarkOf(const PendingChange& change, std::uint32_t position, std::uint32
     return LineMark::kNone;
 }
 
-AreaBoard::AreaBoard(std::vector<std::uint16_t> entries, const std::vector<std::uint8_t>& records)
-    : AreaBoard(std::move(entries), [&] {
+AreaBoard::AreaBoard(const std::vector<std::uint16_t>& entries, const std::vector<std::uint8_t>& records)
+    : entries_(entries), records_([&] {
           AreaFields fields;
           fields.AddAll(records.data(), records.size() / area::kAreaRecordSize);
           return fields;
-      }()) {}
+      }()),
+      recordCount_(records_.Count()), sharedWith_(records_.Memory()), sharers_(records_.Memory()) {
+    FindSharedPaths();
+}
 
-AreaBoard::AreaBoard(std::vector<std::uint16_t> entries, AreaFields records)
-    : entries_(std::move(entries)), records_(std::move(records)), recordCount_(records_.Count()) {
+AreaBoard::AreaBoard(std::vector<std::uint16_t> entries, std::unique_ptr<platform::LargePageArena> memory,
+                     AreaFields records)
+    : memory_(std::move(memory)), entries_(std::move(entries)), records_(std::move(records)),
+      recordCount_(records_.Count()), sharedWith_(records_.Memory()), sharers_(records_.Memory()) {
     FindSharedPaths();
 }
 
@@ -36,8 +41,8 @@ void AreaBoard::FindSharedPaths() {
     sharers_.assign(recordCount_ + 1, 0);
     // The areas are the records the index names; a record named twice is
     // still one area. Each is taken at its first position.
-    std::vector<std::uint32_t> firstPosition(recordCount_ + 1, 0);
-    std::vector<std::uint16_t> areas;  // in the order of their first positions
+    std::pmr::vector<std::uint32_t> firstPosition(recordCount_ + 1, 0, records_.Memory());
+    std::pmr::vector<std::uint16_t> areas(records_.Memory());  // in the order of their first positions
     areas.reserve(recordCount_);
     for (std::uint32_t k = 0; k < entries_.size(); ++k) {
         const std::uint16_t r = entries_[k];
@@ -47,7 +52,7 @@ void AreaBoard::FindSharedPaths() {
     }
     // Each first area of a path counts the others and notes the second
     // (in sharedWith_, until it is turned into the second's position).
-    const std::vector<std::uint16_t> first = records_.FirstWithPath(areas);
+    const std::pmr::vector<std::uint16_t> first = records_.FirstWithPath(areas);
     for (std::size_t a = 0; a < areas.size(); ++a)
         if (first[a] != areas[a] && sharers_[first[a]]++ == 0) sharedWith_[first[a]] = areas[a];
     for (std::size_t a = 0; a < areas.size(); ++a) {

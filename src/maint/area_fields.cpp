@@ -62,6 +62,7 @@ constexpr std::size_t kMostTexts = area::kNameCapacity + area::kJamBaseCapacity;
 }  // namespace
 
 void AreaFields::Add(const std::uint8_t* record) {
+    static_assert(sizeof(Fields) + kMostTexts <= kMostBytesPerRecord);
     const std::string_view name =
         kept_ == Texts::kPathOnly ? std::string_view() : StoredText(record, area::offset::kName, area::kNameCapacity);
     const std::string_view jamBase = StoredText(record, area::offset::kJAMbase, area::kJamBaseCapacity);
@@ -90,7 +91,9 @@ void AreaFields::Add(const std::uint8_t* record) {
 void AreaFields::MakeRoom() { Grow(std::max(2 * textsRoom_, textsUsed_ + 64 * kMostTexts)); }
 
 void AreaFields::Grow(std::size_t room) {
-    std::unique_ptr<char[]> texts(new char[room]);
+    std::pmr::memory_resource* const memory = texts_.get_deleter().memory;
+    std::unique_ptr<char[], TextsDeleter> texts(static_cast<char*>(memory->allocate(room, 1)),
+                                                TextsDeleter{memory, room});
     if (textsUsed_ > 0) std::memcpy(texts.get(), texts_.get(), textsUsed_);
     texts_ = std::move(texts);
     textsRoom_ = room;
@@ -107,8 +110,8 @@ void AreaFields::Reserve(std::size_t records) {
     if (textsUsed_ + records * kMostTexts > textsRoom_) Grow(textsUsed_ + records * kMostTexts);
 }
 
-std::vector<std::uint16_t> AreaFields::FirstWithPath(const std::vector<std::uint16_t>& records) const {
-    std::vector<std::uint16_t> first(records.size());
+std::pmr::vector<std::uint16_t> AreaFields::FirstWithPath(std::span<const std::uint16_t> records) const {
+    std::pmr::vector<std::uint16_t> first(records.size(), Memory());
     // Open addressing, at most half full. A slot holds the top half of the
     // path's hash beside the first record of the path (record numbers fit
     // 16 bits and start at 1; 0 is a free slot): most other paths are passed
@@ -117,7 +120,7 @@ std::vector<std::uint16_t> AreaFields::FirstWithPath(const std::vector<std::uint
     std::size_t slots = 16;
     while (slots < 2 * records.size()) slots *= 2;
     const std::size_t mask = slots - 1;
-    std::vector<std::uint32_t> table(slots, 0);
+    std::pmr::vector<std::uint32_t> table(slots, 0, Memory());
     // The slots are wanted in no order: each is fetched a few records ahead.
     constexpr std::size_t kAhead = 32;
     for (std::size_t k = 0; k < records.size(); ++k) {

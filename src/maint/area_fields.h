@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +19,16 @@ class AreaFields {
 public:
     // Which texts are kept: the board check looks at the paths alone.
     enum class Texts { kNameAndPath, kPathOnly };
-    explicit AreaFields(Texts kept = Texts::kNameAndPath) : kept_(kept) {}
+    explicit AreaFields(Texts kept = Texts::kNameAndPath,
+                        std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : kept_(kept), fields_(memory), texts_(nullptr, TextsDeleter{memory, 0}) {}
+    // Moved, the fields keep their memory; assigned, they would be copied
+    // into the memory of the fields assigned to, so they are not.
+    AreaFields(AreaFields&&) = default;
+    AreaFields& operator=(AreaFields&&) = delete;
+
+    // What a record's fields and texts take at most.
+    static constexpr std::size_t kMostBytesPerRecord = 16 + 100;
 
     // One whole 224-byte record, as the next record number.
     void Add(const std::uint8_t* record);
@@ -43,7 +54,10 @@ public:
     // For each of `records` (distinct, none without a JAMbase), the first of
     // them with its path, found through a hash table: itself when no record
     // before it has the path.
-    std::vector<std::uint16_t> FirstWithPath(const std::vector<std::uint16_t>& records) const;
+    // Its memory comes from where the fields' does.
+    std::pmr::vector<std::uint16_t> FirstWithPath(std::span<const std::uint16_t> records) const;
+
+    std::pmr::memory_resource* Memory() const { return fields_.get_allocator().resource(); }
 
 private:
     struct Fields {
@@ -53,7 +67,7 @@ private:
         std::uint8_t type, nameLength, jamBaseLength;
     };
     Texts kept_;
-    std::vector<Fields> fields_;
+    std::pmr::vector<Fields> fields_;
     // Room for at least one more record's texts at their longest.
     void MakeRoom();
     void Grow(std::size_t room);
@@ -61,7 +75,12 @@ private:
     // The names and paths back to back; only what was written of the room
     // is ever touched, so a room made for a full board costs little more
     // than the texts it holds.
-    std::unique_ptr<char[]> texts_;
+    struct TextsDeleter {
+        std::pmr::memory_resource* memory;
+        std::size_t bytes;
+        void operator()(char* texts) const { memory->deallocate(texts, bytes, 1); }
+    };
+    std::unique_ptr<char[], TextsDeleter> texts_;
     std::size_t textsUsed_ = 0, textsRoom_ = 0;
 };
 

@@ -62,10 +62,12 @@ private:
     // Positions past the end; and for the index itself, the records it
     // names never or more than once, and areas made twice. Counts in arrays
     // and paths in a hash table: a full board is checked in one pass.
-    void Index(const std::string& name, const std::vector<std::uint16_t>& entries, bool isIndex) {
+    void Index(const std::string& name, const std::pmr::vector<std::uint16_t>& entries, bool isIndex) {
+        std::pmr::memory_resource* const memory = board_.Memory();
         const std::uint64_t records =
-            std::min<std::uint64_t>(board_.Records(), board_.areas.Count());
-        std::vector<std::uint32_t> firstAt(isIndex ? records + 1 : 0, 0), namings(isIndex ? records + 1 : 0, 0);
+            std::min<std::uint64_t>(board_.Records(), board_.areas->Count());
+        std::pmr::vector<std::uint32_t> firstAt(isIndex ? records + 1 : 0, 0, memory),
+            namings(isIndex ? records + 1 : 0, 0, memory);
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const std::uint16_t r = entries[k];
             if (r == 0) continue;
@@ -97,19 +99,19 @@ private:
             Say(board_.areaFile.name, Fill(texts::CheckNamedTwice(), {Number(r), Positions(positions)}));
         // Areas with one path, each at the first position naming it; the
         // groups in the order of their first positions.
-        const AreaFields& areas = board_.areas;
-        std::vector<std::uint16_t> withPath;
+        const AreaFields& areas = *board_.areas;
+        std::pmr::vector<std::uint16_t> withPath(memory);
         for (std::uint64_t r = 1; r <= records; ++r)
             if (namings[r] != 0 && !areas.JamBase(static_cast<std::uint32_t>(r)).empty())
                 withPath.push_back(static_cast<std::uint16_t>(r));
-        const std::vector<std::uint16_t> first = areas.FirstWithPath(withPath);
+        const std::pmr::vector<std::uint16_t> first = areas.FirstWithPath(withPath);
         // Positions only for the paths of more than one area, gathered under
         // the first area of each.
-        std::vector<std::uint16_t> others(records + 1, 0);
+        std::pmr::vector<std::uint16_t> others(records + 1, 0, memory);
         for (std::size_t k = 0; k < withPath.size(); ++k)
             if (first[k] != withPath[k]) ++others[first[k]];
         constexpr std::uint32_t kAlone = UINT32_MAX;
-        std::vector<std::uint32_t> sharedGroup(records + 1, kAlone);
+        std::pmr::vector<std::uint32_t> sharedGroup(records + 1, kAlone, memory);
         std::vector<std::vector<std::uint32_t>> twice;
         for (std::size_t k = 0; k < withPath.size(); ++k) {
             const std::uint16_t f = first[k];

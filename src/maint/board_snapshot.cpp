@@ -18,14 +18,21 @@ constexpr std::uint64_t kMostBytes = (kMaxRecords + 1) * area::kAreaRecordSize;
 // straight into the image or the chunk.
 constexpr std::size_t kChunkBytes = 128 * 1024;
 
-std::vector<std::uint16_t> WordsOf(const FileImage& file) {
-    std::vector<std::uint16_t> words(file.bytes.size() / kIndexEntrySize);
+std::pmr::vector<std::uint16_t> WordsOf(const FileImage& file, std::pmr::memory_resource* memory) {
+    std::pmr::vector<std::uint16_t> words(file.bytes.size() / kIndexEntrySize, memory);
     for (std::size_t k = 0; k < words.size(); ++k) words[k] = platform::LittleWord(file.bytes.data() + 2 * k);
     return words;
 }
 
-// `count` whole records through one buffer of a few of them.
-void ReadRecords(files::FileConventions& files, platform::RecordFile& file, std::size_t count, AreaFields& fields) {
+// What a check takes for each record: its path at its longest, and its
+// share of the tables.
+constexpr std::size_t kMostBytesPerRecord = AreaFields::kMostBytesPerRecord + 32;
+
+// `count` whole records through one buffer of a few of them, into the
+// board's paths, in memory made for them.
+void ReadRecords(files::FileConventions& files, platform::RecordFile& file, std::size_t count, BoardSnapshot& board) {
+    board.memory = std::make_unique<platform::LargePageArena>(count * kMostBytesPerRecord);
+    AreaFields& fields = board.areas.emplace(AreaFields::Texts::kPathOnly, board.memory.get());
     constexpr std::size_t kChunkRecords = kChunkBytes / area::kAreaRecordSize;
     std::vector<std::uint8_t> chunk(kChunkRecords * area::kAreaRecordSize);
     fields.Reserve(count);
@@ -39,9 +46,9 @@ void ReadRecords(files::FileConventions& files, platform::RecordFile& file, std:
 }
 
 // False after a box when the file is there but cannot be opened. With
-// `fields`, the file's whole records go there rather than into the image.
+// `areasOf`, the file's whole records go to its areas rather than into the image.
 bool ReadImage(files::FileConventions& files, const std::string& name, FileImage& image,
-               AreaFields* fields = nullptr) {
+               BoardSnapshot* areasOf = nullptr) {
     image.name = name;
     if (!files.FileReadable(name)) {
         if (!files.Fs().Exists(name)) return true;
@@ -55,8 +62,8 @@ bool ReadImage(files::FileConventions& files, const std::string& name, FileImage
     image.present = true;
     image.size = RecordCount(files, file);
     const auto wanted = static_cast<std::size_t>(std::min(image.size, kMostBytes));
-    if (fields) {
-        ReadRecords(files, file, wanted / area::kAreaRecordSize, *fields);
+    if (areasOf) {
+        ReadRecords(files, file, wanted / area::kAreaRecordSize, *areasOf);
         file.Close();
         files.Check(files::CloseFailureText(), name);
         return true;
@@ -75,14 +82,15 @@ bool ReadImage(files::FileConventions& files, const std::string& name, FileImage
 
 }  // namespace
 
-std::vector<std::uint16_t> BoardSnapshot::Entries() const { return WordsOf(areaIndex); }
-std::vector<std::uint16_t> BoardSnapshot::BackupEntries() const { return WordsOf(backup); }
+std::pmr::vector<std::uint16_t> BoardSnapshot::Entries() const { return WordsOf(areaIndex, Memory()); }
+std::pmr::vector<std::uint16_t> BoardSnapshot::BackupEntries() const { return WordsOf(backup, Memory()); }
 std::uint64_t BoardSnapshot::Records() const { return areaFile.size / area::kAreaRecordSize; }
 
 std::optional<BoardSnapshot> ReadBoardSnapshot(files::FileConventions& files, SnapshotScope scope) {
     BoardSnapshot board;
-    if (!ReadImage(files, AreaFileName(), board.areaFile, &board.areas) || !ReadImage(files, AreaIndexName(), board.areaIndex))
+    if (!ReadImage(files, AreaFileName(), board.areaFile, &board) || !ReadImage(files, AreaIndexName(), board.areaIndex))
         return std::nullopt;
+    if (!board.areas) board.areas.emplace(AreaFields::Texts::kPathOnly);
     if (scope == SnapshotScope::kAllFiles &&
         (!ReadImage(files, AreaIndexBackupName(), board.backup) ||
          !ReadImage(files, area::SettingsFileName(), board.settings)))

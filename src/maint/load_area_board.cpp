@@ -17,6 +17,10 @@ namespace {
 // stay in the processor's cache while its records are taken apart.
 constexpr std::uint64_t kChunkBytes = 128 * 1024;
 
+// What the list takes for each record: its fields and texts at their
+// longest, and its share of the tables that find the shared paths.
+constexpr std::size_t kMostBytesPerRecord = AreaFields::kMostBytesPerRecord + 24;
+
 // False after a box when the file is there but cannot be used.
 bool Usable(files::FileConventions& files, const std::string& name, bool& present) {
     const Presence presence = ProbeForReading(files, name);
@@ -27,24 +31,23 @@ bool Usable(files::FileConventions& files, const std::string& name, bool& presen
     return false;
 }
 
-// The file's `count` whole records of `recordSize` bytes, in one pass.
-std::vector<std::uint8_t> ReadWhole(files::FileConventions& files, platform::RecordFile& file,
-                                    std::uint64_t count, std::size_t recordSize) {
-    std::vector<std::uint8_t> bytes(count * recordSize);
-    const std::uint64_t chunk = kChunkBytes / recordSize;
-    for (std::uint64_t done = 0; done < count;) {
-        const std::uint64_t k = std::min(chunk, count - done);
-        file.Read(bytes.data() + done * recordSize, k);
+// The index's `count` entries, read straight into them in one pass.
+void ReadEntries(files::FileConventions& files, platform::RecordFile& file, std::vector<std::uint16_t>& entries) {
+    auto* const bytes = reinterpret_cast<std::uint8_t*>(entries.data());
+    const std::uint64_t chunk = kChunkBytes / kIndexEntrySize;
+    for (std::uint64_t done = 0; done < entries.size();) {
+        const std::uint64_t k = std::min<std::uint64_t>(chunk, entries.size() - done);
+        file.Read(bytes + done * kIndexEntrySize, k);
         files.Check(files::ReadFailureText(), file.Name());
         done += k;
     }
-    return bytes;
+    // Each entry's two bytes are read before the entry is written over them.
+    for (std::size_t k = 0; k < entries.size(); ++k) entries[k] = platform::LittleWord(bytes + kIndexEntrySize * k);
 }
 
 // The file's `count` whole records, through one buffer of a few records:
 // each record leaves only the fields the list shows.
-AreaFields ReadFields(files::FileConventions& files, platform::RecordFile& file, std::uint64_t count) {
-    AreaFields fields;
+void ReadFields(files::FileConventions& files, platform::RecordFile& file, std::uint64_t count, AreaFields& fields) {
     fields.Reserve(count);
     const std::uint64_t chunk = kChunkBytes / area::kAreaRecordSize;
     std::vector<std::uint8_t> bytes(chunk * area::kAreaRecordSize);
@@ -55,7 +58,6 @@ AreaFields ReadFields(files::FileConventions& files, platform::RecordFile& file,
         fields.AddAll(bytes.data(), k);
         done += k;
     }
-    return fields;
 }
 
 }  // namespace
@@ -77,13 +79,13 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
             RefuseAreaIndexBeyondLimit(tk, count);
             return std::nullopt;
         }
-        const std::vector<std::uint8_t> bytes = ReadWhole(files, index, count, kIndexEntrySize);
-        CloseAreaIndex(files, index);
         entries.resize(count);
-        for (std::size_t k = 0; k < entries.size(); ++k) entries[k] = platform::LittleWord(bytes.data() + 2 * k);
+        ReadEntries(files, index, entries);
+        CloseAreaIndex(files, index);
     }
 
-    AreaFields records;
+    std::unique_ptr<platform::LargePageArena> memory;
+    std::optional<AreaFields> records;
     if (areaFilePresent) {
         platform::RecordFile areaFile(files.Fs());
         BindAreaFile(areaFile);
@@ -94,10 +96,13 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
             RefuseAreaFileBeyondLimit(tk, count);
             return std::nullopt;
         }
-        records = ReadFields(files, areaFile, count);
+        // Room for the fields and the list's tables at once: what is not
+        // used is never touched.
+        memory = std::make_unique<platform::LargePageArena>(count * kMostBytesPerRecord);
+        ReadFields(files, areaFile, count, records.emplace(AreaFields::Texts::kNameAndPath, memory.get()));
         CloseAreaFile(files, areaFile);
     }
-    return AreaBoard(std::move(entries), std::move(records));
+    return AreaBoard(std::move(entries), std::move(memory), records ? std::move(*records) : AreaFields());
 }
 
 }  // namespace af::maint
