@@ -8,14 +8,12 @@
 #include "area/field_editors.h"
 #include "frame/command_session.h"
 #include "frame/command_texts.h"
+#include "maint/maint_texts.h"
 
 namespace af::frame {
 namespace {
 
 namespace ct = command_texts;
-
-// The record column of an empty position, as the list shows it.
-constexpr std::string_view kEmpty = "empty";
 
 void AppendNumber(std::string& out, std::uint32_t n) {
     char digits[10];
@@ -47,7 +45,9 @@ void AppendQuotedCp437(std::string& out, std::string_view cp437, std::string& sc
 
 }  // namespace
 
-ListPrinter::ListPrinter() : header_(ct::ListHeader()), pastEnd_(ct::PastEndFlag()), shared_(ct::SharedPathFlag()) {
+ListPrinter::ListPrinter()
+    : header_(ct::ListHeader()), noRecordText_(maint::texts::ListEmptyRecord()), pastEnd_(ct::PastEndFlag()),
+      shared_(ct::SharedPathFlag()) {
     for (std::size_t at = 0;;) {
         const std::size_t tab = header_.find('\t', at);
         std::string& key = keys_.emplace_back();
@@ -78,7 +78,7 @@ void ListPrinter::TextLine(OutputBlock& out, const maint::AreaLine& line) {
     char* at = out.Room(most);
     at = NumberAt(at, line.position);
     *at++ = '\t';
-    at = line.record == 0 ? TextAt(at, kEmpty) : NumberAt(at, line.record);
+    at = line.record == 0 ? TextAt(at, noRecordText_) : NumberAt(at, line.record);
     *at++ = '\t';
     if (line.hasArea) {
         at = Utf8FromCp437Into(at, line.name);

@@ -37,7 +37,7 @@ private:
 
     std::string header_;
     std::vector<std::string> keys_;  // each quoted for JSON
-    std::string pastEnd_, shared_;
+    std::string noRecordText_, pastEnd_, shared_;
     std::array<std::string, 256> types_;
     std::array<bool, 256> typeKnown_{};
     std::string object_, scratch_;  // reused for each JSON object

@@ -65,9 +65,7 @@ constexpr char kMovesUpMark = '\x18';
 constexpr char kDroppedMark = '\xFE';
 constexpr char kPastEndFlag = '!';
 constexpr char kSharedFlag = '=';
-// The record column of a position that names no record.
-constexpr std::string_view kEmptyRecord = "empty";
-static_assert(kEmptyRecord.size() == kNumberWidth);
+static_assert(texts::ListEmptyRecord.Length() == kNumberWidth);
 
 std::string Number(std::uint32_t n) { return std::to_string(n); }
 
@@ -204,8 +202,8 @@ private:
 
         tk_.WriteAt(kMarkCol, kHeadRow, kHeadAttr, texts::ListHeads());
         // The labels of the two fields on the Global Record form.
-        tk_.WriteAt(kNoteCol, kNameRow, kLabelAttr, "Name");
-        tk_.WriteAt(kNoteCol, kJamBaseRow, kLabelAttr, "JAMbase");
+        tk_.WriteAt(kNoteCol, kNameRow, kLabelAttr, texts::ListNameLabel());
+        tk_.WriteAt(kNoteCol, kJamBaseRow, kLabelAttr, texts::ListJamBaseLabel());
 
         const std::string change = ChangeNote(change_, board_.Positions());
         if (!change.empty()) tk_.WriteAt(kNoteCol, kRuleRow, kNoteAttr, SetIntoLine(change));
@@ -240,7 +238,7 @@ private:
         std::string text;
         text += MarkChar(mark);
         text += RightAligned(Number(line.position), kNumberWidth) + ' ';
-        text += line.record == 0 ? std::string(kEmptyRecord) : RightAligned(Number(line.record), kNumberWidth);
+        text += line.record == 0 ? texts::ListEmptyRecord() : RightAligned(Number(line.record), kNumberWidth);
         text += FlagChar(line);
         text += ' ';
         if (line.hasArea) {

@@ -122,6 +122,11 @@ inline constexpr StoredText ListTotals2{"records in AREAS.DAT"};
 inline constexpr StoredText ListHeads{"  Pos.  Rec.  Name                   JAMbase                  Type      Group"};
 static_assert(ListHeads.Length() <= 78);
 inline constexpr StoredText ListNoPositions{"AREAS.IDX has no positions."};
+// The record column of a position that names no record, here and in the
+// commands' list; the labels of the chosen line's full texts.
+inline constexpr StoredText ListEmptyRecord{"empty"};
+inline constexpr StoredText ListNameLabel{"Name"};
+inline constexpr StoredText ListJamBaseLabel{"JAMbase"};
 // The help line, and while a position is typed: first text, the digits, second text.
 inline constexpr StoredText ListHelp{"Up, Down, PgUp, PgDn, Home, End move; type a position to go to it; Esc leaves."};
 inline constexpr StoredText ListTyping1{"Go to position"};
