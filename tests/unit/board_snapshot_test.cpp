@@ -2,7 +2,6 @@
 // the user may read but not write is read whole.
 #include "maint/board_snapshot.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "area_records.h"
@@ -25,8 +24,9 @@ TEST_F(BoardSnapshotTest, ABoardThatMayOnlyBeReadIsReadWhole) {
 
     const std::optional<BoardSnapshot> board = ReadBoardSnapshot(files, SnapshotScope::kAllFiles);
     ASSERT_TRUE(board.has_value());
-    EXPECT_THAT(board->Entries(), ::testing::ElementsAre(1, 0, 2));
-    EXPECT_THAT(board->BackupEntries(), ::testing::ElementsAre(1));
+    const auto entries = board->Entries(), backup = board->BackupEntries();
+    EXPECT_EQ(std::vector<std::uint16_t>(entries.begin(), entries.end()), (std::vector<std::uint16_t>{1, 0, 2}));
+    EXPECT_EQ(std::vector<std::uint16_t>(backup.begin(), backup.end()), (std::vector<std::uint16_t>{1}));
     EXPECT_EQ(board->Records(), 2u);
     EXPECT_TRUE(board->settings.present);
     EXPECT_EQ(Beeps(), 0);
