@@ -26,12 +26,12 @@ std::pmr::vector<std::uint16_t> WordsOf(const FileImage& file, std::pmr::memory_
 
 // What a check takes for each record: its path at its longest, and its
 // share of the tables.
-constexpr std::size_t kMostBytesPerRecord = AreaFields::kMostBytesPerRecord + 32;
+constexpr std::size_t kCheckBytesPerRecord = AreaFields::kMostBytesPerRecord + 32;
 
 // `count` whole records through one buffer of a few of them, into the
 // board's paths, in memory made for them.
 void ReadRecords(files::FileConventions& files, platform::RecordFile& file, std::size_t count, BoardSnapshot& board) {
-    board.memory = std::make_unique<platform::LargePageArena>(count * kMostBytesPerRecord);
+    board.memory = std::make_unique<platform::LargePageArena>(count * kCheckBytesPerRecord);
     AreaFields& fields = board.areas.emplace(AreaFields::Texts::kPathOnly, board.memory.get());
     constexpr std::size_t kChunkRecords = kChunkBytes / area::kAreaRecordSize;
     std::vector<std::uint8_t> chunk(kChunkRecords * area::kAreaRecordSize);

@@ -19,7 +19,7 @@ constexpr std::uint64_t kChunkBytes = 128 * 1024;
 
 // What the list takes for each record: its fields and texts at their
 // longest, and its share of the tables that find the shared paths.
-constexpr std::size_t kMostBytesPerRecord = AreaFields::kMostBytesPerRecord + 24;
+constexpr std::size_t kListBytesPerRecord = AreaFields::kMostBytesPerRecord + 24;
 
 // False after a box when the file is there but cannot be used.
 bool Usable(files::FileConventions& files, const std::string& name, bool& present) {
@@ -31,7 +31,7 @@ bool Usable(files::FileConventions& files, const std::string& name, bool& presen
     return false;
 }
 
-// The index's `count` entries, read straight into them in one pass.
+// The index's entries, as many as `entries` holds, read straight into them in one pass.
 void ReadEntries(files::FileConventions& files, platform::RecordFile& file, std::vector<std::uint16_t>& entries) {
     auto* const bytes = reinterpret_cast<std::uint8_t*>(entries.data());
     const std::uint64_t chunk = kChunkBytes / kIndexEntrySize;
@@ -98,7 +98,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
         }
         // Room for the fields and the list's tables at once: what is not
         // used is never touched.
-        memory = std::make_unique<platform::LargePageArena>(count * kMostBytesPerRecord);
+        memory = std::make_unique<platform::LargePageArena>(count * kListBytesPerRecord);
         ReadFields(files, areaFile, count, records.emplace(AreaFields::Texts::kNameAndPath, memory.get()));
         CloseAreaFile(files, areaFile);
     }
