@@ -104,6 +104,30 @@ private:
     std::map<std::pair<int, int>, std::string> paths_;
 };
 
+// How far past the cell's middle a line that comes in from one side ends;
+// `through`: the glyph carries it on out of the other side; the crossing
+// line is double or not, with arms `crossBefore` and `crossAfter` on the
+// sides of the band -1 and +1. bandSide: -1 the first line of a double
+// (upper, or left), +1 the second, 0 a single line.
+// A double line's band stops at the near line of a double on its own
+// side (up for the upper band), and runs on to the far line of one on
+// the other side only (the outside of a corner). A single line crosses
+// between the two lines of a double going through, stops at the near
+// one of a double running on both sides, and reaches the far one of a
+// double corner.
+int LineReach(bool through, bool crossDouble, int crossBefore, int crossAfter, int bandSide) {
+    if (bandSide == 0) {
+        if (!crossDouble || through) return kHalfLine;  // crosses between the two lines of a double
+        if (crossBefore > 0 && crossAfter > 0) return -kNear;  // stops at the near line
+        return kFar;  // the corner: on to the far line
+    }
+    const int own = bandSide < 0 ? crossBefore : crossAfter;
+    const int other = bandSide < 0 ? crossAfter : crossBefore;
+    if (own == 2) return -kNear;
+    if (other == 2) return kFar;
+    return kHalfLine;
+}
+
 // One line-drawing character in the cell at (x, y), in the colour given.
 // Each side's line runs from the cell's edge to where it meets the lines of
 // the other sides, so that the glyph joins its neighbours without a gap.
@@ -113,64 +137,15 @@ void DrawBox(Shapes& shapes, int colour, int x, int y, const BoxGlyph& box) {
     const bool verticalDouble = box.up == 2 || box.down == 2, horizontalDouble = box.left == 2 || box.right == 2;
 
     // Where a horizontal line that comes from the left (or the right) ends.
-    // bandSide: -1 the upper line of a double, +1 the lower, 0 a single line.
-    // A double line's band stops at the near line of a double on its own
-    // side (up for the upper band), and runs on to the far line of one on
-    // the other side only (the outside of a corner). A single line crosses
-    // between the two lines of a double going through, stops at the near
-    // one of a double running on both sides, and reaches the far one of a
-    // double corner.
     auto horizontalEnd = [&](bool towardsLeft, int bandSide) {
-        int reach;  // how far past the middle the line goes
-        if (bandSide == 0) {
-            const bool through = towardsLeft ? box.right > 0 : box.left > 0;
-            if (!verticalDouble) {
-                reach = kHalfLine;
-            } else if (through) {
-                reach = kHalfLine;  // crosses between the two vertical lines
-            } else if (box.up > 0 && box.down > 0) {
-                reach = -kNear;  // stops at the near vertical line
-            } else {
-                reach = kFar;  // the corner: on to the far line
-            }
-        } else {
-            const int own = bandSide < 0 ? box.up : box.down;
-            const int other = bandSide < 0 ? box.down : box.up;
-            if (own == 2) {
-                reach = -kNear;
-            } else if (other == 2) {
-                reach = kFar;
-            } else {
-                reach = kHalfLine;
-            }
-        }
+        const bool through = towardsLeft ? box.right > 0 : box.left > 0;
+        const int reach = LineReach(through, verticalDouble, box.up, box.down, bandSide);
         return towardsLeft ? cx + reach : cx - reach;
     };
     // The same for a vertical line from the top (or the bottom).
     auto verticalEnd = [&](bool towardsTop, int bandSide) {
-        int reach;
-        if (bandSide == 0) {
-            const bool through = towardsTop ? box.down > 0 : box.up > 0;
-            if (!horizontalDouble) {
-                reach = kHalfLine;
-            } else if (through) {
-                reach = kHalfLine;
-            } else if (box.left > 0 && box.right > 0) {
-                reach = -kNear;
-            } else {
-                reach = kFar;
-            }
-        } else {
-            const int own = bandSide < 0 ? box.left : box.right;
-            const int other = bandSide < 0 ? box.right : box.left;
-            if (own == 2) {
-                reach = -kNear;
-            } else if (other == 2) {
-                reach = kFar;
-            } else {
-                reach = kHalfLine;
-            }
-        }
+        const bool through = towardsTop ? box.down > 0 : box.up > 0;
+        const int reach = LineReach(through, horizontalDouble, box.left, box.right, bandSide);
         return towardsTop ? cy + reach : cy - reach;
     };
     auto bands = [](int weight) -> std::vector<int> {
