@@ -1,5 +1,8 @@
 #include "maint/area_files.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "area/area_record.h"
 #include "files/board_change.h"
 #include "maint/maint_texts.h"
@@ -98,6 +101,32 @@ std::uint64_t RecordCount(files::FileConventions& files, platform::RecordFile& f
     const std::uint64_t count = file.Size();
     files.Check(texts::SizeFailure(), file.Name());
     return count;
+}
+
+void ReadInBlocks(files::FileConventions& files, platform::RecordFile& file, std::uint8_t* into,
+                  std::uint64_t count) {
+    const std::uint64_t block = std::max<std::uint64_t>(1, kReadBlockBytes / file.RecordSize());
+    for (std::uint64_t done = 0; done < count;) {
+        const std::uint64_t k = std::min(block, count - done);
+        file.Read(into + done * file.RecordSize(), k);
+        files.Check(files::ReadFailureText(), file.Name());
+        done += k;
+    }
+}
+
+void ReadAreaFields(files::FileConventions& files, platform::RecordFile& file, std::uint64_t count,
+                    AreaFields& fields) {
+    const std::size_t unitsPerRecord = area::kAreaRecordSize / file.RecordSize();
+    const std::uint64_t block = kReadBlockBytes / area::kAreaRecordSize;
+    std::vector<std::uint8_t> bytes(block * area::kAreaRecordSize);
+    fields.Reserve(count);
+    for (std::uint64_t done = 0; done < count;) {
+        const std::uint64_t k = std::min(block, count - done);
+        file.Read(bytes.data(), k * unitsPerRecord);
+        files.Check(files::ReadFailureText(), file.Name());
+        fields.AddAll(bytes.data(), k);
+        done += k;
+    }
 }
 
 std::uint64_t CountIndexEntries(files::FileConventions& files) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/file_conventions.h"
+#include "maint/area_fields.h"
 #include "platform/record_files.h"
 #include "screen/toolkit.h"
 
@@ -17,6 +18,11 @@ namespace af::maint {
 inline constexpr std::size_t kIndexEntrySize = 2;
 // Counts and record numbers are 16-bit: no file may hold more.
 inline constexpr std::uint64_t kMaxRecords = 65535;
+// A board's files are read in blocks of this size: larger than a file's
+// read-ahead, so that each goes from the file straight into the caller's
+// buffer, and small enough to stay in the processor's cache while its
+// records are taken apart.
+inline constexpr std::size_t kReadBlockBytes = 128 * 1024;
 
 std::string AreaFileName();
 std::string AreaIndexName();
@@ -43,6 +49,16 @@ void OpenAreaIndexForReading(files::FileConventions& files, platform::RecordFile
 // Size of an open file in whole records; failure fatal with the size-failure
 // text and the handle's name.
 std::uint64_t RecordCount(files::FileConventions& files, platform::RecordFile& file);
+
+// The handle's next `count` records straight into `into`, a block at a
+// time; a failed read is fatal with the read-failure text.
+void ReadInBlocks(files::FileConventions& files, platform::RecordFile& file, std::uint8_t* into,
+                  std::uint64_t count);
+// The AreaFile's next `count` whole records into `fields`, a block of them
+// at a time; a failed read is fatal with the read-failure text. The handle
+// may count in records or in bytes.
+void ReadAreaFields(files::FileConventions& files, platform::RecordFile& file, std::uint64_t count,
+                    AreaFields& fields);
 
 // The entries of the AreaIndex (a last odd byte does not count). The true
 // count: callers refuse one beyond kMaxRecords (RefuseAreaIndexBeyondLimit).

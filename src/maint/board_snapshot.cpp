@@ -14,9 +14,6 @@ namespace {
 
 // More than any file of 65535 records holds: what lies beyond is not read.
 constexpr std::uint64_t kMostBytes = (kMaxRecords + 1) * area::kAreaRecordSize;
-// Each read larger than a file's read-ahead, so that it goes from the file
-// straight into the image or the chunk.
-constexpr std::size_t kChunkBytes = 128 * 1024;
 
 std::pmr::vector<std::uint16_t> WordsOf(const FileImage& file, std::pmr::memory_resource* memory) {
     std::pmr::vector<std::uint16_t> words(file.bytes.size() / kIndexEntrySize, memory);
@@ -28,21 +25,10 @@ std::pmr::vector<std::uint16_t> WordsOf(const FileImage& file, std::pmr::memory_
 // share of the tables.
 constexpr std::size_t kCheckBytesPerRecord = AreaFields::kMostBytesPerRecord + 32;
 
-// `count` whole records through one buffer of a few of them, into the
-// board's paths, in memory made for them.
+// `count` whole records into the board's paths, in memory made for them.
 void ReadRecords(files::FileConventions& files, platform::RecordFile& file, std::size_t count, BoardSnapshot& board) {
     board.memory = std::make_unique<platform::LargePageArena>(count * kCheckBytesPerRecord);
-    AreaFields& fields = board.areas.emplace(AreaFields::Texts::kPathOnly, board.memory.get());
-    constexpr std::size_t kChunkRecords = kChunkBytes / area::kAreaRecordSize;
-    std::vector<std::uint8_t> chunk(kChunkRecords * area::kAreaRecordSize);
-    fields.Reserve(count);
-    for (std::size_t done = 0; done < count;) {
-        const std::size_t k = std::min(kChunkRecords, count - done);
-        file.Read(chunk.data(), k * area::kAreaRecordSize);
-        files.Check(files::ReadFailureText(), file.Name());
-        fields.AddAll(chunk.data(), k);
-        done += k;
-    }
+    ReadAreaFields(files, file, count, board.areas.emplace(AreaFields::Texts::kPathOnly, board.memory.get()));
 }
 
 // False after a box when the file is there but cannot be opened. With
@@ -69,12 +55,7 @@ bool ReadImage(files::FileConventions& files, const std::string& name, FileImage
         return true;
     }
     image.bytes.resize(wanted);
-    for (std::size_t done = 0; done < image.bytes.size();) {
-        const std::size_t k = std::min(kChunkBytes, image.bytes.size() - done);
-        file.Read(image.bytes.data() + done, k);
-        files.Check(files::ReadFailureText(), name);
-        done += k;
-    }
+    ReadInBlocks(files, file, image.bytes.data(), image.bytes.size());
     file.Close();
     files.Check(files::CloseFailureText(), name);
     return true;

@@ -12,11 +12,6 @@
 namespace af::maint {
 namespace {
 
-// Whole records at a time, each read larger than a file's read-ahead, so
-// that it goes from the file straight into the chunk, and small enough to
-// stay in the processor's cache while its records are taken apart.
-constexpr std::uint64_t kChunkBytes = 128 * 1024;
-
 // What the list takes for each record: its fields and texts at their
 // longest, and its share of the tables that find the shared paths.
 constexpr std::size_t kListBytesPerRecord = AreaFields::kMostBytesPerRecord + 24;
@@ -31,33 +26,12 @@ bool Usable(files::FileConventions& files, const std::string& name, bool& presen
     return false;
 }
 
-// The index's entries, as many as `entries` holds, read straight into them in one pass.
+// The index's entries, as many as `entries` holds, read straight into them.
 void ReadEntries(files::FileConventions& files, platform::RecordFile& file, std::vector<std::uint16_t>& entries) {
     auto* const bytes = reinterpret_cast<std::uint8_t*>(entries.data());
-    const std::uint64_t chunk = kChunkBytes / kIndexEntrySize;
-    for (std::uint64_t done = 0; done < entries.size();) {
-        const std::uint64_t k = std::min<std::uint64_t>(chunk, entries.size() - done);
-        file.Read(bytes + done * kIndexEntrySize, k);
-        files.Check(files::ReadFailureText(), file.Name());
-        done += k;
-    }
+    ReadInBlocks(files, file, bytes, entries.size());
     // Each entry's two bytes are read before the entry is written over them.
     for (std::size_t k = 0; k < entries.size(); ++k) entries[k] = platform::LittleWord(bytes + kIndexEntrySize * k);
-}
-
-// The file's `count` whole records, through one buffer of a few records:
-// each record leaves only the fields the list shows.
-void ReadFields(files::FileConventions& files, platform::RecordFile& file, std::uint64_t count, AreaFields& fields) {
-    fields.Reserve(count);
-    const std::uint64_t chunk = kChunkBytes / area::kAreaRecordSize;
-    std::vector<std::uint8_t> bytes(chunk * area::kAreaRecordSize);
-    for (std::uint64_t done = 0; done < count;) {
-        const std::uint64_t k = std::min(chunk, count - done);
-        file.Read(bytes.data(), k);
-        files.Check(files::ReadFailureText(), file.Name());
-        fields.AddAll(bytes.data(), k);
-        done += k;
-    }
 }
 
 }  // namespace
@@ -99,7 +73,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
         // Room for the fields and the list's tables at once: what is not
         // used is never touched.
         memory = std::make_unique<platform::LargePageArena>(count * kListBytesPerRecord);
-        ReadFields(files, areaFile, count, records.emplace(AreaFields::Texts::kNameAndPath, memory.get()));
+        ReadAreaFields(files, areaFile, count, records.emplace(AreaFields::Texts::kNameAndPath, memory.get()));
         CloseAreaFile(files, areaFile);
     }
     return AreaBoard(std::move(entries), std::move(memory), records ? std::move(*records) : AreaFields());

@@ -45,6 +45,7 @@ public:
     // always (a failure is kept for IOSucceeded), owner and group as far as
     // the process may set them.
     void TakeOwnerAndMode(const FileStatus& model);
+    std::size_t RecordSize() const { return recordSize_; }
     // Reads `count` whole records; a short read fails.
     void Read(void* buffer, std::size_t count = 1);
     // Writes `count` records; a short write fails and leaves what was written.
