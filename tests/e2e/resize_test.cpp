@@ -64,11 +64,7 @@ TEST(Resize, InTheShellIsSeenOnTheWayBack) {
     RunOptions options = board.Options();
     options.env["COMSPEC"] = "/bin/sh";
     PtyHarness term(options);
-    term.Press(VTERM_KEY_UP);  // item 6
-    term.WaitForKeyWait();
-    const Snapshot menu = TakeSnapshot(term, 80, 25);
-    term.Press(VTERM_KEY_ENTER);
-    const pid_t shell = term.WaitForChild();
+    const auto [menu, shell] = EnterCommandProcessor(term);
     term.WaitForKeyWaitOf(shell);
 
     term.Resize(70, 20);

@@ -1,6 +1,8 @@
 // Small readings of the terminal screen shared by the end-to-end tests.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,21 @@ inline Snapshot TakeSnapshot(const PtyHarness& term, int cols, int rows) {
         }
     }
     return s;
+}
+
+// Item 6 of the main menu chosen from the first item: the 80x25 screen as
+// it stood before Enter, and the command processor the program started.
+struct EnteredShell {
+    Snapshot menu;
+    pid_t shell;
+};
+inline EnteredShell EnterCommandProcessor(PtyHarness& term) {
+    term.Press(VTERM_KEY_UP);  // item 6
+    term.WaitForKeyWait();
+    EnteredShell entered{TakeSnapshot(term, 80, 25), 0};
+    term.Press(VTERM_KEY_ENTER);
+    entered.shell = term.WaitForChild();
+    return entered;
 }
 
 inline bool ScreenContains(const PtyHarness& term, const std::string& text) {

@@ -42,12 +42,7 @@ TEST(ShellRoundTrip, ElsewhereAndBackWithScreenAndDirectoryAsBefore) {
 
     term.WaitForKeyWait();
     const std::string name = Trimmed(term, 0).substr(0, Trimmed(term, 0).find(' '));
-    term.Press(VTERM_KEY_UP);  // item 6
-    term.WaitForKeyWait();
-    const Snapshot menu = TakeSnapshot(term, 80, 25);
-
-    term.Press(VTERM_KEY_ENTER);
-    const pid_t shell = term.WaitForChild();
+    const auto [menu, shell] = EnterCommandProcessor(term);
     term.WaitForKeyWaitOf(shell);
     ASSERT_TRUE(std::filesystem::exists(elsewhere + "/marker")) << "the command processor ran";
     // The notice: the name in yellow, the way back in cyan, the cursor below.

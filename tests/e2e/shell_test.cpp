@@ -27,11 +27,7 @@ TEST_P(ShellExit, ExitWordReturnsToTheMenu) {
     options.env["TMPDIR"] = tmp;
     PtyHarness term(options);
 
-    term.Press(VTERM_KEY_UP);  // item 6, the shell
-    term.WaitForKeyWait();
-    const Snapshot menu = TakeSnapshot(term, 80, 25);
-    term.Press(VTERM_KEY_ENTER);
-    const pid_t shell = term.WaitForChild();
+    const auto [menu, shell] = EnterCommandProcessor(term);
     term.WaitForKeyWaitOf(shell);
     EXPECT_EQ(term.Text(0, 2, 25), "Type 'EXIT' to return to ") << term.Dump();
     EXPECT_GE(term.CursorRow(), 3) << "the shell's prompt comes below the notice\n" << term.Dump();

@@ -44,11 +44,7 @@ TEST(StandardOutput, TheCommandProcessorWritesToTheTerminal) {
     RunOptions options = board.Options();
     options.env["COMSPEC"] = "/bin/sh";
     PtyHarness term(options);
-    term.Press(VTERM_KEY_UP);  // item 6
-    term.WaitForKeyWait();
-    const Snapshot menu = TakeSnapshot(term, 80, 25);
-    term.Press(VTERM_KEY_ENTER);
-    const pid_t shell = term.WaitForChild();
+    const auto [menu, shell] = EnterCommandProcessor(term);
     term.SendRaw("echo marker-$((6*7))\r", shell);
     term.WaitForKeyWaitOf(shell);
     EXPECT_TRUE(ScreenContains(term, "marker-42")) << term.Dump();
