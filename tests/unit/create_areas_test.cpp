@@ -406,13 +406,7 @@ TEST_F(CreateAreasTest, EndRequestedMidwayTellsHowManyAreasWereMade) {
         made = (o.offset - s.areaOffset) / kSourceAreaDefSize;
         throw platform::EndRequested();
     };
-    std::string report;
-    try {
-        RunOn(s.areaOffset);
-        ADD_FAILURE() << "creation went on";
-    } catch (const platform::EndRequested& end) {
-        report = end.report;
-    }
+    const std::string report = testing::EndReportOf("creation", [&] { RunOn(s.areaOffset); });
     faults.Disarm();
     ASSERT_GT(made, 0u);
     EXPECT_EQ(report, "creation stopped; areas made: " + std::to_string(made) + ", each in AREAS.IDX.");

@@ -77,13 +77,7 @@ TEST_F(InsertDialogTest, LayoutAttributesAndRestoredScreen) {
 TEST_F(InsertDialogTest, EndRequestedBeforeTheBoxTellsWhatWasInserted) {
     WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
     Type("2").Tab().Type("3").F10().EndRequest();
-    std::string report;
-    try {
-        Open();
-        ADD_FAILURE() << "the dialog went on";
-    } catch (const platform::EndRequested& end) {
-        report = end.report;
-    }
+    const std::string report = testing::EndReportOf("the dialog", [&] { Open(); });
     EXPECT_EQ(report, "in AREAS.IDX, empty positions inserted: 2, before position 3.");
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 0, 0, 3, 4, 5}));
     EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1, 2, 3, 4, 5}));

@@ -16,6 +16,7 @@
 #include "faulty_file_system.h"
 #include "files/file_conventions.h"
 #include "forwarding_keys.h"
+#include "platform/console.h"
 #include "platform/file_services.h"
 #include "platform/memory_console.h"
 #include "platform/record_files.h"
@@ -24,6 +25,19 @@
 #include "tones.h"
 
 namespace af::testing {
+
+// What the end request that stopped `run` carries for standard error; a
+// failure, naming `what`, when `run` went on to its end.
+template <class Run>
+std::string EndReportOf(std::string_view what, Run run) {
+    try {
+        run();
+        ADD_FAILURE() << what << " went on";
+    } catch (const platform::EndRequested& end) {
+        return end.report;
+    }
+    return {};
+}
 
 // The screen as it stood when the program asked for a key.
 struct Shot : ScreenCells {

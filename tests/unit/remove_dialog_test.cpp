@@ -96,13 +96,7 @@ TEST_F(RemoveDialogTest, PositionLimitThenPositionBackToOneAfterRemoval) {
 // request carries what the rebuild did, for standard error.
 TEST_F(RemoveDialogTest, EndRequestedBeforeTheBoxTellsWhatWasRemoved) {
     Type("2").Tab().Type("3").F10().EndRequest();
-    std::string report;
-    try {
-        Open();
-        ADD_FAILURE() << "the dialog went on";
-    } catch (const platform::EndRequested& end) {
-        report = end.report;
-    }
+    const std::string report = testing::EndReportOf("the dialog", [&] { Open(); });
     EXPECT_EQ(report, "in AREAS.IDX, positions removed: 2, from position 3 on.");
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 5}));
 }
