@@ -34,8 +34,14 @@ std::string NameClashMessage(const platform::NameClash& clash) {
 }
 
 void FileConventions::NoteFileFailure(std::string_view message) {
-    causes_.Add({std::string(message), fs_.LastFailedPath(), fs_.LastError()});
+    FailureCause cause{std::string(message), fs_.LastFailedPath(), fs_.LastError()};
     lastNoted_ = message;
+    // The same failure met again at once (a file probed twice) is one.
+    if (!causes_.Empty()) {
+        const FailureCause& last = causes_.All().back();
+        if (last.message == cause.message && last.path == cause.path && last.error == cause.error) return;
+    }
+    causes_.Add(std::move(cause));
 }
 
 void FileConventions::FatalError(std::string_view message) {

@@ -1,5 +1,6 @@
 #include "frame/command_session.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -106,22 +107,35 @@ bool CommandSession::Run(const std::function<void()>& operation) {
     }
 }
 
-std::string CommandSession::ErrorLine(std::string_view message) const {
+const files::FailureCause* CommandSession::CauseOf(std::string_view message) const {
     // A failure's box says "Error: " (fatal) or "Error " before what its cause keeps.
     for (const std::string_view prefix : {"Error: ", "Error "}) {
         if (message.substr(0, prefix.size()) != prefix) continue;
         const std::string_view failure = message.substr(prefix.size());
         for (const files::FailureCause& cause : program_.files.Causes().All())
-            if (cause.message == failure) return files::FailureLine(cause, context_.workDir);
+            if (cause.message == failure) return &cause;
     }
-    return command_texts::ProgramPrefix() + Utf8FromCp437(message) + '\n';
+    return nullptr;
 }
 
 void CommandSession::Report(bool done) {
+    const std::vector<files::FailureCause>& causes = program_.files.Causes().All();
+    std::vector<const files::FailureCause*> told;
     for (const std::string& message : messages_) {
-        if (done) context_.out << Utf8FromCp437(message) << '\n';
-        else context_.err << ErrorLine(message);
+        if (done) {
+            context_.out << Utf8FromCp437(message) << '\n';
+        } else if (const files::FailureCause* cause = CauseOf(message)) {
+            context_.err << files::FailureLine(*cause, context_.workDir);
+            told.push_back(cause);
+        } else {
+            context_.err << command_texts::ProgramPrefix() << Utf8FromCp437(message) << '\n';
+        }
     }
+    if (!done)
+        for (std::size_t k = causesReported_; k < causes.size(); ++k)
+            if (std::find(told.begin(), told.end(), &causes[k]) == told.end())
+                context_.err << files::FailureLine(causes[k], context_.workDir);
+    causesReported_ = causes.size();
     messages_.clear();
     context_.out.flush();
     context_.err.flush();

@@ -49,7 +49,8 @@ public:
     bool Run(const std::function<void()>& operation);
     // What the boxes said, one line each: on standard output when the command
     // did what it was asked, else on standard error, each failure of a file
-    // operation with its path and the system's reason.
+    // operation with its path and the system's reason, and after them the
+    // reason for any box that only said a file could not be used.
     void Report(bool done);
     // The boxes of a trial run that did its work: they tell of changes that
     // were not made.
@@ -59,8 +60,8 @@ public:
 
 private:
     void Message(std::string_view text) override { messages_.emplace_back(text); }
-    // The line of standard error for one box.
-    std::string ErrorLine(std::string_view message) const;
+    // The kept cause that a box names, if there is one.
+    const files::FailureCause* CauseOf(std::string_view message) const;
 
     CommandContext& context_;
     platform::HeadlessConsole console_;
@@ -69,6 +70,7 @@ private:
     screen::Toolkit toolkit_;
     Program program_;
     std::vector<std::string> messages_;
+    std::size_t causesReported_ = 0;  // the kept causes already on standard error
 };
 
 // A text from the board's files (code page 437) as UTF-8; control bytes

@@ -28,9 +28,13 @@ void FlushNameOf(files::FileConventions& files, const std::string& name) {
     files.Check(files::WriteFailureText(), name);
 }
 
-// What a probe that could not open the file says of it.
+// What a probe that could not open the file says of it. Of a file that is
+// there, the failed open says why (no permission, say): kept, so that the
+// sysop learns it beside the box's "cannot be opened".
 Presence Unopened(files::FileConventions& files, const std::string& name) {
-    return files.Fs().Exists(name) ? Presence::kUnusable : Presence::kMissing;
+    if (!files.Fs().Exists(name)) return Presence::kMissing;
+    files.NoteFileFailure(files::FailureMessage(files::OpenFailureText(), name));
+    return Presence::kUnusable;
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ void ReadRecords(files::FileConventions& files, platform::RecordFile& file, std:
 bool ReadImage(files::FileConventions& files, const std::string& name, FileImage& image,
                BoardSnapshot* areasOf = nullptr) {
     image.name = name;
-    if (!files.FileReadable(name)) {
-        if (!files.Fs().Exists(name)) return true;
+    if (const Presence presence = ProbeForReading(files, name); presence != Presence::kUsable) {
+        if (presence == Presence::kMissing) return true;
         files.Tk().Beep();
         files.Tk().MessageBox(FileNotice(name, texts::CannotOpenExisting()));
         return false;

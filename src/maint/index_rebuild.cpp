@@ -216,10 +216,11 @@ bool StillCounts(files::FileConventions& files, std::uint16_t e) {
 std::optional<std::vector<std::uint8_t>> ReadBackupEntries(files::FileConventions& files) {
     screen::Toolkit& tk = files.Tk();
     for (const std::string& name : {AreaIndexName(), AreaIndexBackupName()}) {
-        if (files.FileExists(name)) continue;
+        const Presence presence = Probe(files, name);
+        if (presence == Presence::kUsable) continue;
         const bool isBackup = name == AreaIndexBackupName();
         tk.Beep();
-        tk.MessageBox(FileNotice(name, files.Fs().Exists(name) ? texts::CannotOpenExisting()
+        tk.MessageBox(FileNotice(name, presence == Presence::kUnusable ? texts::CannotOpenExisting()
                                        : isBackup              ? texts::NothingToRestore()
                                                                : texts::FileMissing()));
         return std::nullopt;

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "board_fixture.h"
+#include "other_user.h"
 #include "pty_harness.h"
 
 namespace af::e2e {
@@ -356,7 +358,32 @@ TEST(Commands, CheckOfABoardThatCannotBeReadExitsWithTwo) {
     const PlainRun run = board.Run({"check"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(Has(run.err, "AREAS.BAK exists but cannot be opened")) << run.err;
+    EXPECT_TRUE(Has(run.err, "Cannot open AREAS.BAK: " + board.Dir() + "/AREAS.BAK: Is a directory")) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+// Another user's board, readable by all but writable by none but its owner:
+// it is listed, and a change is refused with the reason, nothing changed.
+TEST(Commands, ABoardTheUserMayNotWriteIsReadAndAChangeIsRefusedWithTheReason) {
+    CommandBoard board;
+    // The board's directory and the one it stands in open to all.
+    for (const std::string& dir : {std::filesystem::path(board.Dir()).parent_path().string(), board.Dir()})
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    for (const char* name : {"AREAS.DAT", "AREAS.IDX"})
+        ASSERT_EQ(::chmod((board.Dir() + "/" + name).c_str(), 0444), 0);
+    const std::map<std::string, Bytes> before = board.Files();
+    const std::string failed = testing::InAnotherUsersProcess([&]() -> std::string {
+        const PlainRun list = board.Run({"list"});
+        if (list.exitCode != 0) return "list: exit " + std::to_string(list.exitCode) + "\n" + list.err;
+        const PlainRun insert = board.Run({"insert", "2", "1"});
+        if (insert.exitCode != 1) return "insert: exit " + std::to_string(insert.exitCode);
+        const std::string reason = "Cannot open AREAS.DAT: " + board.Dir() + "/AREAS.DAT: Permission denied";
+        if (!Has(insert.err, "AREAS.DAT exists but cannot be opened") || !Has(insert.err, reason))
+            return "insert said:\n" + insert.err;
+        return "";
+    });
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(board.Files(), before);
 }
 
 }  // namespace
