@@ -366,16 +366,23 @@ TEST(Commands, CheckOfABoardThatCannotBeReadExitsWithTwo) {
 // it is listed, and a change is refused with the reason, nothing changed.
 TEST(Commands, ABoardTheUserMayNotWriteIsReadAndAChangeIsRefusedWithTheReason) {
     CommandBoard board;
-    // The board's directory and the one it stands in open to all.
-    for (const std::string& dir : {std::filesystem::path(board.Dir()).parent_path().string(), board.Dir()})
-        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    // The board's directory and the one it stands in open to all, and a copy
+    // of the program there: the build's own directory may be closed to others.
+    const std::string parent = std::filesystem::path(board.Dir()).parent_path().string();
+    for (const std::string& dir : {parent, board.Dir()}) ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    const std::string program = parent + "/areaforge";
+    std::filesystem::copy_file(ProgramBinary(), program);
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    const auto run = [&](const std::vector<std::string>& args) {
+        return RunWithoutTerminal(program, args, board.Env(), board.Dir());
+    };
     for (const char* name : {"AREAS.DAT", "AREAS.IDX"})
         ASSERT_EQ(::chmod((board.Dir() + "/" + name).c_str(), 0444), 0);
     const std::map<std::string, Bytes> before = board.Files();
     const std::string failed = testing::InAnotherUsersProcess([&]() -> std::string {
-        const PlainRun list = board.Run({"list"});
+        const PlainRun list = run({"list"});
         if (list.exitCode != 0) return "list: exit " + std::to_string(list.exitCode) + "\n" + list.err;
-        const PlainRun insert = board.Run({"insert", "2", "1"});
+        const PlainRun insert = run({"insert", "2", "1"});
         if (insert.exitCode != 1) return "insert: exit " + std::to_string(insert.exitCode);
         const std::string reason = "Cannot open AREAS.DAT: " + board.Dir() + "/AREAS.DAT: Permission denied";
         if (!Has(insert.err, "AREAS.DAT exists but cannot be opened") || !Has(insert.err, reason))

@@ -99,12 +99,19 @@ bool PtyHarness::PenIsDefault() const {
     return VTERM_COLOR_IS_DEFAULT_FG(&pen.fg) && VTERM_COLOR_IS_DEFAULT_BG(&pen.bg) && !pen.bold && !pen.reverse;
 }
 
+std::string ProgramBinary() { return AREAFORGE_BINARY; }
+
 PlainRun RunWithoutTerminal(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                             const std::string& cwd) {
+    return RunWithoutTerminal(ProgramBinary(), args, env, cwd);
+}
+
+PlainRun RunWithoutTerminal(const std::string& binary, const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& env, const std::string& cwd) {
     const std::string directory = cwd.empty() ? "/tmp" : cwd;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
-    const testing::ProgramImage image(AREAFORGE_BINARY, args, Environment(env, "/tmp"));
+    const testing::ProgramImage image(binary, args, Environment(env, "/tmp"));
     const pid_t pid = fork();
     if (pid == 0) {
         const int devnull = open("/dev/null", O_RDONLY);

@@ -114,5 +114,10 @@ struct PlainRun {
 // `cwd`: the directory it runs in (empty: /tmp).
 PlainRun RunWithoutTerminal(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
                             const std::string& cwd = {});
+// The same with the program at `binary` (a copy that another user may run).
+PlainRun RunWithoutTerminal(const std::string& binary, const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& env, const std::string& cwd);
+// The path of the program under test.
+std::string ProgramBinary();
 
 }  // namespace af::e2e
