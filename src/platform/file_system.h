@@ -78,6 +78,10 @@ public:
     virtual int Link(const std::string& from, const std::string& to) = 0;
     // Renames `from` to `to`, replacing `to` in one step when it exists.
     virtual int Rename(const std::string& from, const std::string& to) = 0;
+    // Swaps the files two existing names lead to, in one step (renameat2's
+    // RENAME_EXCHANGE): at every moment each name has one of the two.
+    // EINVAL (or ENOSYS) where the file system cannot do it.
+    virtual int Exchange(const std::string& first, const std::string& second) = 0;
     virtual int Erase(const std::string& path) = 0;
     // Makes the names in `directory` durable (fsync of the directory).
     virtual int FlushDirectory(const std::string& directory) = 0;

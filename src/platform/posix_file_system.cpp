@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>  // renameat2
 #include <cstdint>
 #include <limits>
 
@@ -213,6 +214,10 @@ int PosixFileSystem::Link(const std::string& from, const std::string& to) {
 
 int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::Exchange(const std::string& first, const std::string& second) {
+    return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
 }
 
 int PosixFileSystem::Erase(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }

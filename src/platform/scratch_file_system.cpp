@@ -231,6 +231,15 @@ int ScratchFileSystem::Rename(const std::string& from, const std::string& to) {
     return 0;
 }
 
+int ScratchFileSystem::Exchange(const std::string& first, const std::string& second) {
+    std::shared_ptr<Content> one, other;
+    if (const int error = Materialise(first, one)) return error;
+    if (const int error = Materialise(second, other)) return error;
+    names_[first] = other;
+    names_[second] = one;
+    return 0;
+}
+
 int ScratchFileSystem::Erase(const std::string& path) {
     if (!Exists(path)) return ENOENT;
     if (const std::shared_ptr<Content> content = InMemory(path)) --content->status.links;

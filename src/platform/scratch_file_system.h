@@ -37,6 +37,7 @@ public:
     int List(const std::string& directory, std::vector<std::string>& out) override;
     int Link(const std::string& from, const std::string& to) override;
     int Rename(const std::string& from, const std::string& to) override;
+    int Exchange(const std::string& first, const std::string& second) override;
     int Erase(const std::string& path) override;
     int FlushDirectory(const std::string& directory) override;
 

@@ -23,6 +23,7 @@ const char* OpName(FileOp op) {
     case FileOp::kList: return "list";
     case FileOp::kLink: return "link";
     case FileOp::kRename: return "rename";
+    case FileOp::kExchange: return "exchange";
     case FileOp::kErase: return "erase";
     case FileOp::kFlushDirectory: return "flush directory";
     case FileOp::kLockDirectory: return "lock directory";
@@ -175,6 +176,11 @@ int FaultyFileSystem::Link(const std::string& from, const std::string& to) {
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
     if (!Begin(FileOp::kRename, from)) return failing_;
     return End(inner_.Rename(from, to));
+}
+
+int FaultyFileSystem::Exchange(const std::string& first, const std::string& second) {
+    if (!Begin(FileOp::kExchange, first)) return failing_;
+    return End(inner_.Exchange(first, second));
 }
 
 int FaultyFileSystem::Erase(const std::string& path) {

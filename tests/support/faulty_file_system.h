@@ -17,7 +17,7 @@ namespace af::testing {
 // Every operation of the file system interface.
 enum class FileOp {
     kOpen, kCreate, kRead, kWrite, kFlush, kTruncate, kStatus, kSetMode, kSetOwner, kLock, kClose,
-    kStatusOf, kReadLink, kList, kLink, kRename, kErase, kFlushDirectory, kLockDirectory,
+    kStatusOf, kReadLink, kList, kLink, kRename, kExchange, kErase, kFlushDirectory, kLockDirectory,
 };
 
 // "open", "write", "flush directory", ...: for traces and tallies.
@@ -93,6 +93,7 @@ public:
     int List(const std::string& directory, std::vector<std::string>& out) override;
     int Link(const std::string& from, const std::string& to) override;
     int Rename(const std::string& from, const std::string& to) override;
+    int Exchange(const std::string& first, const std::string& second) override;
     int Erase(const std::string& path) override;
     int FlushDirectory(const std::string& directory) override;
     int LockDirectory(const std::string& directory, platform::FileHandle& out) override;

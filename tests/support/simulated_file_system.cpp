@@ -538,6 +538,21 @@ int SimulatedFileSystem::Rename(const std::string& from, const std::string& to) 
     return 0;
 }
 
+int SimulatedFileSystem::Exchange(const std::string& first, const std::string& second) {
+    const Resolved one = Resolve(first, false);
+    if (one.error != 0) return one.error;
+    const Resolved other = Resolve(second, false);
+    if (other.error != 0) return other.error;
+    if (!one.entry || !other.entry) return ENOENT;
+    if (one.entry->kind == Entry::Kind::kDirectory || other.entry->kind == Entry::Kind::kDirectory)
+        return EPERM;  // not simulated
+    if (!Writable(one.directory) || !Writable(other.directory)) return EACCES;
+    if (*one.entry == *other.entry) return 0;
+    ChangeNames({EntryChange{one.directory, one.name, *other.entry},
+                 EntryChange{other.directory, other.name, *one.entry}});
+    return 0;
+}
+
 int SimulatedFileSystem::Erase(const std::string& path) {
     const Resolved resolved = Resolve(path, false);
     if (resolved.error != 0) return resolved.error;

@@ -195,6 +195,14 @@ TEST_F(PosixFileSystemTest, NamesAreLinkedRenamedAndErased) {
     EXPECT_EQ(Contents("SECOND"), (Bytes{7}));
     EXPECT_EQ(fs.StatusOf("OTHER", false, st), ENOENT);
     EXPECT_EQ(fs.Rename("MISSING", "ELSE"), ENOENT);
+    testing::WriteBytes("THIRD", {9, 9});
+    if (const int error = fs.Exchange("SECOND", "THIRD"); error != EINVAL) {  // EINVAL: not on this file system
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(Contents("SECOND"), (Bytes{9, 9}));
+        EXPECT_EQ(Contents("THIRD"), (Bytes{7}));
+    }
+    EXPECT_EQ(fs.Exchange("THIRD", "MISSING"), ENOENT) << "both names must exist";
+    EXPECT_EQ(fs.Erase("THIRD"), 0);
     EXPECT_EQ(fs.Erase("SECOND"), 0);
     EXPECT_EQ(fs.Erase("SECOND"), ENOENT);
     EXPECT_EQ(fs.Erase("DANGLING"), 0) << "erasing a link erases the link";

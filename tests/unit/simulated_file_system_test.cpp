@@ -222,6 +222,23 @@ TEST_F(SimulatedOperationsTest, RenameReplacesInOneStepAndAnOpenReplacedFileLive
     EXPECT_EQ(fs.UsedSpace(), 3u + 1u + 1u);  // B (also named C), D, closed/F
 }
 
+TEST_F(SimulatedOperationsTest, AnExchangeSwapsTwoNamesInOneStep) {
+    fs.WriteFile("B", BytesOf("bbb"));
+    ASSERT_EQ(fs.Exchange("A", "B"), 0);
+    EXPECT_EQ(fs.ReadFile("A"), BytesOf("bbb"));
+    EXPECT_EQ(fs.ReadFile("B"), BytesOf("abc"));
+    for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering}) {
+        const auto states = fs.CrashStates(model);
+        ASSERT_EQ(states.size(), 2u) << "swapped or not, never one file under both names";
+        EXPECT_EQ(states[0].files.at("A").bytes, BytesOf("abc"));
+        EXPECT_EQ(states[1].files.at("A").bytes, BytesOf("bbb"));
+        EXPECT_EQ(states[1].files.at("B").bytes, BytesOf("abc"));
+    }
+    EXPECT_EQ(fs.Exchange("A", "nothing"), ENOENT);
+    EXPECT_EQ(fs.Exchange("A", "sub"), EPERM);
+    EXPECT_EQ(fs.Exchange("A", "closed/F"), EACCES);
+}
+
 TEST_F(SimulatedOperationsTest, LocksConflictBetweenHandlesOnly) {
     struct Case {
         const char* what;
