@@ -83,6 +83,9 @@ void SimulatedFileSystem::Reset() {
     pendingNames_.clear();
     pendingData_.clear();
     handles_.clear();
+    flushFailure_.reset();
+    flushesSeen_ = 0;
+    stop_ = DiskStop::kRunning;
     names_[kRoot];
     durableNames_[kRoot];
     directoryModes_[kRoot] = kDirectoryMode;
@@ -213,10 +216,24 @@ SimulatedFileSystem::Handle* SimulatedFileSystem::HandleOf(FileHandle file) {
     return found == handles_.end() ? nullptr : &found->second;
 }
 
-FileHandle SimulatedFileSystem::NewHandle(std::uint64_t inode, OpenAccess access) {
+FileHandle SimulatedFileSystem::NewHandle(std::uint64_t inode, OpenAccess access, const std::string& path) {
     const FileHandle file = nextHandle_++;
-    handles_[file] = Handle{inode, access, {}};
+    handles_[file] = Handle{inode, path, access, {}};
     return file;
+}
+
+int SimulatedFileSystem::Refusal(bool changes) const {
+    switch (stop_) {
+    case DiskStop::kRunning: return 0;
+    case DiskStop::kIoError: return EIO;
+    case DiskStop::kReadOnly: return changes ? EROFS : 0;
+    }
+    return 0;
+}
+
+void SimulatedFileSystem::FailFlush(const FlushFailure& failure) {
+    flushFailure_ = failure;
+    flushesSeen_ = 0;
 }
 
 std::uint64_t SimulatedFileSystem::NewFile(const DiskFile& contents) {
@@ -252,6 +269,7 @@ std::uint64_t SimulatedFileSystem::UsedSpace() const {
 
 int SimulatedFileSystem::Open(const std::string& path, OpenAccess access, bool followLinks, FileHandle& out) {
     out = kNoFile;
+    if (const int refused = Refusal(access == OpenAccess::kReadWrite)) return refused;
     const Resolved resolved = Resolve(path, followLinks);
     if (resolved.error != 0) return resolved.error;
     if (!resolved.entry) return ENOENT;
@@ -260,12 +278,13 @@ int SimulatedFileSystem::Open(const std::string& path, OpenAccess access, bool f
     const std::uint64_t inode = resolved.entry->inode;
     const std::uint32_t needed = access == OpenAccess::kReadWrite ? kOwnerRead | kOwnerWrite : kOwnerRead;
     if ((files_.at(inode).mode & needed) != needed) return EACCES;
-    out = NewHandle(inode, access);
+    out = NewHandle(inode, access, path);
     return 0;
 }
 
 int SimulatedFileSystem::Create(const std::string& path, std::uint32_t mode, bool exclusive, FileHandle& out) {
     out = kNoFile;
+    if (const int refused = Refusal(true)) return refused;
     // Without `exclusive` a link is followed, as O_CREAT does: a dangling one
     // makes its target.
     const Resolved resolved = Resolve(path, !exclusive);
@@ -282,7 +301,7 @@ int SimulatedFileSystem::Create(const std::string& path, std::uint32_t mode, boo
             cut.size = 0;
             ChangeData(std::move(cut));
         }
-        out = NewHandle(inode, OpenAccess::kReadWrite);
+        out = NewHandle(inode, OpenAccess::kReadWrite, path);
         return 0;
     }
     if (!Writable(resolved.directory)) return EACCES;
@@ -290,13 +309,14 @@ int SimulatedFileSystem::Create(const std::string& path, std::uint32_t mode, boo
     contents.mode = mode & kPermissionBits;
     const std::uint64_t inode = NewFile(contents);
     ChangeNames({EntryChange{resolved.directory, resolved.name, Entry{Entry::Kind::kFile, inode, {}}}});
-    out = NewHandle(inode, OpenAccess::kReadWrite);
+    out = NewHandle(inode, OpenAccess::kReadWrite, path);
     return 0;
 }
 
 int SimulatedFileSystem::ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_t offset,
                                 std::size_t& done) {
     done = 0;
+    if (const int refused = Refusal(false)) return refused;
     const Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
     const Bytes& bytes = files_.at(handle->inode).bytes;
@@ -311,6 +331,7 @@ int SimulatedFileSystem::WriteAt(FileHandle file, const void* data, std::size_t 
     done = 0;
     const Handle* handle = HandleOf(file);
     if (handle == nullptr || handle->access == OpenAccess::kReadOnly) return EBADF;
+    if (const int refused = Refusal(true)) return refused;
     if (size == 0) return 0;
     if (offset > kToEnd - size) return EFBIG;
     const std::uint64_t inode = handle->inode;
@@ -343,6 +364,22 @@ int SimulatedFileSystem::WriteAt(FileHandle file, const void* data, std::size_t 
 int SimulatedFileSystem::Flush(FileHandle file) {
     const Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
+    if (const int refused = Refusal(true)) {
+        LoseUnflushedWrites(handle->inode);
+        return refused;
+    }
+    if (flushFailure_) {
+        const std::string& end = flushFailure_->nameEnd;
+        const std::string& path = handle->path;
+        const bool matches =
+            path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+        if (matches && ++flushesSeen_ == flushFailure_->nth) {
+            const int error = flushFailure_->error;
+            flushFailure_.reset();
+            LoseUnflushedWrites(handle->inode);
+            return error;
+        }
+    }
     MakeDataDurable(handle->inode);
     return 0;
 }
@@ -351,6 +388,7 @@ int SimulatedFileSystem::Truncate(FileHandle file, std::uint64_t size) {
     const Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
     if (handle->access == OpenAccess::kReadOnly) return EINVAL;
+    if (const int refused = Refusal(true)) return refused;
     const std::uint64_t oldSize = files_.at(handle->inode).bytes.size();
     if (size == oldSize) return 0;
     if (capacity_ && size > oldSize) {
@@ -396,6 +434,7 @@ FileStatus SimulatedFileSystem::StatusOfEntry(const Entry& entry, const std::str
 }
 
 int SimulatedFileSystem::Status(FileHandle file, FileStatus& out) {
+    if (const int refused = Refusal(false)) return refused;
     const Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
     out = StatusOfEntry(Entry{Entry::Kind::kFile, handle->inode, {}}, {});
@@ -405,6 +444,7 @@ int SimulatedFileSystem::Status(FileHandle file, FileStatus& out) {
 int SimulatedFileSystem::SetMode(FileHandle file, std::uint32_t mode) {
     const Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
+    if (const int refused = Refusal(true)) return refused;
     DataChange change;
     change.kind = DataChange::Kind::kMode;
     change.inode = handle->inode;
@@ -416,6 +456,7 @@ int SimulatedFileSystem::SetMode(FileHandle file, std::uint32_t mode) {
 int SimulatedFileSystem::SetOwner(FileHandle file, std::int64_t owner, std::int64_t group) {
     const Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
+    if (const int refused = Refusal(true)) return refused;
     const DiskFile& now = files_.at(handle->inode);
     DataChange change;
     change.kind = DataChange::Kind::kOwner;
@@ -447,6 +488,9 @@ std::vector<Range> WithoutRange(const std::vector<Range>& locks, std::uint64_t s
 int SimulatedFileSystem::Lock(FileHandle file, std::uint64_t start, std::uint64_t length, LockKind kind) {
     Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
+    if (kind != LockKind::kUnlock) {
+        if (const int refused = Refusal(false)) return refused;
+    }
     // Length 0 locks to any length, as fcntl does.
     const std::uint64_t end = length == 0 || start > kToEnd - length ? kToEnd : start + length;
     if (kind != LockKind::kUnlock) {
@@ -478,6 +522,7 @@ int SimulatedFileSystem::Close(FileHandle file) {
 
 int SimulatedFileSystem::StatusOf(const std::string& path, bool followLinks, FileStatus& out) {
     out = FileStatus{};
+    if (const int refused = Refusal(false)) return refused;
     const Resolved resolved = Resolve(path, followLinks);
     if (resolved.error != 0) return resolved.error;
     if (!resolved.entry) return ENOENT;
@@ -486,6 +531,7 @@ int SimulatedFileSystem::StatusOf(const std::string& path, bool followLinks, Fil
 }
 
 int SimulatedFileSystem::ReadLink(const std::string& path, std::string& out) {
+    if (const int refused = Refusal(false)) return refused;
     const Resolved resolved = Resolve(path, false);
     if (resolved.error != 0) return resolved.error;
     if (!resolved.entry) return ENOENT;
@@ -496,6 +542,7 @@ int SimulatedFileSystem::ReadLink(const std::string& path, std::string& out) {
 
 int SimulatedFileSystem::List(const std::string& directory, std::vector<std::string>& out) {
     out.clear();
+    if (const int refused = Refusal(false)) return refused;
     int error = 0;
     const std::string key = DirectoryKey(directory, error);
     if (error != 0) return error;
@@ -504,6 +551,7 @@ int SimulatedFileSystem::List(const std::string& directory, std::vector<std::str
 }
 
 int SimulatedFileSystem::Link(const std::string& from, const std::string& to) {
+    if (const int refused = Refusal(true)) return refused;
     // link() does not follow a symbolic link given as its source.
     const Resolved source = Resolve(from, false);
     if (source.error != 0) return source.error;
@@ -519,6 +567,7 @@ int SimulatedFileSystem::Link(const std::string& from, const std::string& to) {
 }
 
 int SimulatedFileSystem::Rename(const std::string& from, const std::string& to) {
+    if (const int refused = Refusal(true)) return refused;
     const Resolved source = Resolve(from, false);
     if (source.error != 0) return source.error;
     if (!source.entry) return ENOENT;
@@ -539,6 +588,7 @@ int SimulatedFileSystem::Rename(const std::string& from, const std::string& to) 
 }
 
 int SimulatedFileSystem::Exchange(const std::string& first, const std::string& second) {
+    if (const int refused = Refusal(true)) return refused;
     const Resolved one = Resolve(first, false);
     if (one.error != 0) return one.error;
     const Resolved other = Resolve(second, false);
@@ -554,6 +604,7 @@ int SimulatedFileSystem::Exchange(const std::string& first, const std::string& s
 }
 
 int SimulatedFileSystem::Erase(const std::string& path) {
+    if (const int refused = Refusal(true)) return refused;
     const Resolved resolved = Resolve(path, false);
     if (resolved.error != 0) return resolved.error;
     if (!resolved.entry) return ENOENT;
@@ -566,6 +617,7 @@ int SimulatedFileSystem::Erase(const std::string& path) {
 }
 
 int SimulatedFileSystem::FlushDirectory(const std::string& directory) {
+    if (const int refused = Refusal(true)) return refused;
     int error = 0;
     const std::string key = DirectoryKey(directory, error);
     if (error != 0) return error;
@@ -629,6 +681,9 @@ void SimulatedFileSystem::Apply(DiskFile& file, const DataChange& change, Fate f
     case DataChange::Kind::kTruncate:
         file.bytes.resize(change.size);
         break;
+    case DataChange::Kind::kExtend:
+        if (file.bytes.size() < change.size) file.bytes.resize(change.size);
+        break;
     case DataChange::Kind::kMode:
         file.mode = change.mode;
         break;
@@ -645,9 +700,28 @@ void SimulatedFileSystem::ChangeData(DataChange change) {
     pendingData_.push_back(std::move(change));
 }
 
+// What reaches the disk is the pending changes, not the file as read: a
+// write lost for good by a failed flush is no longer among them.
 void SimulatedFileSystem::MakeDataDurable(std::uint64_t inode) {
-    durableFiles_[inode] = files_.at(inode);
+    DiskFile& durable = durableFiles_.at(inode);
+    for (const DataChange& change : pendingData_) {
+        if (change.inode == inode) Apply(durable, change, Fate::kKept);
+    }
     std::erase_if(pendingData_, [&](const DataChange& change) { return change.inode == inode; });
+}
+
+void SimulatedFileSystem::LoseUnflushedWrites(std::uint64_t inode) {
+    for (DataChange& change : pendingData_) {
+        if (change.inode != inode || change.kind != DataChange::Kind::kWrite) continue;
+        if (change.lengthened) {
+            change.kind = DataChange::Kind::kExtend;
+            change.size = change.offset + change.bytes.size();
+        }
+        change.bytes.clear();
+    }
+    std::erase_if(pendingData_, [&](const DataChange& change) {
+        return change.inode == inode && change.kind == DataChange::Kind::kWrite;
+    });
 }
 
 void SimulatedFileSystem::MakeNamesDurable(std::vector<bool> chosen) {
@@ -729,8 +803,10 @@ void SimulatedFileSystem::WriteFile(const std::string& path, const Bytes& bytes,
     if (resolved.error != 0) Failed("no directory for", path, resolved.error);
     if (resolved.entry) {
         if (resolved.entry->kind != Entry::Kind::kFile) Misuse("not a file", path);
-        files_.at(resolved.entry->inode).bytes = bytes;
-        MakeDataDurable(resolved.entry->inode);
+        const std::uint64_t inode = resolved.entry->inode;
+        files_.at(inode).bytes = bytes;
+        durableFiles_.at(inode) = files_.at(inode);
+        std::erase_if(pendingData_, [&](const DataChange& change) { return change.inode == inode; });
         return;
     }
     for (const NameChange& change : pendingNames_) {

@@ -20,6 +20,23 @@
 // directory without its write bit refuses new and removed names (EACCES).
 // Directories are made only by the tests; they are not renamed or erased.
 // Handles are never reused, so a handle used after its Close fails (EBADF).
+//
+// Faults the tests arm, each as a kernel behaves:
+// - FailFlush: a chosen flush of a file fails. As Linux after a write-back
+//   error, the file's unflushed writes are then lost for good: reads still
+//   show them (they stay in the page cache), but no later flush makes them
+//   durable and no crash state shows them. The size they gave the file is
+//   kept as metadata and may survive, reading as zeros where they were. The
+//   file's other unflushed changes (truncations, mode, owner) stay pending.
+// - Stop: the file system stops after an I/O error. kIoError (ext4 and xfs
+//   shut down): every later operation fails with EIO, but Close, which lets
+//   the file go, and unlocking. kReadOnly (an emergency read-only remount):
+//   every change (a write, truncation, mode, owner, a new, linked, renamed,
+//   exchanged or erased name, a read-write open) and every flush fails with
+//   EROFS; reads, status, lists and locks still work. A flush that fails
+//   this way loses the file's unflushed writes as FailFlush does; nothing
+//   more becomes durable. A restart (a new run after the power cycle)
+//   clears both.
 #pragma once
 
 #include <compare>
@@ -78,6 +95,18 @@ enum class CrashModel {
     // size, reading as zeros (writeback, delayed allocation).
     kReordering,
 };
+
+// A flush made to fail: the `nth` flush (from 1, counted from when it is
+// armed) of a file opened under a name ending in `nameEnd` (any name when
+// empty) fails with `error`, losing that file's unflushed writes.
+struct FlushFailure {
+    int error = EIO;
+    long nth = 1;
+    std::string nameEnd;
+};
+
+// A file system that stopped after an I/O error, from the moment it did.
+enum class DiskStop { kRunning, kIoError, kReadOnly };
 
 // How a test-written file is made: durable at once, or by the program's own
 // operations, waiting for flushes like theirs.
@@ -143,6 +172,12 @@ public:
     std::size_t OpenFiles() const { return handles_.size(); }
     std::size_t UnflushedChanges() const { return pendingNames_.size() + pendingData_.size(); }
 
+    // Arms one flush failure (see the top); a later call replaces it.
+    void FailFlush(const FlushFailure& failure);
+    // From the next operation on, the file system is stopped as `stop` says.
+    void Stop(DiskStop stop) { stop_ = stop; }
+    DiskStop Stopped() const { return stop_; }
+
     // Only what was flushed.
     DiskState DurableState() const;
     // Everything, as if all were flushed.
@@ -194,14 +229,15 @@ private:
         std::set<std::uint64_t> standsOn;  // sequences of earlier name changes
     };
     struct DataChange {
-        enum class Kind { kWrite, kTruncate, kMode, kOwner };
+        // kExtend: the size a write lost for good had given the file.
+        enum class Kind { kWrite, kTruncate, kExtend, kMode, kOwner };
         Kind kind = Kind::kWrite;
         std::uint64_t sequence = 0;
         std::uint64_t inode = 0;
         std::uint64_t offset = 0;   // kWrite
         Bytes bytes;                // kWrite
         bool lengthened = false;    // kWrite: the file grew by it
-        std::uint64_t size = 0;     // kTruncate
+        std::uint64_t size = 0;     // kTruncate, kExtend
         std::uint32_t mode = 0;     // kMode
         std::uint32_t owner = 0;    // kOwner
         std::uint32_t group = 0;    // kOwner
@@ -213,6 +249,7 @@ private:
     };
     struct Handle {
         std::uint64_t inode = 0;
+        std::string path;  // as opened or created
         platform::OpenAccess access = platform::OpenAccess::kReadWrite;
         std::vector<LockRange> locks;
     };
@@ -239,7 +276,12 @@ private:
     Handle* HandleOf(platform::FileHandle file);
     std::uint32_t LinksOf(std::uint64_t inode) const;
     void ReleaseIfUnused(std::uint64_t inode);
-    platform::FileHandle NewHandle(std::uint64_t inode, platform::OpenAccess access);
+    platform::FileHandle NewHandle(std::uint64_t inode, platform::OpenAccess access, const std::string& path);
+    // What a stopped file system says to an operation, or 0; `changes`: it
+    // would change the disk.
+    int Refusal(bool changes) const;
+    // The file's unflushed writes are lost for good (a failed flush).
+    void LoseUnflushedWrites(std::uint64_t inode);
     std::uint64_t NewFile(const DiskFile& contents);
     void ChangeNames(std::vector<EntryChange> entries, const std::optional<EntryChange>& source = {});
     void ChangeData(DataChange change);
@@ -275,6 +317,9 @@ private:
     std::vector<DataChange> pendingData_;
     std::map<platform::FileHandle, Handle> handles_;
     std::optional<std::uint64_t> capacity_;
+    std::optional<FlushFailure> flushFailure_;
+    long flushesSeen_ = 0;  // matching flushes since it was armed
+    DiskStop stop_ = DiskStop::kRunning;
     std::uint64_t nextSequence_ = 1;
     std::uint64_t nextInode_ = 2;
     platform::FileHandle nextHandle_ = 3;

@@ -6,7 +6,10 @@
 // records between, and every entry naming a record that is on disk as it was
 // written), and the next undisturbed run on it must cope. Each protocol runs
 // undisturbed and along each of its failure paths: a write that fails, a
-// flush that fails, a disk that fills up.
+// flush that fails (as Linux fails it: the file's unflushed writes are lost
+// for good, the next flush succeeds without them), a disk that fills up, a
+// file system that stops after an I/O error (every later operation fails)
+// or is remounted read-only.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -45,13 +48,16 @@ std::unique_ptr<SimulatedProgram> ProgramOn(const DiskState& state, bool closed 
 
 // How a protocol is disturbed before the cut: its first operation of a
 // kind fails, on a file whose name ends as given (any file when empty), or
-// the disk has only so much room left.
+// the disk has only so much room left. A failing flush fails in the disk
+// itself, losing the file's unflushed writes; with `stop` the disk stops
+// there, failing that operation and every later one.
 struct FailurePath {
     std::string name;  // empty: undisturbed
     std::optional<FileOp> op;
     std::string nameEnd;
     Fault fault;
     std::optional<std::uint64_t> freeBytes;
+    std::optional<DiskStop> stop;
 };
 
 struct Protocol {
@@ -179,10 +185,19 @@ private:
     bool stopped_ = false;  // after the first next run that did not cope
 };
 
+// The rows the program is known to fail, by name: what a damaged state
+// shows. Each is skipped until the program is mended.
+const std::map<std::string, std::string>& KnownFaults() {
+    static const std::map<std::string, std::string> known{};
+    return known;
+}
+
 class PowerCuts : public ::testing::TestWithParam<Protocol> {};
 
 TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
     const Protocol& protocol = GetParam();
+    if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end())
+        GTEST_SKIP() << "known fault of the program: " << known->second;
     const BoardPath& path = protocol.path;
     const FailurePath& failure = protocol.failure;
     const BoardFiles before = MakeBoard(path.shape);
@@ -219,6 +234,14 @@ TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
         cuts.Take(run->disk);
         const bool fails = failure.op && !failed && o.op == *failure.op && EndsWith(o.path, failure.nameEnd);
         failed = failed || fails;
+        if (fails && failure.stop) {
+            run->disk.Stop(*failure.stop);
+            return false;
+        }
+        if (fails && o.op == FileOp::kFlush) {
+            run->disk.FailFlush({failure.fault.error, 1, {}});
+            return false;
+        }
         return fails;
     };
     const RunResult disturbed = run->Run(path.script);
@@ -259,15 +282,21 @@ std::vector<Protocol> Protocols() {
     for (const Failing& f : {Failing{"settings save", "", 100}, Failing{"insertion", "", 0}, Failing{"removal", "", 0},
                              Failing{"area creation", "AREAS.DAT", 800},
                              Failing{"area creation on a new board", "AREAS.DAT", 800}}) {
-        list.push_back({named(f.path), {"write failure", FileOp::kWrite, f.nameEnd, {EIO, true}, {}}});
-        list.push_back({named(f.path), {"flush failure", FileOp::kFlush, f.nameEnd, {EIO, false}, {}}});
-        list.push_back({named(f.path), {"full disk", {}, "", {}, f.freeBytes}});
+        list.push_back({named(f.path), {"write failure", FileOp::kWrite, f.nameEnd, {EIO, true}, {}, {}}});
+        list.push_back({named(f.path), {"flush failure", FileOp::kFlush, f.nameEnd, {EIO, false}, {}, {}}});
+        list.push_back({named(f.path), {"full disk", {}, "", {}, f.freeBytes, {}}});
+        list.push_back({named(f.path),
+                        {"file system stopped at a write", FileOp::kWrite, f.nameEnd, {EIO, false}, {},
+                         DiskStop::kIoError}});
+        list.push_back({named(f.path),
+                        {"read-only remount at a flush", FileOp::kFlush, f.nameEnd, {EROFS, false}, {},
+                         DiskStop::kReadOnly}});
     }
     // Where the directory takes no new file, undisturbed and failing.
     for (const char* name : {"settings save", "insertion", "removal"}) {
         list.push_back({named(name), {}, true});
-        list.push_back({named(name), {"write failure", FileOp::kWrite, "", {EIO, true}, {}}, true});
-        list.push_back({named(name), {"flush failure", FileOp::kFlush, "", {EIO, false}, {}}, true});
+        list.push_back({named(name), {"write failure", FileOp::kWrite, "", {EIO, true}, {}, {}}, true});
+        list.push_back({named(name), {"flush failure", FileOp::kFlush, "", {EIO, false}, {}, {}}, true});
     }
     return list;
 }

@@ -601,6 +601,112 @@ TEST(SimulatedCrashStates, AStateBecomesTheSameDiskAgain) {
     EXPECT_EQ(again.ReadFile("L"), BytesOf("a"));
 }
 
+// --- faults as the kernels have them ---
+
+TEST(SimulatedFaults, AFailedFlushLosesTheFilesUnflushedWritesForGood) {
+    SimulatedFileSystem fs = Board();
+    const FileHandle a = OpenFile(fs, "A");
+    const FileHandle b = OpenFile(fs, "B");
+    Write(fs, a, "NEW");
+    Write(fs, a, "+", 3);  // made A longer
+    Write(fs, b, "B");
+    fs.FailFlush({EIO, 1, "A"});
+    EXPECT_EQ(fs.Flush(b), 0);  // another file's flush is not the one
+    EXPECT_EQ(fs.Flush(a), EIO);
+    EXPECT_EQ(fs.ReadFile("A"), BytesOf("NEW+"));  // still in the page cache
+    // The size the lost write gave may survive, its bytes never do.
+    const std::set<std::string> lost{"A=old B=B", "A=old. B=B"};
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kOrdered)), lost);
+    EXPECT_EQ(fs.Flush(a), 0);  // the next flush succeeds...
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kReordering)), std::set<std::string>{"A=old. B=B"});
+    // ...and what is written after it is made durable as ever.
+    Write(fs, a, "n");
+    EXPECT_EQ(fs.Flush(a), 0);
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kOrdered)), std::set<std::string>{"A=nld. B=B"});
+    EXPECT_EQ(fs.ReadFile("A"), BytesOf("nEW+"));
+}
+
+TEST(SimulatedFaults, TheNthFlushOfANameFailsAndATruncationStaysPending) {
+    SimulatedFileSystem fs = Board();
+    const FileHandle a = OpenFile(fs, "A");
+    fs.FailFlush({ENOSPC, 2, "A"});
+    Write(fs, a, "1");
+    EXPECT_EQ(fs.Flush(a), 0);
+    Ok(fs.Truncate(a, 2), "truncate");
+    Write(fs, a, "2", 1);
+    EXPECT_EQ(fs.Flush(a), ENOSPC);
+    EXPECT_EQ(fs.ReadFile("A"), BytesOf("12"));
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kOrdered)), (std::set<std::string>{"A=1ld B=b", "A=1l B=b"}));
+    EXPECT_EQ(fs.Flush(a), 0);  // armed once
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kOrdered)), std::set<std::string>{"A=1l B=b"});
+}
+
+TEST(SimulatedFaults, AFileSystemStoppedByAnIoErrorRefusesEverythingButClose) {
+    SimulatedFileSystem fs = Board();
+    const FileHandle a = OpenFile(fs, "A");
+    Write(fs, a, "NEW");
+    fs.Stop(DiskStop::kIoError);
+    FileHandle other = kNoFile;
+    FileStatus status;
+    std::vector<std::string> names;
+    std::string target;
+    char byte = 0;
+    std::size_t done = 0;
+    EXPECT_EQ(fs.Open("B", OpenAccess::kReadOnly, true, other), EIO);
+    EXPECT_EQ(fs.Create("C", 0644, true, other), EIO);
+    EXPECT_EQ(fs.ReadAt(a, &byte, 1, 0, done), EIO);
+    EXPECT_EQ(fs.WriteAt(a, "x", 1, 0, done), EIO);
+    EXPECT_EQ(fs.Truncate(a, 0), EIO);
+    EXPECT_EQ(fs.Status(a, status), EIO);
+    EXPECT_EQ(fs.StatusOf("B", true, status), EIO);
+    EXPECT_EQ(fs.List(".", names), EIO);
+    EXPECT_EQ(fs.ReadLink("B", target), EIO);
+    EXPECT_EQ(fs.Rename("B", "C"), EIO);
+    EXPECT_EQ(fs.Link("B", "C"), EIO);
+    EXPECT_EQ(fs.Erase("B"), EIO);
+    EXPECT_EQ(fs.Lock(a, 0, 1, LockKind::kExclusive), EIO);
+    EXPECT_EQ(fs.Lock(a, 0, 1, LockKind::kUnlock), 0);
+    EXPECT_EQ(fs.FlushDirectory("."), EIO);
+    EXPECT_EQ(fs.Flush(a), EIO);
+    EXPECT_EQ(fs.Close(a), 0);
+    EXPECT_EQ(fs.OpenFiles(), 0u);
+    // Nothing became durable, and the write the failed flush lost is gone.
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kOrdered)), std::set<std::string>{"A=old B=b"});
+    fs.Restart(fs.DurableState());
+    EXPECT_EQ(fs.Stopped(), DiskStop::kRunning);
+    EXPECT_EQ(fs.Open("B", OpenAccess::kReadOnly, true, other), 0);
+}
+
+TEST(SimulatedFaults, AReadOnlyRemountRefusesChangesAndKeepsReads) {
+    SimulatedFileSystem fs = Board();
+    const FileHandle a = OpenFile(fs, "A");
+    fs.Stop(DiskStop::kReadOnly);
+    FileHandle other = kNoFile;
+    FileStatus status;
+    std::vector<std::string> names;
+    char byte = 0;
+    std::size_t done = 0;
+    EXPECT_EQ(fs.Open("B", OpenAccess::kReadWrite, true, other), EROFS);
+    EXPECT_EQ(fs.Create("C", 0644, true, other), EROFS);
+    EXPECT_EQ(fs.WriteAt(a, "x", 1, 0, done), EROFS);
+    EXPECT_EQ(fs.Truncate(a, 0), EROFS);
+    EXPECT_EQ(fs.SetMode(a, 0600), EROFS);
+    EXPECT_EQ(fs.SetOwner(a, 1, 1), EROFS);
+    EXPECT_EQ(fs.Rename("B", "C"), EROFS);
+    EXPECT_EQ(fs.Exchange("A", "B"), EROFS);
+    EXPECT_EQ(fs.Link("B", "C"), EROFS);
+    EXPECT_EQ(fs.Erase("B"), EROFS);
+    EXPECT_EQ(fs.Flush(a), EROFS);
+    EXPECT_EQ(fs.FlushDirectory("."), EROFS);
+    EXPECT_EQ(fs.ReadAt(a, &byte, 1, 0, done), 0);
+    EXPECT_EQ(byte, 'o');
+    EXPECT_EQ(fs.Open("B", OpenAccess::kReadOnly, true, other), 0);
+    EXPECT_EQ(fs.Status(other, status), 0);
+    EXPECT_EQ(fs.StatusOf("A", true, status), 0);
+    EXPECT_EQ(fs.List(".", names), 0);
+    EXPECT_EQ(fs.Lock(other, 0, 1, LockKind::kShared), 0);
+}
+
 TEST(SimulatedCrashStates, MisusedSetUpSaysSo) {
     SimulatedFileSystem fs = Board();
     EXPECT_THROW(fs.ReadFile("nothing"), std::runtime_error);
