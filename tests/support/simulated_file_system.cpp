@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::uint64_t kToEnd = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t kDevice = 1;
+// The unit in which a write reaches the disk.
+constexpr std::uint64_t kPageSize = 4096;
 constexpr std::uint64_t kRootInode = 1;
 constexpr std::uint32_t kDirectoryMode = 0755;
 constexpr std::uint32_t kOwnerRead = 0400;
@@ -347,15 +349,20 @@ int SimulatedFileSystem::WriteAt(FileHandle file, const void* data, std::size_t 
             fits = reachable > offset ? std::min<std::uint64_t>(size, reachable - offset) : 0;
         }
     }
-    if (fits > 0) {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        DataChange write;
-        write.kind = DataChange::Kind::kWrite;
-        write.inode = inode;
-        write.offset = offset;
-        write.bytes.assign(bytes, bytes + fits);
-        write.lengthened = offset + fits > oldSize;
-        ChangeData(std::move(write));
+    // One change per page the write touches, so that a cut can keep any of them.
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const std::uint64_t write = nextSequence_;
+    for (std::uint64_t at = offset; at < offset + fits;) {
+        const std::uint64_t end = std::min(offset + fits, (at / kPageSize + 1) * kPageSize);
+        DataChange piece;
+        piece.kind = DataChange::Kind::kWrite;
+        piece.inode = inode;
+        piece.write = write;
+        piece.offset = at;
+        piece.bytes.assign(bytes + (at - offset), bytes + (end - offset));
+        piece.lengthened = end > oldSize;
+        ChangeData(std::move(piece));
+        at = end;
     }
     done = static_cast<std::size_t>(fits);
     return error;
@@ -697,7 +704,29 @@ void SimulatedFileSystem::Apply(DiskFile& file, const DataChange& change, Fate f
 void SimulatedFileSystem::ChangeData(DataChange change) {
     change.sequence = nextSequence_++;
     Apply(files_.at(change.inode), change, Fate::kKept);
+    if (change.kind == DataChange::Kind::kWrite && Unchanging(change)) return;
     pendingData_.push_back(std::move(change));
+}
+
+// A write of the bytes the disk holds there already, with no unflushed
+// change of the file before it that touches them, leaves every crash state
+// as it would be without it, kept or lost: it need not be counted.
+bool SimulatedFileSystem::Unchanging(const DataChange& write) const {
+    const std::uint64_t end = write.offset + write.bytes.size();
+    const Bytes& durable = durableFiles_.at(write.inode).bytes;
+    if (durable.size() < end || !std::equal(write.bytes.begin(), write.bytes.end(), durable.begin() + write.offset))
+        return false;
+    return std::none_of(pendingData_.begin(), pendingData_.end(), [&](const DataChange& earlier) {
+        if (earlier.inode != write.inode) return false;
+        switch (earlier.kind) {
+        case DataChange::Kind::kWrite:
+            return earlier.offset < end && write.offset < earlier.offset + earlier.bytes.size();
+        case DataChange::Kind::kTruncate:
+            return earlier.size < end;
+        default:
+            return false;
+        }
+    });
 }
 
 // What reaches the disk is the pending changes, not the file as read: a
@@ -772,17 +801,6 @@ std::vector<std::vector<std::size_t>> SimulatedFileSystem::StandsOnIndices() con
         }
     }
     return standsOn;
-}
-
-std::vector<std::vector<std::size_t>> SimulatedFileSystem::DataChangesByFile() const {
-    std::vector<std::vector<std::size_t>> byFile;
-    std::map<std::uint64_t, std::size_t> fileOf;
-    for (std::size_t i = 0; i < pendingData_.size(); ++i) {
-        const auto [found, added] = fileOf.try_emplace(pendingData_[i].inode, byFile.size());
-        if (added) byFile.emplace_back();
-        byFile[found->second].push_back(i);
-    }
-    return byFile;
 }
 
 // --- test set-up ---
@@ -947,8 +965,6 @@ DiskState SimulatedFileSystem::StateAfter(const Selection& selection) const {
     });
 }
 
-// --- crash states ---
-
 namespace {
 
 // a * b, saturating.
@@ -959,45 +975,144 @@ std::size_t Times(std::size_t a, std::size_t b) {
 
 }  // namespace
 
+// --- steps: the unit of the crash models ---
+//
+// A step is one write (each of its pages a change of its own) or one other
+// data change. Its pages inside the file as it was may each be kept or
+// lost; those it added to the file land as a prefix (the size never covers
+// a page that did not reach the disk), and under kReordering the rest of
+// them may also be left as zeros (the size landed, the data did not).
+
+std::vector<std::vector<SimulatedFileSystem::Step>> SimulatedFileSystem::StepsByFile() const {
+    std::vector<std::vector<Step>> byFile;
+    std::map<std::uint64_t, std::size_t> fileOf;
+    for (std::size_t i = 0; i < pendingData_.size(); ++i) {
+        const DataChange& change = pendingData_[i];
+        const auto [found, added] = fileOf.try_emplace(change.inode, byFile.size());
+        if (added) byFile.emplace_back();
+        std::vector<Step>& steps = byFile[found->second];
+        const bool samePage = change.kind == DataChange::Kind::kWrite && !steps.empty() &&
+                              pendingData_[steps.back().pieces.back()].kind == DataChange::Kind::kWrite &&
+                              pendingData_[steps.back().pieces.back()].write == change.write;
+        if (!samePage) steps.emplace_back();
+        steps.back().pieces.push_back(i);
+        (change.kind == DataChange::Kind::kWrite && change.lengthened ? steps.back().beyond : steps.back().inside)
+            .push_back(i);
+    }
+    return byFile;
+}
+
+namespace {
+
+// 2 to the `power`, saturating.
+std::size_t PowerOfTwo(std::size_t power) {
+    return power >= std::numeric_limits<std::size_t>::digits ? std::numeric_limits<std::size_t>::max()
+                                                             : std::size_t{1} << power;
+}
+
+}  // namespace
+
+std::size_t SimulatedFileSystem::FatesOf(const Step& step, CrashModel model) {
+    const std::size_t beyond = step.beyond.size();
+    return Times(PowerOfTwo(step.inside.size()), model == CrashModel::kOrdered ? beyond + 1 : 2 * beyond + 1);
+}
+
+std::size_t SimulatedFileSystem::AllKept(const Step& step) {
+    // The inside pages all kept, and all of the prefix.
+    const std::size_t insideFates = PowerOfTwo(step.inside.size());
+    return insideFates - 1 + insideFates * step.beyond.size();
+}
+
+void SimulatedFileSystem::SetFates(const Step& step, CrashModel model, std::size_t which, std::vector<Fate>& data) {
+    (void)model;
+    const std::size_t insideFates = PowerOfTwo(step.inside.size());
+    std::size_t mask = which % insideFates;
+    for (const std::size_t i : step.inside) {
+        data[i] = (mask & 1) != 0 ? Fate::kKept : Fate::kLost;
+        mask >>= 1;
+    }
+    const std::size_t beyond = step.beyond.size();
+    std::size_t rest = which / insideFates;
+    // 0..beyond: so many pages kept, the others lost; beyond+1..2*beyond
+    // (kReordering only): rest-beyond-1 pages kept, the others zeros.
+    const Fate after = rest > beyond ? Fate::kZeroed : Fate::kLost;
+    if (rest > beyond) rest -= beyond + 1;
+    for (std::size_t j = 0; j < beyond; ++j) data[step.beyond[j]] = j < rest ? Fate::kKept : after;
+}
+
+void SimulatedFileSystem::SetAll(const Step& step, Fate fate, std::vector<Fate>& data) const {
+    for (const std::size_t i : step.pieces) {
+        const DataChange& change = pendingData_[i];
+        const bool zeroable = change.kind == DataChange::Kind::kWrite && change.lengthened;
+        data[i] = fate == Fate::kZeroed && !zeroable ? Fate::kKept : fate;
+    }
+}
+
+// --- crash states ---
+//
+// Every combination is tried, and the count stays small, because a state
+// is made only of the changes pending at that moment (the protocols flush
+// often, so there are few), each file's pages of one write are counted as
+// a prefix where they made it longer, and a page that writes what the disk
+// holds already is no change at all (see Unchanging). Equal states made by
+// different combinations are listed once.
+
 bool SimulatedFileSystem::EveryCombination(CrashModel model, std::size_t limit, const Visit& visit) const {
     const std::size_t nameCount = pendingNames_.size();
     const std::size_t dataCount = pendingData_.size();
+    const auto byFile = StepsByFile();
 
     if (model == CrashModel::kOrdered) {
-        const auto byFile = DataChangesByFile();
+        // For each file: every step before one kept whole, that one in any
+        // of its fates but whole, every later one lost; or all kept.
+        std::vector<std::size_t> fileFates;
         std::size_t count = nameCount + 1;
-        for (const auto& changes : byFile) count = Times(count, changes.size() + 1);
+        for (const auto& steps : byFile) {
+            std::size_t fates = 1;
+            for (const Step& step : steps) fates += FatesOf(step, model) - 1;
+            fileFates.push_back(fates);
+            count = Times(count, fates);
+        }
         if (count > limit) return false;
+        const auto setFile = [&](const std::vector<Step>& steps, std::size_t which, std::vector<Fate>& data) {
+            std::size_t b = 0;
+            for (; b < steps.size(); ++b) {
+                const std::size_t partial = FatesOf(steps[b], model) - 1;
+                if (which < partial) break;
+                which -= partial;
+            }
+            for (std::size_t k = 0; k < steps.size(); ++k) {
+                if (k < b) SetAll(steps[k], Fate::kKept, data);
+                if (k > b) SetAll(steps[k], Fate::kLost, data);
+            }
+            if (b == steps.size()) return;
+            // The step's fates but its whole one, in order.
+            SetFates(steps[b], model, which >= AllKept(steps[b]) ? which + 1 : which, data);
+        };
         for (std::size_t kept = 0; kept <= nameCount; ++kept) {
-            // One prefix length per file, counted like an odometer.
-            std::vector<std::size_t> prefix(byFile.size(), 0);
+            // One fate per file, counted like an odometer.
+            std::vector<std::size_t> pick(byFile.size(), 0);
             for (;;) {
                 Selection selection{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost)};
                 for (std::size_t i = 0; i < kept; ++i) selection.names[i] = true;
-                for (std::size_t f = 0; f < byFile.size(); ++f) {
-                    for (std::size_t j = 0; j < prefix[f]; ++j) selection.data[byFile[f][j]] = Fate::kKept;
-                }
+                for (std::size_t f = 0; f < byFile.size(); ++f) setFile(byFile[f], pick[f], selection.data);
                 if (!visit(selection)) return true;
                 std::size_t f = 0;
-                while (f < byFile.size() && prefix[f] == byFile[f].size()) prefix[f++] = 0;
+                while (f < byFile.size() && pick[f] + 1 == fileFates[f]) pick[f++] = 0;
                 if (f == byFile.size()) break;
-                ++prefix[f];
+                ++pick[f];
             }
         }
         return true;
     }
 
-    // kReordering: every fate of every data change, with every set of name
+    // kReordering: every fate of every step, with every set of name
     // changes that holds what each kept one stands on.
-    std::vector<std::vector<Fate>> fates(dataCount);
+    std::vector<const Step*> steps;
+    for (const auto& fileSteps : byFile)
+        for (const Step& step : fileSteps) steps.push_back(&step);
     std::size_t dataCombinations = 1;
-    for (std::size_t i = 0; i < dataCount; ++i) {
-        fates[i] = {Fate::kLost, Fate::kKept};
-        if (pendingData_[i].kind == DataChange::Kind::kWrite && pendingData_[i].lengthened) {
-            fates[i].push_back(Fate::kZeroed);
-        }
-        dataCombinations = Times(dataCombinations, fates[i].size());
-    }
+    for (const Step* step : steps) dataCombinations = Times(dataCombinations, FatesOf(*step, model));
     if (dataCombinations > limit) return false;
     const std::size_t nameLimit = limit / dataCombinations;
     // Each change kept alone with what it stands on is a set of its own, so
@@ -1029,15 +1144,15 @@ bool SimulatedFileSystem::EveryCombination(CrashModel model, std::size_t limit, 
     choose(0);
     if (tooMany) return false;
     for (const auto& names : nameSets) {
-        std::vector<std::size_t> pick(dataCount, 0);
+        std::vector<std::size_t> pick(steps.size(), 0);
         for (;;) {
             Selection selection{names, std::vector<Fate>(dataCount, Fate::kLost)};
-            for (std::size_t i = 0; i < dataCount; ++i) selection.data[i] = fates[i][pick[i]];
+            for (std::size_t k = 0; k < steps.size(); ++k) SetFates(*steps[k], model, pick[k], selection.data);
             if (!visit(selection)) return true;
-            std::size_t i = 0;
-            while (i < dataCount && pick[i] + 1 == fates[i].size()) pick[i++] = 0;
-            if (i == dataCount) break;
-            ++pick[i];
+            std::size_t k = 0;
+            while (k < steps.size() && pick[k] + 1 == FatesOf(*steps[k], model)) pick[k++] = 0;
+            if (k == steps.size()) break;
+            ++pick[k];
         }
     }
     return true;
@@ -1049,11 +1164,18 @@ void SimulatedFileSystem::Cover(CrashModel model, const Visit& visit) const {
     const Selection none{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost)};
     const Selection all{std::vector<bool>(nameCount, true), std::vector<Fate>(dataCount, Fate::kKept)};
     if (!visit(none) || !visit(all)) return;
+    const auto byFile = StepsByFile();
 
-    // Each cut in the order the changes were made.
-    std::vector<std::pair<std::uint64_t, std::size_t>> timeline;  // sequence, index (data after names)
+    // Each cut in the order the changes were made, a step kept whole.
+    std::vector<std::pair<std::uint64_t, std::size_t>> timeline;  // sequence, index (steps after names)
+    std::vector<const Step*> steps;
     for (std::size_t i = 0; i < nameCount; ++i) timeline.emplace_back(pendingNames_[i].sequence, i);
-    for (std::size_t i = 0; i < dataCount; ++i) timeline.emplace_back(pendingData_[i].sequence, nameCount + i);
+    for (const auto& fileSteps : byFile) {
+        for (const Step& step : fileSteps) {
+            timeline.emplace_back(pendingData_[step.pieces.front()].sequence, nameCount + steps.size());
+            steps.push_back(&step);
+        }
+    }
     std::sort(timeline.begin(), timeline.end());
     Selection cut = none;
     for (std::size_t t = 0; t + 1 < timeline.size(); ++t) {
@@ -1061,7 +1183,7 @@ void SimulatedFileSystem::Cover(CrashModel model, const Visit& visit) const {
         if (index < nameCount) {
             cut.names[index] = true;
         } else {
-            cut.data[index - nameCount] = Fate::kKept;
+            SetAll(*steps[index - nameCount], Fate::kKept, cut.data);
         }
         if (!visit(cut)) return;
     }
@@ -1074,10 +1196,10 @@ void SimulatedFileSystem::Cover(CrashModel model, const Visit& visit) const {
             for (std::size_t i = 0; i < kept; ++i) withoutData.names[i] = true;
             if (!visit(withData) || !visit(withoutData)) return;
         }
-        for (const auto& changes : DataChangesByFile()) {
-            for (std::size_t kept = 0; kept < changes.size(); ++kept) {
+        for (const auto& fileSteps : byFile) {
+            for (std::size_t kept = 0; kept < fileSteps.size(); ++kept) {
                 Selection selection = all;
-                for (std::size_t j = kept; j < changes.size(); ++j) selection.data[changes[j]] = Fate::kLost;
+                for (std::size_t j = kept; j < fileSteps.size(); ++j) SetAll(fileSteps[j], Fate::kLost, selection.data);
                 if (!visit(selection)) return;
             }
         }
@@ -1101,20 +1223,20 @@ void SimulatedFileSystem::Cover(CrashModel model, const Visit& visit) const {
         }
         if (!visit(lost) || !visit(kept)) return;
     }
-    for (std::size_t i = 0; i < dataCount; ++i) {
+    for (const Step* step : steps) {
         Selection lost = all;
-        lost.data[i] = Fate::kLost;
+        SetAll(*step, Fate::kLost, lost.data);
         Selection kept = none;
-        kept.data[i] = Fate::kKept;
+        SetAll(*step, Fate::kKept, kept.data);
         if (!visit(lost) || !visit(kept)) return;
     }
     Selection allZeroed = all;
-    for (std::size_t i = 0; i < dataCount; ++i) {
-        if (pendingData_[i].kind != DataChange::Kind::kWrite || !pendingData_[i].lengthened) continue;
+    for (const Step* step : steps) {
+        if (step->beyond.empty()) continue;
         Selection zeroed = all;
-        zeroed.data[i] = Fate::kZeroed;
+        SetAll(*step, Fate::kZeroed, zeroed.data);
         if (!visit(zeroed)) return;
-        allZeroed.data[i] = Fate::kZeroed;
+        SetAll(*step, Fate::kZeroed, allZeroed.data);
     }
     visit(allZeroed);
 }

@@ -234,9 +234,10 @@ private:
         Kind kind = Kind::kWrite;
         std::uint64_t sequence = 0;
         std::uint64_t inode = 0;
+        std::uint64_t write = 0;    // kWrite: the write this page of it belongs to
         std::uint64_t offset = 0;   // kWrite
         Bytes bytes;                // kWrite
-        bool lengthened = false;    // kWrite: the file grew by it
+        bool lengthened = false;    // kWrite: the file grew by this page of it
         std::uint64_t size = 0;     // kTruncate, kExtend
         std::uint32_t mode = 0;     // kMode
         std::uint32_t owner = 0;    // kOwner
@@ -285,6 +286,7 @@ private:
     std::uint64_t NewFile(const DiskFile& contents);
     void ChangeNames(std::vector<EntryChange> entries, const std::optional<EntryChange>& source = {});
     void ChangeData(DataChange change);
+    bool Unchanging(const DataChange& write) const;
     static void Apply(Names& names, const NameChange& change);
     static void Apply(DiskFile& file, const DataChange& change, Fate fate);
     void MakeDataDurable(std::uint64_t inode);
@@ -302,7 +304,23 @@ private:
     bool EveryCombination(CrashModel model, std::size_t limit, const Visit& visit) const;
     // Visits the fixed cover CrashStates tells of.
     void Cover(CrashModel model, const Visit& visit) const;
-    std::vector<std::vector<std::size_t>> DataChangesByFile() const;
+    // One write (its pages) or one other data change, as indices into
+    // pendingData_: `inside` the pages within the file as it was, `beyond`
+    // those that made it longer, in order; other changes count as inside.
+    struct Step {
+        std::vector<std::size_t> pieces;
+        std::vector<std::size_t> inside;
+        std::vector<std::size_t> beyond;
+    };
+    // Each file's steps, in the order they were made.
+    std::vector<std::vector<Step>> StepsByFile() const;
+    // How many fates a step has under the model; which of them keeps it whole.
+    static std::size_t FatesOf(const Step& step, CrashModel model);
+    static std::size_t AllKept(const Step& step);
+    // Sets the fates of the step's changes to its fate `which`.
+    static void SetFates(const Step& step, CrashModel model, std::size_t which, std::vector<Fate>& data);
+    // Every change of the step lost, kept, or (its pages beyond) zeros.
+    void SetAll(const Step& step, Fate fate, std::vector<Fate>& data) const;
     // For each pending name change, the indices of those it stands on.
     std::vector<std::vector<std::size_t>> StandsOnIndices() const;
     DiskState StateOf(const Names& names, const std::function<DiskFile(std::uint64_t)>& contentsOf) const;

@@ -194,13 +194,11 @@ const std::map<std::string, std::string>& KnownFaults() {
 
 class PowerCuts : public ::testing::TestWithParam<Protocol> {};
 
-TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
-    const Protocol& protocol = GetParam();
-    if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end())
-        GTEST_SKIP() << "known fault of the program: " << known->second;
+// Runs the protocol on `before` undisturbed, then along its failure path
+// with a cut at every moment.
+void CutEveryMoment(const Protocol& protocol, const BoardFiles& before) {
     const BoardPath& path = protocol.path;
     const FailurePath& failure = protocol.failure;
-    const BoardFiles before = MakeBoard(path.shape);
     const DiskState start = before.ToDisk();
 
     // Undisturbed: what the path leaves and shows; and where it begins.
@@ -259,6 +257,13 @@ TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
     std::printf("[ power cut] %s\n", cuts.Report(protocol.Name()).c_str());
 }
 
+TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
+    const Protocol& protocol = GetParam();
+    if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end())
+        GTEST_SKIP() << "known fault of the program: " << known->second;
+    CutEveryMoment(protocol, MakeBoard(protocol.path.shape));
+}
+
 BoardPath PathNamed(const std::string& name) {
     for (const BoardPath& p : FileTouchingPaths())
         if (p.name == name) return p;
@@ -303,6 +308,31 @@ std::vector<Protocol> Protocols() {
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PowerCuts, ::testing::ValuesIn(Protocols()),
                          [](const ::testing::TestParamInfo<Protocol>& param) { return TestNameOf(param.param.Name()); });
+
+// An index of many pages, rewritten by insertion and removal where it stands
+// or replaced: a cut can tear each write of it into any of its pages.
+TEST(PowerCutsOnALargeBoard, EveryMomentOfAnIndexOfManyPages) {
+    constexpr std::uint16_t kRecords = 5000;
+    BoardFiles before = MakeBoard();
+    std::vector<std::uint16_t> entries;
+    for (std::uint16_t k = 1; k <= kRecords; ++k) entries.push_back(k);
+    before.Set("AREAS.DAT", board::SyntheticAreaFile(kRecords, 3));
+    before.Set("AREAS.IDX", IndexBytes(entries));
+    before.Set("AREAS.BAK", IndexBytes(std::vector<std::uint16_t>(entries.begin(), entries.begin() + 100)));
+    for (const char* name : {"insertion", "removal"}) {
+        for (const bool closed : {false, true}) {
+            Protocol protocol{PathNamed(name), {}, closed};
+            protocol.path.name += " on a large board";
+            SCOPED_TRACE(protocol.Name());
+            if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end()) {
+                std::printf("[ power cut] %s: skipped, a known fault: %s\n", protocol.Name().c_str(),
+                            known->second.c_str());
+                continue;
+            }
+            CutEveryMoment(protocol, before);
+        }
+    }
+}
 
 // Creation in batches of a few records, called as the F10 of the menu
 // calls it: every moment of many batches, each taking the room for the

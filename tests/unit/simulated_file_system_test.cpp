@@ -601,6 +601,74 @@ TEST(SimulatedCrashStates, AStateBecomesTheSameDiskAgain) {
     EXPECT_EQ(again.ReadFile("L"), BytesOf("a"));
 }
 
+// Pages as a state shows them: one letter a page, its first byte.
+std::string PagesOf(const DiskState& state, const std::string& path) {
+    const auto found = state.files.find(path);
+    if (found == state.files.end()) return "-";
+    std::string pages;
+    for (std::size_t at = 0; at < found->second.bytes.size(); at += 4096) {
+        const std::uint8_t byte = found->second.bytes[at];
+        pages += byte == 0 ? '.' : static_cast<char>(byte);
+    }
+    return pages;
+}
+
+std::set<std::string> PagesIn(const std::vector<DiskState>& states, const std::string& path) {
+    std::set<std::string> pages;
+    for (const DiskState& state : states) pages.insert(PagesOf(state, path));
+    return pages;
+}
+
+TEST(SimulatedTornWrites, AWriteInsideTheFileReachesTheDiskInAnySubsetOfItsPages) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("A", Bytes(3 * 4096, 'o'));
+    const FileHandle file = OpenFile(fs, "A");
+    Write(fs, file, std::string(3 * 4096, 'n'));
+    const std::set<std::string> any{"ooo", "noo", "ono", "oon", "nno", "non", "onn", "nnn"};
+    EXPECT_EQ(PagesIn(fs.CrashStates(CrashModel::kOrdered), "A"), any);
+    EXPECT_EQ(PagesIn(fs.CrashStates(CrashModel::kReordering), "A"), any);
+    EXPECT_TRUE(fs.CrashStatesComplete(CrashModel::kOrdered));
+}
+
+TEST(SimulatedTornWrites, PagesAreCutAtTheFileOffsetNotTheWrite) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("A", Bytes(2 * 4096, 'o'));
+    const FileHandle file = OpenFile(fs, "A");
+    Write(fs, file, "NN", 4095);  // the last byte of one page, the first of the next
+    std::set<std::string> ends;
+    for (const DiskState& state : fs.CrashStates(CrashModel::kOrdered)) {
+        const Bytes& bytes = state.files.at("A").bytes;
+        ends.insert(std::string{static_cast<char>(bytes[4095]), static_cast<char>(bytes[4096])});
+    }
+    EXPECT_EQ(ends, (std::set<std::string>{"oo", "No", "oN", "NN"}));
+}
+
+TEST(SimulatedTornWrites, AWriteThatMakesTheFileLongerLandsAsAPrefixOfItsPages) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("A", {});
+    const FileHandle file = OpenFile(fs, "A");
+    Write(fs, file, std::string(3 * 4096, 'n'));
+    // data=ordered: the size never covers a page that did not land.
+    EXPECT_EQ(PagesIn(fs.CrashStates(CrashModel::kOrdered), "A"), (std::set<std::string>{"", "n", "nn", "nnn"}));
+    // Reordering: also the size without the pages after the prefix.
+    EXPECT_EQ(PagesIn(fs.CrashStates(CrashModel::kReordering), "A"),
+              (std::set<std::string>{"", "n", "nn", "nnn", "...", "n..", "nn."}));
+}
+
+TEST(SimulatedTornWrites, APageThatWritesWhatTheDiskHoldsIsNoChange) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("A", Bytes(3 * 4096, 'o'));
+    const FileHandle file = OpenFile(fs, "A");
+    std::string pages = std::string(4096, 'n') + std::string(4096, 'o') + std::string(4096, 'n');
+    Write(fs, file, pages);
+    EXPECT_EQ(PagesIn(fs.CrashStates(CrashModel::kOrdered), "A"), (std::set<std::string>{"ooo", "noo", "oon", "non"}));
+    EXPECT_EQ(fs.UnflushedChanges(), 2u);
+    // After a truncation the same bytes are a change again: it may be lost.
+    Ok(fs.Truncate(file, 4096), "truncate");
+    Write(fs, file, std::string(4096, 'o'), 4096);
+    EXPECT_EQ(fs.UnflushedChanges(), 4u);
+}
+
 // --- faults as the kernels have them ---
 
 TEST(SimulatedFaults, AFailedFlushLosesTheFilesUnflushedWritesForGood) {
