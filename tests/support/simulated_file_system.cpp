@@ -265,8 +265,20 @@ void SimulatedFileSystem::ReleaseIfUnused(std::uint64_t inode) {
 
 std::uint64_t SimulatedFileSystem::UsedSpace() const {
     std::uint64_t used = 0;
-    for (const auto& [inode, file] : files_) used += file.bytes.size();
+    for (const auto& [inode, file] : files_) used += file.bytes.size() + spaceRules_.inodeBytes;
+    for (const auto& [directory, held] : names_) used += held.size() * spaceRules_.nameBytes;
     return used;
+}
+
+std::uint64_t SimulatedFileSystem::FreeSpace() const {
+    if (!capacity_) return kToEnd;
+    const std::uint64_t used = UsedSpace();
+    return *capacity_ > used ? *capacity_ - used : 0;
+}
+
+int SimulatedFileSystem::RoomForName(bool newFile) const {
+    const std::uint64_t needed = spaceRules_.nameBytes + (newFile ? spaceRules_.inodeBytes : 0);
+    return needed > FreeSpace() ? ENOSPC : 0;
 }
 
 int SimulatedFileSystem::Open(const std::string& path, OpenAccess access, bool followLinks, FileHandle& out) {
@@ -296,6 +308,8 @@ int SimulatedFileSystem::Create(const std::string& path, std::uint32_t mode, boo
         if (resolved.entry->kind != Entry::Kind::kFile) return EISDIR;
         const std::uint64_t inode = resolved.entry->inode;
         if ((files_.at(inode).mode & kOwnerWrite) == 0) return EACCES;
+        if (!files_.at(inode).bytes.empty() && capacity_ && spaceRules_.copyOnWrite && FreeSpace() < kPageSize)
+            return ENOSPC;
         if (!files_.at(inode).bytes.empty()) {
             DataChange cut;
             cut.kind = DataChange::Kind::kTruncate;
@@ -307,6 +321,7 @@ int SimulatedFileSystem::Create(const std::string& path, std::uint32_t mode, boo
         return 0;
     }
     if (!Writable(resolved.directory)) return EACCES;
+    if (const int full = RoomForName(true)) return full;
     DiskFile contents;
     contents.mode = mode & kPermissionBits;
     const std::uint64_t inode = NewFile(contents);
@@ -340,9 +355,14 @@ int SimulatedFileSystem::WriteAt(FileHandle file, const void* data, std::size_t 
     const std::uint64_t oldSize = files_.at(inode).bytes.size();
     std::uint64_t fits = size;
     int error = 0;
+    if (capacity_ && spaceRules_.copyOnWrite && offset < oldSize) {
+        // The pages rewritten are written anew before the old ones go.
+        const std::uint64_t first = offset / kPageSize * kPageSize;
+        const std::uint64_t end = (std::min(offset + size, oldSize) + kPageSize - 1) / kPageSize * kPageSize;
+        if (end - first > FreeSpace()) return ENOSPC;
+    }
     if (capacity_ && offset + size > oldSize) {
-        const std::uint64_t used = UsedSpace();
-        const std::uint64_t free = *capacity_ > used ? *capacity_ - used : 0;
+        const std::uint64_t free = FreeSpace();
         if (offset + size - oldSize > free) {
             error = ENOSPC;
             const std::uint64_t reachable = oldSize + free;
@@ -398,10 +418,9 @@ int SimulatedFileSystem::Truncate(FileHandle file, std::uint64_t size) {
     if (const int refused = Refusal(true)) return refused;
     const std::uint64_t oldSize = files_.at(handle->inode).bytes.size();
     if (size == oldSize) return 0;
-    if (capacity_ && size > oldSize) {
-        const std::uint64_t used = UsedSpace();
-        if (used > *capacity_ || size - oldSize > *capacity_ - used) return ENOSPC;
-    }
+    if (capacity_ && size > oldSize && size - oldSize > FreeSpace()) return ENOSPC;
+    // Copy-on-write: even cutting a file down writes its metadata anew.
+    if (capacity_ && size < oldSize && spaceRules_.copyOnWrite && FreeSpace() < kPageSize) return ENOSPC;
     DataChange cut;
     cut.kind = DataChange::Kind::kTruncate;
     cut.inode = handle->inode;
@@ -568,6 +587,7 @@ int SimulatedFileSystem::Link(const std::string& from, const std::string& to) {
     if (target.error != 0) return target.error;
     if (target.entry) return EEXIST;
     if (!Writable(target.directory)) return EACCES;
+    if (const int full = RoomForName(false)) return full;
     ChangeNames({EntryChange{target.directory, target.name, *source.entry}},
                 EntryChange{source.directory, source.name, source.entry});
     return 0;
@@ -587,6 +607,10 @@ int SimulatedFileSystem::Rename(const std::string& from, const std::string& to) 
         if (*target.entry == *source.entry) return 0;
     }
     if (!Writable(source.directory) || !Writable(target.directory)) return EACCES;
+    // A new name needs room; under copy-on-write a replaced one does too.
+    if (!target.entry || spaceRules_.copyOnWrite) {
+        if (const int full = RoomForName(false)) return full;
+    }
     const std::optional<Entry> replaced = target.entry;
     ChangeNames({EntryChange{source.directory, source.name, std::nullopt},
                  EntryChange{target.directory, target.name, *source.entry}});
@@ -605,6 +629,9 @@ int SimulatedFileSystem::Exchange(const std::string& first, const std::string& s
         return EPERM;  // not simulated
     if (!Writable(one.directory) || !Writable(other.directory)) return EACCES;
     if (*one.entry == *other.entry) return 0;
+    if (spaceRules_.copyOnWrite) {
+        if (const int full = RoomForName(false)) return full;
+    }
     ChangeNames({EntryChange{one.directory, one.name, *other.entry},
                  EntryChange{other.directory, other.name, *one.entry}});
     return 0;

@@ -105,6 +105,17 @@ struct FlushFailure {
     std::string nameEnd;
 };
 
+// What takes room on the disk besides the files' bytes, and how. The
+// default counts bytes only; Kernels() as the kernels do near full.
+struct SpaceRules {
+    std::uint64_t nameBytes = 0;   // each name (file, link, directory)
+    std::uint64_t inodeBytes = 0;  // each file
+    // btrfs: pages rewritten in place need room for their new copy first,
+    // and a truncation that shrinks a file needs a page of room.
+    bool copyOnWrite = false;
+    static SpaceRules Kernels() { return {64, 256, true}; }
+};
+
 // A file system that stopped after an I/O error, from the moment it did.
 enum class DiskStop { kRunning, kIoError, kReadOnly };
 
@@ -162,13 +173,18 @@ public:
     // A directory's permission bits (0555: no new or removed names in it).
     void SetDirectoryMode(const std::string& path, std::uint32_t mode);
     void MakeSymlink(const std::string& target, const std::string& path);
-    // The disk holds at most `bytes` of file data (the files' sizes, of those
-    // named or open); a write beyond writes what fits and fails with ENOSPC,
-    // a truncation beyond fails. std::nullopt: no limit.
+    // The disk holds at most `bytes` (the files' sizes, of those named or
+    // open, and what the space rules count); a write beyond writes what fits
+    // and fails with ENOSPC, a truncation beyond fails. std::nullopt: no limit.
     void SetCapacity(std::optional<std::uint64_t> bytes);
     // As SetCapacity, counted from the data held now.
     void SetFreeSpace(std::uint64_t bytes);
+    // Room used: the files' bytes, and what the space rules count besides.
     std::uint64_t UsedSpace() const;
+    // How room is counted (kept across Restart). Near full: a Create needs
+    // room for a name and a file, a Link or a Rename to a new name room for
+    // a name (under copy-on-write every Rename and Exchange does), else ENOSPC.
+    void SetSpaceRules(const SpaceRules& rules) { spaceRules_ = rules; }
     std::size_t OpenFiles() const { return handles_.size(); }
     std::size_t UnflushedChanges() const { return pendingNames_.size() + pendingData_.size(); }
 
@@ -281,6 +297,9 @@ private:
     // What a stopped file system says to an operation, or 0; `changes`: it
     // would change the disk.
     int Refusal(bool changes) const;
+    std::uint64_t FreeSpace() const;
+    // ENOSPC when there is no room for a name (and a file), else 0.
+    int RoomForName(bool newFile) const;
     // The file's unflushed writes are lost for good (a failed flush).
     void LoseUnflushedWrites(std::uint64_t inode);
     std::uint64_t NewFile(const DiskFile& contents);
@@ -335,6 +354,7 @@ private:
     std::vector<DataChange> pendingData_;
     std::map<platform::FileHandle, Handle> handles_;
     std::optional<std::uint64_t> capacity_;
+    SpaceRules spaceRules_;
     std::optional<FlushFailure> flushFailure_;
     long flushesSeen_ = 0;  // matching flushes since it was armed
     DiskStop stop_ = DiskStop::kRunning;

@@ -58,6 +58,8 @@ struct FailurePath {
     Fault fault;
     std::optional<std::uint64_t> freeBytes;
     std::optional<DiskStop> stop;
+    // The disk counts room as the kernels do (SpaceRules::Kernels).
+    bool kernelSpace = false;
 };
 
 struct Protocol {
@@ -224,6 +226,7 @@ void CutEveryMoment(const Protocol& protocol, const BoardFiles& before) {
     allow.inPlace = closed;
     CutChecker cuts(path, before, after, baseline, allow, closed);
     const auto run = ProgramOn(start, closed);
+    if (failure.kernelSpace) run->disk.SetSpaceRules(SpaceRules::Kernels());
     if (failure.freeBytes) run->disk.SetFreeSpace(*failure.freeBytes);
     run->faults.fault = failure.fault;
     bool failed = false;
@@ -296,6 +299,21 @@ std::vector<Protocol> Protocols() {
         list.push_back({named(f.path),
                         {"read-only remount at a flush", FileOp::kFlush, f.nameEnd, {EROFS, false}, {},
                          DiskStop::kReadOnly}});
+    }
+    // A full disk that counts names and files and copies on write, with
+    // room for none of the protocol's new files, or for them and not for
+    // all else (a rename, a rewrite, a record; creation's clean-up cut).
+    struct Room {
+        const char* path;
+        std::vector<std::uint64_t> freeBytes;
+    };
+    for (const Room& r : {Room{"settings save", {0, 350, 550}}, Room{"insertion", {0, 300}},
+                          Room{"removal", {0, 300}}, Room{"area creation", {25, 75, 350}}}) {
+        for (const std::uint64_t free : r.freeBytes) {
+            list.push_back({named(r.path),
+                            {"full disk of names and copies (" + std::to_string(free) + " bytes free)", {}, "", {}, free,
+                             {}, true}});
+        }
     }
     // Where the directory takes no new file, undisturbed and failing.
     for (const char* name : {"settings save", "insertion", "removal"}) {

@@ -669,6 +669,42 @@ TEST(SimulatedTornWrites, APageThatWritesWhatTheDiskHoldsIsNoChange) {
     EXPECT_EQ(fs.UnflushedChanges(), 4u);
 }
 
+TEST(SimulatedSpace, NamesAndFilesTakeRoomNearFull) {
+    SimulatedFileSystem fs = Board();
+    fs.SetSpaceRules({10, 100, false});
+    EXPECT_EQ(fs.UsedSpace(), 3u + 1u + 2 * 100u + 2 * 10u);
+    fs.SetFreeSpace(109);
+    FileHandle file = kNoFile;
+    EXPECT_EQ(fs.Create("C", 0644, true, file), ENOSPC);  // a name and a file: 110
+    EXPECT_EQ(fs.Link("A", "L"), 0);                      // a name: 10
+    EXPECT_EQ(fs.Rename("B", "C"), 0);                    // a new name for an old one: no more room
+    fs.SetFreeSpace(9);
+    EXPECT_EQ(fs.Link("A", "M"), ENOSPC);
+    EXPECT_EQ(fs.Rename("C", "N"), ENOSPC);
+    EXPECT_EQ(fs.Rename("C", "A"), 0);  // onto a name that exists
+    EXPECT_EQ(fs.Erase("L"), 0);        // what goes gives room back
+    EXPECT_EQ(fs.Link("A", "M"), 0);
+}
+
+TEST(SimulatedSpace, CopyOnWriteNeedsRoomToRewriteAndToShrink) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("A", Bytes(2 * 4096, 'o'));
+    fs.SetSpaceRules({0, 0, true});
+    fs.SetFreeSpace(4095);
+    const FileHandle file = OpenFile(fs, "A");
+    std::size_t done = 0;
+    // Rewriting one byte rewrites its page; a page of room is not there.
+    EXPECT_EQ(fs.WriteAt(file, "n", 1, 4096, done), ENOSPC);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(fs.Truncate(file, 0), ENOSPC);
+    FileHandle again = kNoFile;
+    EXPECT_EQ(fs.Create("A", 0644, false, again), ENOSPC);  // a truncating create
+    EXPECT_EQ(fs.ReadFile("A"), Bytes(2 * 4096, 'o'));
+    fs.SetFreeSpace(4096);
+    EXPECT_EQ(fs.WriteAt(file, "n", 1, 4096, done), 0);
+    EXPECT_EQ(fs.Truncate(file, 1), 0);
+}
+
 // --- faults as the kernels have them ---
 
 TEST(SimulatedFaults, AFailedFlushLosesTheFilesUnflushedWritesForGood) {
