@@ -1,7 +1,9 @@
 // Power cuts at every moment of each update protocol, in whole program runs
 // on the simulated disk: after each file-system operation of the protocol
 // (a failed one too) and after the last, every state that each crash model
-// allows is taken as the disk a cut there would leave. Each must be a whole
+// allows is taken as the disk a cut there would leave, and the current
+// state as the disk a kill there would leave. A moment with more states
+// than the limit fails the test: a cover of them is not enough. Each must be a whole
 // board (board_invariants.h: every file the old one or the new one, or whole
 // records between, and every entry naming a record that is on disk as it was
 // written), and the next undisturbed run on it must cope. Each protocol runs
@@ -129,9 +131,12 @@ public:
         : path_(path), before_(before), after_(after), baseline_(baseline), allow_(allow),
           closedDirectory_(closedDirectory) {}
 
-    // A moment: the disk as a cut now could leave it, in both models.
+    // A moment: the disk as a cut now could leave it, in each model, and
+    // as a kill now leaves it (all that the calls so far did, flushed or not).
     void Take(const SimulatedFileSystem& disk) {
         ++moments_;
+        ++states_;
+        if (seen_.insert(Fingerprint(disk.CurrentState())).second) Check(disk.CurrentState());
         for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering}) {
             complete_ = complete_ && disk.CrashStatesComplete(model);
             for (const DiskState& state : disk.CrashStates(model)) {
@@ -140,6 +145,10 @@ public:
             }
         }
     }
+
+    // Whether every state each model allowed was checked at every moment,
+    // not a cover of them.
+    bool Complete() const { return complete_; }
 
     // protocol: moments, states checked (distinct, bounds), damaged, allowances.
     std::string Report(const std::string& protocol) const {
@@ -258,6 +267,7 @@ void CutEveryMoment(const Protocol& protocol, const BoardFiles& before) {
         EXPECT_TRUE(told) << "the failure was not reported";
     }
     std::printf("[ power cut] %s\n", cuts.Report(protocol.Name()).c_str());
+    EXPECT_TRUE(cuts.Complete()) << "more states than the limit: only a cover was checked";
 }
 
 TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
@@ -388,6 +398,7 @@ TEST(PowerCutsInBatches, EveryMomentOfCreationInSmallBatches) {
         cuts.Take(run->disk);
         EXPECT_EQ(BoardFiles::Of(run->disk.CurrentState()).files, after.files);
         std::printf("[ power cut] %s\n", cuts.Report("area creation in batches of " + std::to_string(batch)).c_str());
+        EXPECT_TRUE(cuts.Complete()) << "more states than the limit: only a cover was checked";
     }
 }
 
