@@ -82,6 +82,7 @@ void SimulatedFileSystem::Reset() {
     directoryModes_.clear();
     files_.clear();
     durableFiles_.clear();
+    devices_.clear();
     pendingNames_.clear();
     pendingData_.clear();
     handles_.clear();
@@ -114,7 +115,7 @@ void SimulatedFileSystem::Restart(const DiskState& state) {
         if (group != groupOf.end() && inodeOfGroup.count(group->second) != 0) {
             inode = inodeOfGroup[group->second];
         } else {
-            inode = NewFile(contents);
+            inode = NewFile(contents, DeviceOf(directory));
             if (group != groupOf.end()) inodeOfGroup[group->second] = inode;
         }
         const Entry entry{Entry::Kind::kFile, inode, {}};
@@ -238,8 +239,17 @@ void SimulatedFileSystem::FailFlush(const FlushFailure& failure) {
     flushesSeen_ = 0;
 }
 
-std::uint64_t SimulatedFileSystem::NewFile(const DiskFile& contents) {
+std::uint64_t SimulatedFileSystem::DeviceOf(const std::string& directory) const {
+    for (std::string at = directory;; at = ParentOf(at)) {
+        const auto mount = std::find(mountPoints_.begin(), mountPoints_.end(), at);
+        if (mount != mountPoints_.end()) return kDevice + 1 + static_cast<std::uint64_t>(mount - mountPoints_.begin());
+        if (at == kRoot) return kDevice;
+    }
+}
+
+std::uint64_t SimulatedFileSystem::NewFile(const DiskFile& contents, std::uint64_t device) {
     const std::uint64_t inode = nextInode_++;
+    devices_[inode] = device;
     files_[inode] = contents;
     durableFiles_[inode] = contents;
     return inode;
@@ -324,7 +334,7 @@ int SimulatedFileSystem::Create(const std::string& path, std::uint32_t mode, boo
     if (const int full = RoomForName(true)) return full;
     DiskFile contents;
     contents.mode = mode & kPermissionBits;
-    const std::uint64_t inode = NewFile(contents);
+    const std::uint64_t inode = NewFile(contents, DeviceOf(resolved.directory));
     ChangeNames({EntryChange{resolved.directory, resolved.name, Entry{Entry::Kind::kFile, inode, {}}}});
     out = NewHandle(inode, OpenAccess::kReadWrite, path);
     return 0;
@@ -431,7 +441,9 @@ int SimulatedFileSystem::Truncate(FileHandle file, std::uint64_t size) {
 
 FileStatus SimulatedFileSystem::StatusOfEntry(const Entry& entry, const std::string& path) const {
     FileStatus status;
-    status.device = kDevice;
+    status.device = entry.kind == Entry::Kind::kFile ? devices_.at(entry.inode)
+                    : entry.kind == Entry::Kind::kDirectory ? DeviceOf(path.empty() ? kRoot : path)
+                                                            : DeviceOf(ParentOf(path));
     status.inode = entry.inode;
     switch (entry.kind) {
     case Entry::Kind::kFile: {
@@ -587,6 +599,7 @@ int SimulatedFileSystem::Link(const std::string& from, const std::string& to) {
     if (target.error != 0) return target.error;
     if (target.entry) return EEXIST;
     if (!Writable(target.directory)) return EACCES;
+    if (DeviceOf(source.directory) != DeviceOf(target.directory)) return EXDEV;
     if (const int full = RoomForName(false)) return full;
     ChangeNames({EntryChange{target.directory, target.name, *source.entry}},
                 EntryChange{source.directory, source.name, source.entry});
@@ -607,6 +620,7 @@ int SimulatedFileSystem::Rename(const std::string& from, const std::string& to) 
         if (*target.entry == *source.entry) return 0;
     }
     if (!Writable(source.directory) || !Writable(target.directory)) return EACCES;
+    if (DeviceOf(source.directory) != DeviceOf(target.directory)) return EXDEV;
     // A new name needs room; under copy-on-write a replaced one does too.
     if (!target.entry || spaceRules_.copyOnWrite) {
         if (const int full = RoomForName(false)) return full;
@@ -620,6 +634,7 @@ int SimulatedFileSystem::Rename(const std::string& from, const std::string& to) 
 
 int SimulatedFileSystem::Exchange(const std::string& first, const std::string& second) {
     if (const int refused = Refusal(true)) return refused;
+    if (!exchangeSupported_) return EINVAL;
     const Resolved one = Resolve(first, false);
     if (one.error != 0) return one.error;
     const Resolved other = Resolve(second, false);
@@ -628,6 +643,7 @@ int SimulatedFileSystem::Exchange(const std::string& first, const std::string& s
     if (one.entry->kind == Entry::Kind::kDirectory || other.entry->kind == Entry::Kind::kDirectory)
         return EPERM;  // not simulated
     if (!Writable(one.directory) || !Writable(other.directory)) return EACCES;
+    if (DeviceOf(one.directory) != DeviceOf(other.directory)) return EXDEV;
     if (*one.entry == *other.entry) return 0;
     if (spaceRules_.copyOnWrite) {
         if (const int full = RoomForName(false)) return full;
@@ -864,7 +880,7 @@ void SimulatedFileSystem::WriteFile(const std::string& path, const Bytes& bytes,
     DiskFile contents;
     contents.bytes = bytes;
     contents.mode = mode & kPermissionBits;
-    const Entry entry{Entry::Kind::kFile, NewFile(contents), {}};
+    const Entry entry{Entry::Kind::kFile, NewFile(contents, DeviceOf(resolved.directory)), {}};
     names_[resolved.directory][resolved.name] = entry;
     durableNames_[resolved.directory][resolved.name] = entry;
 }
@@ -926,6 +942,15 @@ void SimulatedFileSystem::MakeSymlink(const std::string& target, const std::stri
     const Entry entry{Entry::Kind::kSymlink, nextInode_++, target};
     names_[resolved.directory][resolved.name] = entry;
     durableNames_[resolved.directory][resolved.name] = entry;
+}
+
+void SimulatedFileSystem::MakeMountPoint(const std::string& path) {
+    int error = 0;
+    const std::string key = DirectoryKey(path, error);
+    if (error != 0) Failed("no directory", path, error);
+    if (key == kRoot) Misuse("the root is mounted already", path);
+    if (!names_.at(key).empty()) Misuse("a mount point must be empty", path);
+    if (std::find(mountPoints_.begin(), mountPoints_.end(), key) == mountPoints_.end()) mountPoints_.push_back(key);
 }
 
 void SimulatedFileSystem::SetCapacity(std::optional<std::uint64_t> bytes) { capacity_ = bytes; }

@@ -173,6 +173,15 @@ public:
     // A directory's permission bits (0555: no new or removed names in it).
     void SetDirectoryMode(const std::string& path, std::uint32_t mode);
     void MakeSymlink(const std::string& target, const std::string& path);
+    // The directory, empty, becomes the root of another device (a mount
+    // point): what is made in it is on that device, a Link, Rename or
+    // Exchange between it and elsewhere fails with EXDEV, and status tells
+    // its device. Kept across Restart, as the mount table is no part of a
+    // disk's state.
+    void MakeMountPoint(const std::string& path);
+    // False: Exchange fails with EINVAL, as on a file system without
+    // RENAME_EXCHANGE. Kept across Restart.
+    void SetExchangeSupported(bool supported) { exchangeSupported_ = supported; }
     // The disk holds at most `bytes` (the files' sizes, of those named or
     // open, and what the space rules count); a write beyond writes what fits
     // and fails with ENOSPC, a truncation beyond fails. std::nullopt: no limit.
@@ -302,7 +311,9 @@ private:
     int RoomForName(bool newFile) const;
     // The file's unflushed writes are lost for good (a failed flush).
     void LoseUnflushedWrites(std::uint64_t inode);
-    std::uint64_t NewFile(const DiskFile& contents);
+    std::uint64_t NewFile(const DiskFile& contents, std::uint64_t device);
+    // The device a directory's names are on.
+    std::uint64_t DeviceOf(const std::string& directory) const;
     void ChangeNames(std::vector<EntryChange> entries, const std::optional<EntryChange>& source = {});
     void ChangeData(DataChange change);
     bool Unchanging(const DataChange& write) const;
@@ -350,6 +361,9 @@ private:
     std::map<std::string, std::uint32_t> directoryModes_;  // durable at once
     std::map<std::uint64_t, DiskFile> files_;         // files alive now, by inode
     std::map<std::uint64_t, DiskFile> durableFiles_;  // files any crash could name, as flushed
+    std::map<std::uint64_t, std::uint64_t> devices_;  // inode -> the device it is on
+    std::vector<std::string> mountPoints_;            // directories; the devices after the root's
+    bool exchangeSupported_ = true;
     std::vector<NameChange> pendingNames_;
     std::vector<DataChange> pendingData_;
     std::map<platform::FileHandle, Handle> handles_;

@@ -705,6 +705,55 @@ TEST(SimulatedSpace, CopyOnWriteNeedsRoomToRewriteAndToShrink) {
     EXPECT_EQ(fs.Truncate(file, 1), 0);
 }
 
+TEST(SimulatedDevices, AMountPointIsAnotherDeviceNoNameCrosses) {
+    SimulatedFileSystem fs = Board();
+    fs.MakeDirectory("other");
+    fs.MakeMountPoint("other");
+    fs.WriteFile("other/F", BytesOf("f"));
+    fs.MakeSymlink("other/F", "L");
+    FileStatus a, f, other, link;
+    ASSERT_EQ(fs.StatusOf("A", true, a), 0);
+    ASSERT_EQ(fs.StatusOf("L", true, f), 0);
+    ASSERT_EQ(fs.StatusOf("other", true, other), 0);
+    ASSERT_EQ(fs.StatusOf("L", false, link), 0);
+    EXPECT_NE(a.device, f.device);
+    EXPECT_EQ(other.device, f.device);
+    EXPECT_EQ(link.device, a.device);
+    EXPECT_EQ(fs.Link("L", "M"), 0);  // the link itself is here
+    EXPECT_EQ(fs.Link("other/F", "G"), EXDEV);
+    EXPECT_EQ(fs.Rename("other/F", "G"), EXDEV);
+    EXPECT_EQ(fs.Rename("A", "other/A"), EXDEV);
+    EXPECT_EQ(fs.Exchange("A", "other/F"), EXDEV);
+    EXPECT_EQ(fs.Rename("other/F", "other/G"), 0);
+    const FileHandle made = CreateFile(fs, "other/H");
+    ASSERT_EQ(fs.Status(made, f), 0);
+    EXPECT_EQ(f.device, other.device);
+    // The mount stays across a new run.
+    fs.Restart(fs.CurrentState());
+    EXPECT_EQ(fs.Rename("other/G", "G"), EXDEV);
+}
+
+TEST(SimulatedDevices, AFileSystemWithoutExchangeSaysEinval) {
+    SimulatedFileSystem fs = Board();
+    fs.SetExchangeSupported(false);
+    EXPECT_EQ(fs.Exchange("A", "B"), EINVAL);
+    EXPECT_EQ(fs.ReadFile("A"), BytesOf("old"));
+    fs.SetExchangeSupported(true);
+    EXPECT_EQ(fs.Exchange("A", "B"), 0);
+    EXPECT_EQ(fs.ReadFile("A"), BytesOf("b"));
+}
+
+TEST(SimulatedDevices, ACutBetweenALinkAndARenameLeavesTwoNamesOfOneFile) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("IDX", BytesOf("old"));
+    fs.WriteFile("TMP", BytesOf("new"));
+    Ok(fs.Link("IDX", "BAK"), "link");
+    Ok(fs.Rename("TMP", "IDX"), "rename");
+    for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering}) {
+        EXPECT_EQ(Described(fs.CrashStates(model)).count("BAK=old IDX=old TMP=new [BAK,IDX]"), 1u);
+    }
+}
+
 // --- faults as the kernels have them ---
 
 TEST(SimulatedFaults, AFailedFlushLosesTheFilesUnflushedWritesForGood) {
