@@ -94,6 +94,15 @@ enum class CrashModel {
     // A lost write that had made its file longer may still leave the longer
     // size, reading as zeros (writeback, delayed allocation).
     kReordering,
+    // As ext4 with data=writeback: the name changes land as a prefix, as
+    // under kOrdered, and for each file a prefix of the pages it was written
+    // (in the order written) lands on its blocks, while a prefix of its
+    // metadata changes (sizes set by truncations and by writes that made it
+    // longer, mode, owner) lands on its inode, each apart from the other.
+    // The file is its blocks cut to the size: a file truncated and written
+    // anew can show the new bytes at the old length, or its old bytes where
+    // the new ones should be. A truncation that landed frees what it cut.
+    kWriteback,
 };
 
 // A flush made to fail: the `nth` flush (from 1, counted from when it is
@@ -292,6 +301,9 @@ private:
     struct Selection {
         std::vector<bool> names;
         std::vector<Fate> data;
+        // kWriteback only (empty otherwise): whether each data change's
+        // size (its metadata) landed, apart from its data.
+        std::vector<bool> sizes;
     };
 
     Resolved Resolve(const std::string& path, bool followLast) const;
@@ -317,6 +329,8 @@ private:
     void ChangeNames(std::vector<EntryChange> entries, const std::optional<EntryChange>& source = {});
     void ChangeData(DataChange change);
     bool Unchanging(const DataChange& write) const;
+    // A change that reaches the inode: all but a write within the file.
+    static bool HasMetadata(const DataChange& change);
     static void Apply(Names& names, const NameChange& change);
     static void Apply(DiskFile& file, const DataChange& change, Fate fate);
     void MakeDataDurable(std::uint64_t inode);

@@ -137,7 +137,7 @@ public:
         ++moments_;
         ++states_;
         if (seen_.insert(Fingerprint(disk.CurrentState())).second) Check(disk.CurrentState());
-        for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering}) {
+        for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering, CrashModel::kWriteback}) {
             complete_ = complete_ && disk.CrashStatesComplete(model);
             for (const DiskState& state : disk.CrashStates(model)) {
                 ++states_;
