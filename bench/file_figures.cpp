@@ -291,9 +291,9 @@ void RebuildFigures(Report& report, int rounds) {
             rounds * 8, fresh,
             [&] {
                 RebuildRig rig;
-                std::uint16_t e = c.entries;
-                if (c.insert) maint::InsertIndexEntries(rig.files, 1, 100, e);
-                else maint::RemoveIndexEntries(rig.files, 1, 100, e);
+                maint::CountedIndex counted = maint::CountIndex(rig.files);
+                if (c.insert) maint::InsertIndexEntries(rig.files, 1, 100, counted);
+                else maint::RemoveIndexEntries(rig.files, 1, 100, counted);
                 if (FileSize(kIdx) != expected) Die("rebuild: the new index has the wrong size");
                 syncs = rig.syncs;
             },

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include "files/board_change.h"
 #include "maint/index_rebuild.h"
 #include "maint/maint_texts.h"
@@ -10,6 +13,10 @@ namespace af::maint {
 namespace {
 
 using Entries = std::vector<std::uint16_t>;
+using testing::Bytes;
+using testing::CrashModel;
+using testing::DiskState;
+using testing::SimulatedFileSystem;
 
 class IndexRebuildTest : public testing::SimulatedMaintTest {};
 class IndexRebuildOnDiskTest : public testing::MaintTest {};
@@ -33,13 +40,13 @@ TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteIndex("AREAS.IDX", c.before);
-        auto e = static_cast<std::uint16_t>(c.before.size());
-        if (c.insert) {
-            InsertIndexEntries(files, c.p, c.n, e);
-            EXPECT_EQ(e, c.before.size() + c.n);
-        } else {
-            RemoveIndexEntries(files, c.p, c.n, e);
-        }
+        CountedIndex counted = CountIndex(files);
+        EXPECT_EQ(counted.entries, c.before.size());
+        if (c.insert) EXPECT_TRUE(InsertIndexEntries(files, c.p, c.n, counted));
+        else EXPECT_TRUE(RemoveIndexEntries(files, c.p, c.n, counted));
+        // The index the caller is left with is the one now on disk.
+        EXPECT_EQ(counted, CountIndex(files));
+        EXPECT_EQ(counted.entries, c.after.size());
         EXPECT_EQ(ReadIndex("AREAS.IDX"), c.after);
         EXPECT_EQ(disk.ReadFile("AREAS.IDX").size(), 2 * c.after.size());
         EXPECT_EQ(ReadIndex("AREAS.BAK"), c.before);
@@ -49,51 +56,145 @@ TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
 
 TEST_F(IndexRebuildTest, SecondRebuildKeepsTheFirstResultAsBackup) {
     WriteIndex("AREAS.IDX", {7, 8, 9});
-    std::uint16_t e = 3;
-    InsertIndexEntries(files, 2, 1, e);
-    RemoveIndexEntries(files, 1, 2, e);
+    CountedIndex counted = CountIndex(files);
+    InsertIndexEntries(files, 2, 1, counted);
+    RemoveIndexEntries(files, 1, 2, counted);
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{8, 9}));
     EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{7, 0, 8, 9}));
 }
 
-// The count the dialog checked P and N against is read again under the
-// board lock: another copy may have changed the index since.
-TEST_F(IndexRebuildTest, AStaleCountChangesNothingAndSaysSo) {
-    WriteIndex("AREAS.IDX", {7, 8, 9});
-    WriteIndex("AREAS.BAK", {1});
+// The index the dialog checked P and N against is read again under the
+// board lock: another copy may have changed it since, perhaps keeping its
+// count (a removal and an insertion), perhaps its very bytes in another file.
+TEST_F(IndexRebuildTest, AnIndexChangedSinceItWasCountedChangesNothingAndSaysSo) {
     struct Case {
-        bool insert;
-        std::uint16_t e;
-    } cases[] = {{true, 2}, {true, 4}, {false, 2}, {false, 4}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.insert ? "insert" : "remove") + " with E " + std::to_string(c.e));
-        Keys(1);
-        std::uint16_t e = c.e;
-        const bool done = c.insert ? InsertIndexEntries(files, 1, 1, e) : RemoveIndexEntries(files, 1, 1, e);
-        EXPECT_FALSE(done);
-        EXPECT_EQ(e, c.e);
-        EXPECT_NE(BoxText(keys.shots.back()).find("AREAS.IDX was changed by another copy; nothing was done."),
-                  std::string::npos);
-        EXPECT_EQ(Beeps(), 1);
-        console.tones.clear();
-        EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{7, 8, 9}));
-        EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1}));
-    }
+        const char* what;
+        std::function<void(SimulatedFileSystem&)> change;
+    } cases[] = {
+        {"one position more", [](SimulatedFileSystem& d) { d.WriteFile("AREAS.IDX", testing::IndexBytes({7, 8, 9, 0})); }},
+        {"one position fewer", [](SimulatedFileSystem& d) { d.WriteFile("AREAS.IDX", testing::IndexBytes({7, 8})); }},
+        {"a removal and an insertion: the same count",
+         [](SimulatedFileSystem& d) { d.WriteFile("AREAS.IDX", testing::IndexBytes({0, 8, 9})); }},
+        {"the same bytes in a new file", [](SimulatedFileSystem& d) {
+             d.WriteFile("NEW.IDX", testing::IndexBytes({7, 8, 9}));
+             d.Rename("NEW.IDX", "AREAS.IDX");
+         }},
+    };
+    for (const Case& c : cases)
+        for (const bool insert : {true, false}) {
+            SCOPED_TRACE(std::string(insert ? "insert, " : "remove, ") + c.what);
+            WriteIndex("AREAS.IDX", {7, 8, 9});
+            WriteIndex("AREAS.BAK", {1});
+            CountedIndex counted = CountIndex(files);
+            const CountedIndex seen = counted;
+            c.change(disk);
+            const Bytes changed = disk.ReadFile("AREAS.IDX");
+            Keys(1);
+            const bool done = insert ? InsertIndexEntries(files, 1, 1, counted) : RemoveIndexEntries(files, 1, 1, counted);
+            EXPECT_FALSE(done);
+            EXPECT_EQ(counted, seen);
+            EXPECT_NE(BoxText(keys.shots.back()).find("AREAS.IDX was changed by another copy; nothing was done."),
+                      std::string::npos);
+            EXPECT_EQ(Beeps(), 1);
+            console.tones.clear();
+            EXPECT_EQ(disk.ReadFile("AREAS.IDX"), changed);
+            EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1}));
+        }
 }
 
-TEST_F(IndexRebuildTest, OddLastByteIsNotCopiedButStaysInTheBackup) {
-    WriteBoardFile("AREAS.IDX", {7, 0, 8, 0, 0x55});
-    std::uint16_t e = 2;
-    InsertIndexEntries(files, 3, 1, e);
-    EXPECT_EQ(disk.ReadFile("AREAS.IDX"), (std::vector<std::uint8_t>{7, 0, 8, 0, 0, 0}));
-    EXPECT_EQ(disk.ReadFile("AREAS.BAK"), (std::vector<std::uint8_t>{7, 0, 8, 0, 0x55}));
+// An index of an odd size is one a rebuild was stopped in the middle of
+// writing where it stood (the backup then holds the index whole): it is
+// never backed up over that backup, and undo is the way back.
+TEST_F(IndexRebuildTest, AHalfWrittenIndexIsNeitherBackedUpNorRebuilt) {
+    for (const bool closed : {false, true})
+        for (const bool insert : {true, false}) {
+            SCOPED_TRACE(std::string(insert ? "insert" : "remove") + (closed ? ", in place" : ""));
+            disk.SetDirectoryMode(".", 0755);
+            const Bytes half{7, 0, 8, 0, 0x55};
+            WriteBoardFile("AREAS.IDX", half);
+            WriteIndex("AREAS.BAK", {7, 8, 9});
+            if (closed) disk.SetDirectoryMode(".", 0555);
+            CountedIndex counted = CountIndex(files);
+            EXPECT_EQ(counted.entries, 2u);
+            Keys(1);
+            EXPECT_FALSE(insert ? InsertIndexEntries(files, 1, 1, counted) : RemoveIndexEntries(files, 1, 1, counted));
+            EXPECT_EQ(BoxText(keys.shots.back()).find("AREAS.IDX was left half-written; undo puts AREAS.BAK back."),
+                      BoxText(keys.shots.back()).find("AREAS.IDX"));
+            EXPECT_EQ(disk.ReadFile("AREAS.IDX"), half);
+            EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{7, 8, 9}));
+            EXPECT_TRUE(testing::Temporaries(disk).empty());
+        }
+    disk.SetDirectoryMode(".", 0755);
+}
+
+// A rebuild stopped between giving the index its backup's name and renaming
+// the new one over it leaves the two names on one file. Renamed, the rebuild
+// then has its backup already (nothing is erased that is the index itself);
+// written in place, it would write both at once, and refuses.
+TEST_F(IndexRebuildTest, AnIndexThatIsItsOwnBackup) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "in place" : "renamed");
+        disk.SetDirectoryMode(".", 0755);
+        for (const char* name : {"AREAS.BAK", "AREAS.IDX"})
+            if (disk.Exists(name)) disk.Erase(name);
+        WriteIndex("AREAS.IDX", {7, 8, 9});
+        disk.Link("AREAS.IDX", "AREAS.BAK");
+        if (closed) disk.SetDirectoryMode(".", 0555);
+        CountedIndex counted = CountIndex(files);
+        Keys(1);
+        const bool done = InsertIndexEntries(files, 2, 1, counted);
+        EXPECT_EQ(done, !closed);
+        EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{7, 8, 9}));
+        EXPECT_EQ(ReadIndex("AREAS.IDX"), closed ? (Entries{7, 8, 9}) : (Entries{7, 0, 8, 9}));
+        if (closed) {
+            EXPECT_EQ(BoxText(keys.shots.back()).find("AREAS.BAK is AREAS.IDX itself (one file); nothing was done."),
+                      BoxText(keys.shots.back()).find("AREAS.BAK"));
+        }
+        EXPECT_TRUE(testing::Temporaries(disk).empty());
+    }
+    disk.SetDirectoryMode(".", 0755);
+}
+
+// Written where it stands, an index keeps an odd size from before its first
+// byte changes until the last is flushed: at every power-cut state of the
+// rewrite, an even-sized AREAS.IDX is the old index or the new one, whole.
+TEST_F(IndexRebuildTest, InPlaceEveryEvenSizedStateIsAWholeIndex) {
+    const Entries before{7, 8, 9, 10, 11}, after{7, 0, 0, 8, 9, 10, 11}, older{1, 2};
+    WriteIndex("AREAS.IDX", before);
+    WriteIndex("AREAS.BAK", older);
+    disk.SetDirectoryMode(".", 0555);
+    long states = 0, marked = 0;
+    faults.shouldFail = [&](const testing::FileOperation&) {
+        for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering})
+            for (const DiskState& state : disk.CrashStates(model)) {
+                ++states;
+                const Bytes& idx = state.files.at("AREAS.IDX").bytes;
+                const Bytes& bak = state.files.at("AREAS.BAK").bytes;
+                const bool idxWhole = idx == testing::IndexBytes(before) || idx == testing::IndexBytes(after);
+                const bool bakWhole = bak == testing::IndexBytes(before) || bak == testing::IndexBytes(older);
+                if (idx.size() % 2 != 0 || bak.size() % 2 != 0) ++marked;
+                EXPECT_TRUE(idx.size() % 2 != 0 || idxWhole) << idx.size() << " bytes";
+                EXPECT_TRUE(bak.size() % 2 != 0 || bakWhole) << bak.size() << " bytes";
+                EXPECT_TRUE(idxWhole || bakWhole);
+            }
+        return false;
+    };
+    CountedIndex counted = CountIndex(files);
+    EXPECT_TRUE(InsertIndexEntries(files, 2, 2, counted));
+    faults.shouldFail = nullptr;
+    disk.SetDirectoryMode(".", 0755);
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), after);
+    EXPECT_EQ(ReadIndex("AREAS.BAK"), before);
+    EXPECT_GT(marked, 0);
+    std::printf("[ in place ] %ld states, %ld with a half-written mark\n", states, marked);
 }
 
 TEST_F(IndexRebuildTest, LargeIndexIsCopiedWhole) {
     Entries before(40000);
     for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint16_t>(i + 1);
     WriteIndex("AREAS.IDX", before);
-    RemoveIndexEntries(files, 20000, 17000, 40000);
+    CountedIndex counted = CountIndex(files);
+    RemoveIndexEntries(files, 20000, 17000, counted);
     Entries after(before.begin(), before.begin() + 19999);
     after.insert(after.end(), before.begin() + 36999, before.end());
     EXPECT_EQ(ReadIndex("AREAS.IDX"), after);
@@ -106,27 +207,27 @@ TEST_F(IndexRebuildTest, LargeIndexIsCopiedWhole) {
 // descriptor of its own, whose close can fail.
 TEST_F(IndexRebuildOnDiskTest, EveryFailureLeavesAWholeIndexUnderItsName) {
     const Entries before{7, 8, 9}, after{7, 0, 0, 8, 9}, older{1};
+    CountedIndex counted;
     auto prepare = [&] {
         testing::WriteIndex("AREAS.IDX", before);
         testing::WriteIndex("AREAS.BAK", older);
+        counted = CountIndex(files);
         faults.operations = 0;
         faults.log.clear();
     };
     faults.logging = true;
     prepare();
-    std::uint16_t e = 3;
-    InsertIndexEntries(files, 2, 2, e);
+    InsertIndexEntries(files, 2, 2, counted);
     const std::vector<testing::FileOperation> operations = faults.log;
     for (long failAt = 1; failAt <= static_cast<long>(operations.size()); ++failAt) {
         const testing::FileOp op = operations[static_cast<std::size_t>(failAt - 1)].op;
         SCOPED_TRACE("operation " + std::to_string(failAt) + " (" + testing::OpName(op) + ") fails");
         prepare();
         faults.FailAt(failAt);
-        e = 3;
         Keys(1);
         bool fatal = false, done = false;
         try {
-            done = InsertIndexEntries(files, 2, 2, e);
+            done = InsertIndexEntries(files, 2, 2, counted);
         } catch (const files::FatalExit&) {
             fatal = true;
         }
@@ -162,18 +263,19 @@ TEST_F(IndexRebuildTest, FailureMessagesNameTheSpecFiles) {
         std::string message;
         long nth = 0;  // only this one of them; 0: all
     } cases[] = {
-        {testing::FileOp::kErase, "AREAS.BAK", "Error: Cannot erase AREAS.BAK"},
         {testing::FileOp::kLink, "AREAS.IDX", "Error: Cannot rename AREAS.IDX to AREAS.BAK"},
         // A backup that cannot be opened is not erased: the index cannot take its name.
         {testing::FileOp::kOpen, "AREAS.BAK", "Error: Cannot rename AREAS.IDX to AREAS.BAK"},
-        {testing::FileOp::kOpen, "AREAS.BAK", "Error: " + files::OpenFailureText() + " AREAS.BAK", 2},
-        {testing::FileOp::kStatus, "AREAS.BAK", "Error: " + texts::SizeFailure() + " AREAS.BAK"},
         {testing::FileOp::kCreate, "$$$", "Error: " + files::CreateFailureText() + " AREAS.IDX"},
-        {testing::FileOp::kRead, "AREAS.BAK", "Error: " + files::ReadFailureText() + " AREAS.BAK"},
+        {testing::FileOp::kRead, "AREAS.IDX", "Error: " + files::ReadFailureText() + " AREAS.IDX"},
         {testing::FileOp::kWrite, "$$$", "Error: " + files::WriteFailureText() + " AREAS.IDX"},
         {testing::FileOp::kFlush, "$$$", "Error: " + files::WriteFailureText() + " AREAS.IDX"},
         {testing::FileOp::kClose, "$$$", "Error: " + files::CloseFailureText() + " AREAS.IDX"},
-        {testing::FileOp::kRename, "$$$", "Error: Cannot rename AREAS.$$$ to AREAS.IDX"},
+        // The second name of the index over the older backup, then the new index over the index.
+        {testing::FileOp::kRename, "$$$", "Error: Cannot rename AREAS.IDX to AREAS.BAK", 1},
+        {testing::FileOp::kRename, "$$$", "Error: Cannot rename AREAS.$$$ to AREAS.IDX", 2},
+        {testing::FileOp::kFlushDirectory, "", "Error: " + files::WriteFailureText() + " AREAS.BAK", 1},
+        {testing::FileOp::kFlushDirectory, "", "Error: " + files::WriteFailureText() + " AREAS.IDX", 2},
         // The count taken under the board lock.
         {testing::FileOp::kOpen, "AREAS.IDX", "Error: " + files::OpenFailureText() + " AREAS.IDX"},
         {testing::FileOp::kStatus, "AREAS.IDX", "Error: " + texts::SizeFailure() + " AREAS.IDX"},
@@ -182,19 +284,23 @@ TEST_F(IndexRebuildTest, FailureMessagesNameTheSpecFiles) {
         SCOPED_TRACE(c.message);
         WriteIndex("AREAS.IDX", {7, 8, 9, 10});
         WriteIndex("AREAS.BAK", {1});
+        CountedIndex counted = CountIndex(files);
         faults.shouldFail = [&c, seen = 0L](const testing::FileOperation& o) mutable {
             if (o.op != c.op || o.path.find(c.name) == std::string::npos) return false;
             return ++seen == c.nth || c.nth == 0;
         };
         Keys(1);
         try {
-            RemoveIndexEntries(files, 2, 1, 4);
+            RemoveIndexEntries(files, 2, 1, counted);
             ADD_FAILURE() << "no fatal error";
         } catch (const files::FatalExit& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
         faults.shouldFail = nullptr;
-        EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{7, 8, 9, 10}));
+        // The flush after the rename: the new index stands, but is not known to be on disk.
+        const bool renamed = c.op == testing::FileOp::kFlushDirectory && c.nth == 2;
+        EXPECT_EQ(ReadIndex("AREAS.IDX"), renamed ? (Entries{7, 9, 10}) : (Entries{7, 8, 9, 10}));
+        EXPECT_TRUE(testing::Temporaries(disk).empty());
     }
 }
 

@@ -36,8 +36,13 @@ inline void ExpectNextRunCoped(const NextRun& next, const BoardFiles& before, co
         if (IsTemporaryName(name) && bytes) {
             EXPECT_TRUE(now.files.count(name) && now[name] == bytes) << "next run: " << name;
         }
+    // An index left marked half-written stays so: the next run refuses to
+    // back it up, and undo puts the backup back.
+    Allowance carried;
+    carried.inPlace = now["AREAS.IDX"] && now["AREAS.IDX"]->size() % 2 != 0 &&
+                      next.board["AREAS.IDX"] == now["AREAS.IDX"];
     DamageReport nextDamage;
-    CheckStructure(next.board, {}, nextDamage);
+    CheckStructure(next.board, carried, nextDamage);
     EXPECT_TRUE(nextDamage.Whole()) << "after the next run:\n" << nextDamage.Text();
 }
 
