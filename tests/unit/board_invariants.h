@@ -396,6 +396,19 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
                     b == after["AREAS.BAK"]);
         };
         if (!whole(idx) && !whole(bak)) report.Add("neither AREAS.IDX nor AREAS.BAK holds a whole index");
+        // A rebuild (the index as it was becomes the backup): that index
+        // stays under one of the two names until the new one stands. (An
+        // undo where no name can be made has the index it replaces only in
+        // memory while it writes the other over it, and keeps the one it
+        // puts back instead, below.)
+        const bool undo = after["AREAS.IDX"] == before["AREAS.BAK"];
+        if (!undo && after["AREAS.BAK"] == before["AREAS.IDX"] && idx != after["AREAS.IDX"] &&
+            idx != before["AREAS.IDX"] && bak != before["AREAS.IDX"])
+            report.Add("the index as it was is under neither AREAS.IDX nor AREAS.BAK");
+        // An undo (the backup becomes the index): the index it puts back
+        // stays under one of the two names at every moment.
+        if (undo && idx != before["AREAS.BAK"] && bak != before["AREAS.BAK"])
+            report.Add("the index an undo puts back is under neither AREAS.IDX nor AREAS.BAK");
     }
 
     CheckStructure(now, allow, report);
