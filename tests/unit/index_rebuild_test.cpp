@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "files/board_change.h"
@@ -301,6 +302,215 @@ TEST_F(IndexRebuildTest, FailureMessagesNameTheSpecFiles) {
         const bool renamed = c.op == testing::FileOp::kFlushDirectory && c.nth == 2;
         EXPECT_EQ(ReadIndex("AREAS.IDX"), renamed ? (Entries{7, 9, 10}) : (Entries{7, 8, 9, 10}));
         EXPECT_TRUE(testing::Temporaries(disk).empty());
+    }
+}
+
+
+namespace undo {
+
+using testing::FileOp;
+using testing::FileOperation;
+
+// How an undo finds the file system: able to swap two names in one step,
+// not able to, or in a directory that takes no new name.
+enum class Way { kExchange, kSecondNames, kInPlace };
+const char* NameOf(Way way) {
+    return way == Way::kExchange ? "swapped in one step" : way == Way::kSecondNames ? "through second names" : "in place";
+}
+int Denial(Way way, const FileOperation& o) {
+    if (way == Way::kSecondNames) return o.op == FileOp::kExchange ? EINVAL : 0;
+    if (way == Way::kInPlace)
+        switch (o.op) {
+        case FileOp::kCreate:
+        case FileOp::kLink:
+        case FileOp::kRename:
+        case FileOp::kExchange:
+        case FileOp::kErase: return EACCES;
+        default: return 0;
+        }
+    return 0;
+}
+
+const Entries kIndex{1, 0, 2, 3}, kBackup{1, 2, 3, 0};
+
+// Nine records, so that every number either index names is one.
+Bytes NineRecords() { return Bytes(9 * 224, 0x41); }
+
+}  // namespace undo
+
+// The two files swap names (or, in place, contents): the index put back,
+// the one it replaced as the backup, the index's mode kept, no file left
+// behind; and a second undo redoes.
+TEST_F(IndexRebuildTest, UndoSwapsTheIndexAndItsBackupAndASecondUndoRedoes) {
+    using namespace undo;
+    for (const Way way : {Way::kExchange, Way::kSecondNames, Way::kInPlace}) {
+        SCOPED_TRACE(NameOf(way));
+        faults.denies = [way](const FileOperation& o) { return Denial(way, o); };
+        disk.WriteFile("AREAS.DAT", NineRecords());
+        disk.WriteFile("AREAS.IDX", testing::IndexBytes(kIndex), testing::Durability::kDurable, 0640);
+        disk.WriteFile("AREAS.BAK", testing::IndexBytes(kBackup), testing::Durability::kDurable, 0600);
+        for (const bool second : {false, true}) {
+            std::uint64_t entries = 0;
+            EXPECT_TRUE(RestoreIndexBackup(files, false, entries));
+            EXPECT_EQ(entries, 4u);
+            EXPECT_EQ(ReadIndex("AREAS.IDX"), second ? kIndex : kBackup);
+            EXPECT_EQ(ReadIndex("AREAS.BAK"), second ? kBackup : kIndex);
+            EXPECT_EQ(disk.CurrentState().files.at("AREAS.IDX").mode, 0640u);
+            EXPECT_TRUE(testing::Temporaries(disk).empty());
+            EXPECT_TRUE(disk.CurrentState().hardLinks.empty());
+        }
+        faults.denies = nullptr;
+    }
+}
+
+// A symbolic link at AREAS.IDX stays; the file it leads to is swapped with
+// the backup beside the board, whatever the way.
+TEST_F(IndexRebuildTest, UndoSwapsTheFileALinkLeadsTo) {
+    using namespace undo;
+    for (const Way way : {Way::kExchange, Way::kSecondNames}) {
+        SCOPED_TRACE(NameOf(way));
+        faults.denies = [way](const FileOperation& o) { return Denial(way, o); };
+        disk.MakeDirectory("shared");
+        disk.WriteFile("shared/AREAS.IDX", testing::IndexBytes(kIndex));
+        if (!disk.Exists("AREAS.IDX")) disk.MakeSymlink("shared/AREAS.IDX", "AREAS.IDX");
+        WriteIndex("AREAS.BAK", kBackup);
+        std::uint64_t entries = 0;
+        EXPECT_TRUE(RestoreIndexBackup(files, false, entries));
+        EXPECT_EQ(disk.CurrentState().symlinks.at("AREAS.IDX"), "shared/AREAS.IDX");
+        EXPECT_EQ(ReadIndex("shared/AREAS.IDX"), kBackup);
+        EXPECT_EQ(ReadIndex("AREAS.BAK"), kIndex);
+        EXPECT_TRUE(testing::Temporaries(disk).empty());
+        EXPECT_TRUE(disk.NamesIn("shared") == std::vector<std::string>{"AREAS.IDX"});
+        faults.denies = nullptr;
+    }
+}
+
+// An undo refuses, having changed nothing, where it would lose what it
+// should keep or put back what is not a whole index; forced, it puts back
+// a backup that leaves records with no position.
+TEST_F(IndexRebuildTest, UndoRefusesWhatItCannotPutBackWhole) {
+    using namespace undo;
+    struct Case {
+        const char* what;
+        std::function<void(SimulatedFileSystem&)> board;
+        bool force;
+        std::vector<std::string> boxes;  // empty: done
+    } cases[] = {
+        {"a backup left half-written",
+         [](SimulatedFileSystem& d) { d.WriteFile("AREAS.BAK", Bytes{1, 0, 2, 0, 3}); }, true,
+         {"AREAS.BAK was left half-written; nothing was done."}},
+        {"a backup that is the index itself",
+         [](SimulatedFileSystem& d) {
+             d.Erase("AREAS.BAK");
+             d.Link("AREAS.IDX", "AREAS.BAK");
+         },
+         true, {"AREAS.BAK is AREAS.IDX itself (one file); nothing was done."}},
+        {"no backup", [](SimulatedFileSystem& d) { d.Erase("AREAS.BAK"); }, true,
+         {"AREAS.BAK is missing: there is no earlier index to put back."}},
+        {"areas made since the backup",
+         [](SimulatedFileSystem& d) { d.WriteFile("AREAS.IDX", testing::IndexBytes({1, 2, 3, 4, 0, 5, 9, 12})); },
+         false,
+         {"Undo would leave 3 records of AREAS.DAT with no position:", "4 5 9",
+          "Nothing was done; undo --force puts AREAS.BAK back all the same."}},
+        {"more than ten of them",
+         [](SimulatedFileSystem& d) {
+             Entries many;
+             for (std::uint16_t r = 1; r <= 40; ++r) many.push_back(r);
+             d.WriteFile("AREAS.IDX", testing::IndexBytes(many));
+             d.WriteFile("AREAS.DAT", Bytes(30 * 224, 0x41));
+         },
+         false,
+         {"Undo would leave 27 records of AREAS.DAT with no position:", "4 5 6 7 8 9 10 11 12 13 and 17 more",
+          "Nothing was done; undo --force puts AREAS.BAK back all the same."}},
+        {"areas made since the backup, forced",
+         [](SimulatedFileSystem& d) { d.WriteFile("AREAS.IDX", testing::IndexBytes({1, 2, 3, 4})); }, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        disk.Restart(DiskState{});
+        disk.WriteFile("AREAS.DAT", NineRecords());
+        WriteIndex("AREAS.IDX", kIndex);
+        WriteIndex("AREAS.BAK", kBackup);
+        c.board(disk);
+        const DiskState before = disk.CurrentState();
+        keys.shots.clear();
+        Keys(static_cast<int>(c.boxes.size()));
+        std::uint64_t entries = 0;
+        const bool done = RestoreIndexBackup(files, c.force, entries);
+        EXPECT_EQ(done, c.boxes.empty());
+        ASSERT_EQ(keys.shots.size(), c.boxes.size());
+        for (std::size_t k = 0; k < c.boxes.size(); ++k)
+            EXPECT_NE(BoxText(keys.shots[k]).find(c.boxes[k]), std::string::npos) << BoxText(keys.shots[k]);
+        if (!done) {
+            EXPECT_EQ(disk.CurrentState(), before);
+        } else {
+            EXPECT_EQ(ReadIndex("AREAS.IDX"), kBackup);
+        }
+    }
+}
+
+// Every file operation of an undo fails in turn, once and for good, on the
+// real disk and in each way: the index it puts back stands at every stop
+// under AREAS.IDX or AREAS.BAK, each name holds one of the two indexes (or,
+// in place, one marked half-written beside a whole one), and a second name
+// stays only where it holds the only copy of the index replaced.
+TEST_F(IndexRebuildOnDiskTest, EveryFailureOfAnUndoKeepsTheIndexItPutsBack) {
+    using namespace undo;
+    const Bytes index = testing::IndexBytes(kIndex), backup = testing::IndexBytes(kBackup);
+    const auto prepare = [&] {
+        for (const std::string& name : testing::Temporaries()) std::filesystem::remove(name);
+        testing::WriteBytes("AREAS.DAT", NineRecords());
+        testing::WriteBytes("AREAS.IDX", index);
+        testing::WriteBytes("AREAS.BAK", backup);
+        faults.operations = 0;
+        faults.log.clear();
+    };
+    for (const Way way : {Way::kExchange, Way::kSecondNames, Way::kInPlace}) {
+        faults.denies = [way](const FileOperation& o) { return Denial(way, o); };
+        faults.logging = true;
+        prepare();
+        std::uint64_t entries = 0;
+        ASSERT_TRUE(RestoreIndexBackup(files, false, entries));
+        const long operations = static_cast<long>(faults.log.size());
+        faults.logging = false;
+        long points = 0;
+        for (long failAt = 1; failAt <= operations; ++failAt)
+            for (const bool forGood : {false, true}) {
+                SCOPED_TRACE(std::string(NameOf(way)) + ": operation " + std::to_string(failAt) +
+                             (forGood ? " and all after it fail" : " fails"));
+                prepare();
+                faults.FailAt(failAt, forGood);
+                Keys(3);
+                bool done = false;
+                try {
+                    done = RestoreIndexBackup(files, false, entries);
+                } catch (const files::FatalExit&) {
+                }
+                faults.shouldFail = nullptr;
+                ++points;
+                const Bytes idx = testing::ReadBytes("AREAS.IDX"), bak = testing::ReadBytes("AREAS.BAK");
+                // Only what was done is reported as done (a failed look-up is
+                // no failure: the name is then used as given).
+                if (done) {
+                    EXPECT_TRUE(idx == backup && bak == index) << "reported as done";
+                }
+                EXPECT_TRUE(idx == backup || bak == backup) << "the index put back is lost";
+                const auto oneOfThem = [&](const Bytes& b) {
+                    return b == index || b == backup || (way == Way::kInPlace && b.size() % 2 != 0);
+                };
+                EXPECT_TRUE(oneOfThem(idx)) << idx.size() << " bytes in AREAS.IDX";
+                EXPECT_TRUE(oneOfThem(bak)) << bak.size() << " bytes in AREAS.BAK";
+                // A failure for good stops the clean-up too: what it leaves is one of the two.
+                for (const std::string& name : testing::Temporaries()) {
+                    const Bytes kept = testing::ReadBytes(name);
+                    EXPECT_TRUE((kept == index && idx != index && bak != index) || (forGood && (kept == backup || kept == index)))
+                        << name;
+                }
+                script = platform::ScriptedKeys{};
+                if (::testing::Test::HasFailure()) return;
+            }
+        std::printf("[ faults   ] undo %s: %ld operations, %ld runs\n", NameOf(way), operations, points);
+        faults.denies = nullptr;
     }
 }
 
