@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +10,8 @@
 #include "maint/index_rebuild.h"
 #include "maint/maint_texts.h"
 #include "board_invariants.h"
+#include "board_paths.h"
+#include "whole_program_run.h"
 #include "maint_test_support.h"
 
 namespace af::maint {
@@ -512,6 +516,107 @@ TEST_F(IndexRebuildOnDiskTest, EveryFailureOfAnUndoKeepsTheIndexItPutsBack) {
         std::printf("[ faults   ] undo %s: %ld operations, %ld runs\n", NameOf(way), operations, points);
         faults.denies = nullptr;
     }
+}
+
+
+// A second name that differs only in case (areas.bak beside AREAS.BAK, as
+// another program may make one) met in the middle of a rebuild stops it
+// with both names, and leaves no file of its own behind: however often it
+// is tried.
+TEST_F(IndexRebuildTest, ACaseClashMidRebuildLeavesNoTemporaryFile) {
+    for (const char* plantedAfter : {"before", "the new file is made"})
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(std::string("planted ") + plantedAfter + ", attempt " + std::to_string(attempt + 1));
+            disk.Restart(DiskState{});
+            WriteIndex("AREAS.IDX", {7, 8, 9});
+            WriteIndex("AREAS.BAK", {1});
+            CountedIndex counted = CountIndex(files);
+            const bool early = std::string(plantedAfter) == "before";
+            if (early) disk.WriteFile("areas.bak", testing::IndexBytes({2}));
+            faults.afterOp = [&](const testing::FileOperation& o) {
+                if (!early && o.op == testing::FileOp::kCreate && !disk.Exists("areas.bak"))
+                    disk.WriteFile("areas.bak", testing::IndexBytes({2}));
+            };
+            Keys(1);
+            try {
+                InsertIndexEntries(files, 1, 1, counted);
+                ADD_FAILURE() << "no fatal error";
+            } catch (const files::FatalExit& e) {
+                EXPECT_NE(std::string(e.what()).find("AREAS.BAK and areas.bak"), std::string::npos) << e.what();
+            }
+            faults.afterOp = nullptr;
+            EXPECT_TRUE(testing::Temporaries(disk).empty());
+            EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{7, 8, 9}));
+            EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1}));
+        }
+}
+
+// The insert command once its rename stands: a name that differs only in
+// case appearing after it (another program's areas.idx) does not turn the
+// finished change into a failure; the count it reports is the one written.
+TEST(IndexCommands, AChangeThatStandsIsReportedDoneWhateverAppearsAfter) {
+    testing::BoardFiles board = testing::MakeBoard();
+    testing::SimulatedBoardProgram program(board.ToDisk());
+    program.faults.afterOp = [&](const testing::FileOperation& o) {
+        if (o.op == testing::FileOp::kRename && o.path.find("$$$") != std::string::npos &&
+            !program.disk.Exists("areas.idx"))
+            program.disk.WriteFile("areas.idx", testing::IndexBytes({9}));
+    };
+    // Twice: the first rename gives the index its backup's name.
+    testing::Script insert;
+    insert.command = {"insert", "1", "2"};
+    const testing::RunResult run = program.Run(insert);
+    ASSERT_TRUE(run.returned) << run.escaped;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Boxes(), (std::vector<std::string>{"The empty positions are in; the old index is in AREAS.BAK.",
+                                                     "AREAS.IDX now has 9 positions."}));
+    EXPECT_EQ(program.disk.ReadFile("AREAS.IDX"), testing::IndexBytes({0, 0, 1, 2, 0, 3, 4, 0, 5}));
+}
+
+
+// AREAS.IDX a symbolic link to a file on another file system (a tmpfs under
+// /dev/shm beside the disk): no second name can be made across the two. The
+// backup is a flushed copy beside the board, renamed over the old one, so
+// AREAS.BAK is never missing; the new index is made beside the file the link
+// leads to, and the link stays. Undo swaps the two through copies likewise.
+TEST_F(IndexRebuildOnDiskTest, AnIndexOnAnotherFileSystemIsRebuiltAndUndone) {
+    namespace fsys = std::filesystem;
+    std::error_code ec;
+    const fsys::path elsewhere = fsys::path("/dev/shm") / ("areaforge-" + std::to_string(::getpid()));
+    fsys::create_directory(elsewhere, ec);
+    struct stat here {}, there {};
+    if (ec || ::stat(".", &here) != 0 || ::stat(elsewhere.c_str(), &there) != 0 || here.st_dev == there.st_dev) {
+        fsys::remove_all(elsewhere, ec);
+        GTEST_SKIP() << "no second file system under /dev/shm";
+    }
+    const std::string target = (elsewhere / "AREAS.IDX").string();
+    testing::WriteIndex(target, {7, 8, 9});
+    fsys::create_symlink(target, "AREAS.IDX");
+    testing::WriteIndex("AREAS.BAK", {1});
+    testing::WriteBytes("AREAS.DAT", Bytes(9 * 224, 0x41));
+    // At every operation both names lead to a whole index.
+    faults.shouldFail = [&](const testing::FileOperation&) {
+        EXPECT_TRUE(fsys::exists("AREAS.BAK"));
+        EXPECT_TRUE(fsys::exists(target));
+        return false;
+    };
+    CountedIndex counted = CountIndex(files);
+    ASSERT_TRUE(InsertIndexEntries(files, 2, 1, counted));
+    EXPECT_TRUE(fsys::is_symlink("AREAS.IDX"));
+    EXPECT_EQ(testing::ReadIndex(target), (Entries{7, 0, 8, 9}));
+    EXPECT_EQ(testing::ReadIndex("AREAS.BAK"), (Entries{7, 8, 9}));
+    EXPECT_TRUE(testing::Temporaries().empty());
+    EXPECT_TRUE(testing::Temporaries(elsewhere.string()).empty());
+
+    std::uint64_t entries = 0;
+    ASSERT_TRUE(RestoreIndexBackup(files, false, entries));
+    faults.shouldFail = nullptr;
+    EXPECT_TRUE(fsys::is_symlink("AREAS.IDX"));
+    EXPECT_EQ(testing::ReadIndex(target), (Entries{7, 8, 9}));
+    EXPECT_EQ(testing::ReadIndex("AREAS.BAK"), (Entries{7, 0, 8, 9}));
+    EXPECT_TRUE(testing::Temporaries().empty());
+    EXPECT_TRUE(testing::Temporaries(elsewhere.string()).empty());
+    fsys::remove_all(elsewhere, ec);
 }
 
 }  // namespace
