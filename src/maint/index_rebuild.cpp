@@ -59,10 +59,12 @@ struct WholeFile {
     Bytes bytes;
 };
 
-// Every failure is fatal, and names the file.
+// Every failure is fatal, and names the file. Opened for writing too, as
+// what is read is about to be replaced: a file the user may not write is
+// refused here, before anything changes.
 WholeFile ReadWhole(files::FileConventions& files, const std::string& name) {
     platform::RecordFile file(files.Fs(), name);
-    file.OpenForReading(1);
+    file.OpenExisting(1);
     files.Check(files::OpenFailureText(), name);
     WholeFile whole;
     whole.status = file.Status();
@@ -152,6 +154,22 @@ private:
     std::vector<std::string> made_;
 };
 
+// Gives the file `name` the mode, owner and group of `model` where it is a
+// copy of `original` (on another file system) rather than a second name of
+// it; false when that fails.
+bool ModeOfCopy(platform::FileServices& services, const std::string& name, const platform::FileStatus& original,
+                const platform::FileStatus& model) {
+    platform::FileStatus status;
+    if (services.System().StatusOf(name, true, status) == 0 && SameFile(status, original)) return true;
+    platform::RecordFile file(services, name);
+    file.OpenForReading(1);
+    if (services.IOSucceeded()) file.TakeOwnerAndMode(model);
+    if (services.IOSucceeded()) file.Sync();
+    const bool ok = services.IOSucceeded();
+    file.Close();
+    return services.IOSucceeded() && ok;
+}
+
 // The name as it stands on disk whatever its case; a clash of two names is
 // fatal here, before anything is made.
 std::string LocateOrFail(files::FileConventions& files, const std::string& name) {
@@ -206,7 +224,7 @@ private:
             BackUpInPlace(backup, now.bytes);
             WriteMarked(new_, next, now.bytes.size(), [this] { Expect(files::WriteFailureText(), index_); });
         } else {
-            if (!oneFile) BackUpUnderTheName(backup);
+            if (!oneFile) BackUpUnderTheName(backup, now.status);
             if (!next.empty()) new_.Write(next.data(), next.size());
             Expect(files::WriteFailureText(), index_);
             new_.Sync();
@@ -229,10 +247,10 @@ private:
     // older backup that is there but cannot be opened stays as it is, and
     // the index cannot take its name. Where the index is on another file
     // system than its backup, the second name is a flushed copy.
-    void BackUpUnderTheName(const std::string& backup) {
+    void BackUpUnderTheName(const std::string& backup, const platform::FileStatus& index) {
         if (fs_.Exists(backup) && !files_.FileExists(backup)) Fail(RenameMessage(index_, backup));
         const std::string second = seconds_.Make(replacement_.Target(), platform::DirectoryOf(backup), newName_);
-        if (second.empty()) Fail(RenameMessage(index_, backup));
+        if (second.empty() || !ModeOfCopy(fs_, second, index, index)) Fail(RenameMessage(index_, backup));
         fs_.Replace(second, backup);
         if (!files_.IOSucceeded()) Fail(RenameMessage(index_, backup));
         seconds_.Keep(second);
@@ -392,6 +410,10 @@ private:
         if (backupBeside.empty()) Fail(RestoreMessage());
         const std::string indexBeside = seconds_.Make(a_, platform::DirectoryOf(b_), stem);
         if (indexBeside.empty()) Fail(RestoreMessage());
+        // Copies, across file systems: each as the index's file was.
+        if (!ModeOfCopy(fs_, backupBeside, backup_.status, index_.status) ||
+            !ModeOfCopy(fs_, indexBeside, index_.status, index_.status))
+            Fail(RestoreMessage());
         FlushNames();
         fs_.Replace(backupBeside, a_);
         Expect(RestoreMessage());

@@ -591,6 +591,7 @@ TEST_F(IndexRebuildOnDiskTest, AnIndexOnAnotherFileSystemIsRebuiltAndUndone) {
     }
     const std::string target = (elsewhere / "AREAS.IDX").string();
     testing::WriteIndex(target, {7, 8, 9});
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     fsys::create_symlink(target, "AREAS.IDX");
     testing::WriteIndex("AREAS.BAK", {1});
     testing::WriteBytes("AREAS.DAT", Bytes(9 * 224, 0x41));
@@ -614,6 +615,12 @@ TEST_F(IndexRebuildOnDiskTest, AnIndexOnAnotherFileSystemIsRebuiltAndUndone) {
     EXPECT_TRUE(fsys::is_symlink("AREAS.IDX"));
     EXPECT_EQ(testing::ReadIndex(target), (Entries{7, 8, 9}));
     EXPECT_EQ(testing::ReadIndex("AREAS.BAK"), (Entries{7, 0, 8, 9}));
+    // The copies are as the index's file was.
+    for (const std::string& name : {target, std::string("AREAS.BAK")}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(name.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0640u) << name;
+    }
     EXPECT_TRUE(testing::Temporaries().empty());
     EXPECT_TRUE(testing::Temporaries(elsewhere.string()).empty());
     fsys::remove_all(elsewhere, ec);
