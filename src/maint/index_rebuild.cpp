@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,10 +26,23 @@ constexpr std::size_t kMostNumbersShown = 10;
 // An index longer than this is refused before its bytes are wanted.
 constexpr std::uint64_t kMostIndexBytes = kMaxRecords * kIndexEntrySize + 1;
 
-std::uint64_t HashOf(const Bytes& bytes) {  // FNV-1a
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const std::uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
-    return hash;
+// FNV-1a over eight bytes at a step, in four interleaved lanes so that the
+// multiplications do not wait on each other: an index is hashed whole each
+// time a dialog or command counts it, and again under the lock.
+std::uint64_t HashOf(const Bytes& bytes) {
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t lanes[4] = {14695981039346656037ull, 1, 2, 3};
+    std::size_t k = 0;
+    for (; k + 32 <= bytes.size(); k += 32)
+        for (int lane = 0; lane < 4; ++lane) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + k + 8 * lane, 8);
+            lanes[lane] = (lanes[lane] ^ word) * kPrime;
+        }
+    std::uint64_t hash = lanes[0];
+    for (int lane = 1; lane < 4; ++lane) hash = (hash ^ lanes[lane] ^ (lanes[lane] >> 29)) * kPrime;
+    for (; k < bytes.size(); ++k) hash = (hash ^ bytes[k]) * kPrime;
+    return (hash ^ bytes.size()) * kPrime;
 }
 
 std::string RenameMessage(std::string_view from, std::string_view to) {
@@ -526,7 +540,8 @@ bool RestoreIndexBackup(files::FileConventions& files, bool force, std::uint64_t
     if (backup.status.size % kIndexEntrySize != 0)
         return Refuse(files, AreaIndexBackupName(), texts::BackupHalfWritten());
     if (SameFile(index.status, backup.status)) return Refuse(files, AreaIndexBackupName(), texts::IndexIsBackup());
-    if (!force) {
+    // An index left half-written is no numbering to keep: only the backup is.
+    if (!force && index.status.size % kIndexEntrySize == 0) {
         const std::vector<std::uint16_t> left = LeftWithoutPosition(files, index.bytes, backup.bytes);
         if (!left.empty()) {
             TellUnpositioned(files.Tk(), left);

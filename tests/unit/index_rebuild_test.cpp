@@ -426,6 +426,8 @@ TEST_F(IndexRebuildTest, UndoRefusesWhatItCannotPutBackWhole) {
          false,
          {"Undo would leave 27 records of AREAS.DAT with no position:", "4 5 6 7 8 9 10 11 12 13 and 17 more",
           "Nothing was done; undo --force puts AREAS.BAK back all the same."}},
+        {"an index left half-written, naming what the backup does not",
+         [](SimulatedFileSystem& d) { d.WriteFile("AREAS.IDX", Bytes{1, 0, 9, 0, 8}); }, false, {}},
         {"areas made since the backup, forced",
          [](SimulatedFileSystem& d) { d.WriteFile("AREAS.IDX", testing::IndexBytes({1, 2, 3, 4})); }, true, {}},
     };
