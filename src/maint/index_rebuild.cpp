@@ -136,10 +136,11 @@ void WriteMarked(platform::RecordFile& file, const Bytes& bytes, std::uint64_t o
 }
 
 // Second names made for a change, erased again when it fails; those that
-// hold the only copy of an index are let go of first, and stay.
+// hold the only copy of an index are let go of first, and stay. One that
+// cannot be erased is told of with the failure.
 class SecondNames {
 public:
-    explicit SecondNames(platform::FileServices& services) : services_(services) {}
+    explicit SecondNames(files::FileConventions& files) : files_(files), services_(files.Fs()) {}
 
     // A new name for `from` in `directory` (a hard link, or a flushed copy
     // where there can be none); "" when it cannot be made.
@@ -158,12 +159,16 @@ public:
     // `name` is no longer to be erased (renamed, or the only copy of something).
     void Keep(const std::string& name) { std::erase(made_, name); }
     void EraseAll() {
-        for (const std::string& name : made_) services_.System().Erase(name);
+        services_.IOSucceeded();
+        for (const std::string& name : made_) {
+            services_.Erase(name);
+            if (!services_.IOSucceeded()) files_.NoteFileFailure(files::FailureMessage(texts::EraseFailure(), name));
+        }
         made_.clear();
-        services_.IOSucceeded();  // nothing more can be done about one that stays
     }
 
 private:
+    files::FileConventions& files_;
     platform::FileServices& services_;
     std::vector<std::string> made_;
 };
@@ -205,7 +210,7 @@ public:
           newName_(texts::AreaIndexNewName()),
           replacement_(fs_, index_),
           new_(fs_),
-          seconds_(fs_) {}
+          seconds_(files) {}
 
     // Keeps `now` (the index read under the lock) as AREAS.BAK and puts
     // `next` in its place; `counted` becomes the new index. False after a
@@ -363,7 +368,7 @@ void TellUnpositioned(screen::Toolkit& tk, const std::vector<std::uint16_t>& lef
 class Undo {
 public:
     Undo(files::FileConventions& files, const WholeFile& index, const WholeFile& backup)
-        : files_(files), fs_(files.Fs()), index_(index), backup_(backup), seconds_(fs_),
+        : files_(files), fs_(files.Fs()), index_(index), backup_(backup), seconds_(files),
           a_(Target(AreaIndexName())), b_(Target(AreaIndexBackupName())) {}
 
     void Run() {
