@@ -280,9 +280,13 @@ void RebuildFigures(Report& report, int rounds) {
     for (const Case c : {Case{"insert 100 at 1 of 65435 entries (to 65535)", 65435, true},
                          Case{"remove 100 at 1 of 65535 entries", 65535, false}}) {
         const std::vector<std::uint8_t> index = board::SyntheticAreaIndex(c.entries, c.entries, 3);
+        // The dialog counts the index when it opens; F10 is what is timed.
+        maint::CountedIndex counted;
         auto fresh = [&] {
             WriteDurably(kIdx, index);
             RemoveIfThere(copy);
+            RebuildRig counter;
+            counted = maint::CountIndex(counter.files);
             Settle();
         };
         const std::uint64_t expected = (c.insert ? c.entries + 100u : c.entries - 100u) * 2u;
@@ -291,9 +295,8 @@ void RebuildFigures(Report& report, int rounds) {
             rounds * 8, fresh,
             [&] {
                 RebuildRig rig;
-                std::uint16_t e = c.entries;
-                if (c.insert) maint::InsertIndexEntries(rig.files, 1, 100, e);
-                else maint::RemoveIndexEntries(rig.files, 1, 100, e);
+                if (c.insert) maint::InsertIndexEntries(rig.files, 1, 100, counted);
+                else maint::RemoveIndexEntries(rig.files, 1, 100, counted);
                 if (FileSize(kIdx) != expected) Die("rebuild: the new index has the wrong size");
                 syncs = rig.syncs;
             },

@@ -70,7 +70,7 @@ private:
             {"create", {"--comment", "--skip-existing", "--dry-run"}, {{ct::MissingGroup(), {}}}, ct::CreateHelp()},
             {"insert", {}, {position, count}, ct::InsertHelp()},
             {"remove", {}, {position, count}, ct::RemoveHelp()},
-            {"undo", {}, {}, ct::UndoHelp()},
+            {"undo", {"--force"}, {}, ct::UndoHelp()},
         };
     }
 
@@ -144,7 +144,7 @@ private:
         CommandSession session(context_);
         if (command.name == "list") return ListCommand(session, has("--json"));
         if (command.name == "check") return CheckCommand(session);
-        if (command.name == "undo") return UndoCommand(session);
+        if (command.name == "undo") return UndoCommand(session, has("--force"));
         const std::optional<std::uint64_t> position = Number(command, 0, parsed.arguments[0]);
         if (!position) return kCommandBadArguments;
         const std::optional<std::uint64_t> count = Number(command, 1, parsed.arguments[1]);

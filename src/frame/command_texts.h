@@ -27,7 +27,7 @@ inline constexpr StoredText Usage{
     "                       makes the areas of group GROUP (A to Z), as F10 does\n"
     "  insert POSITION COUNT  inserts COUNT empty positions before POSITION\n"
     "  remove POSITION COUNT  removes COUNT positions from POSITION on\n"
-    "  undo                 puts AREAS.BAK back as AREAS.IDX; a second undo redoes\n"
+    "  undo [--force]       puts AREAS.BAK back as AREAS.IDX; a second undo redoes\n"
     "\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
@@ -86,10 +86,16 @@ inline constexpr StoredText RemoveHelp{
     "AREAS.DAT. The index as it was is kept as AREAS.BAK.\n"};
 
 inline constexpr StoredText UndoHelp{
-    "Usage: areaforge undo\n"
+    "Usage: areaforge undo [--force]\n"
     "\n"
-    "Puts AREAS.BAK back as AREAS.IDX, safely as every rebuild is made, and keeps\n"
-    "the index it replaces as the new AREAS.BAK: a second undo redoes.\n"};
+    "Puts AREAS.BAK back as AREAS.IDX and keeps the index it replaces as the new\n"
+    "AREAS.BAK: a second undo redoes. The two files swap names in one step where\n"
+    "the file system can do it; at every moment one of the two names holds a\n"
+    "whole index.\n"
+    "\n"
+    "Refuses, naming them, when AREAS.IDX names records of AREAS.DAT that AREAS.BAK\n"
+    "does not (areas made since the last insertion or removal): they would be left\n"
+    "with no position. --force puts AREAS.BAK back all the same.\n"};
 
 // Refusals of the arguments: "areaforge: COMMAND: " comes first, and the
 // hint to the command's help follows.

@@ -29,6 +29,6 @@ int CreateCommand(CommandContext& context, const CreateOptions& options);
 // Positions and counts as typed: any number, checked against the dialogs' limits.
 int InsertCommand(CommandSession& session, std::uint64_t position, std::uint64_t count);
 int RemoveCommand(CommandSession& session, std::uint64_t position, std::uint64_t count);
-int UndoCommand(CommandSession& session);
+int UndoCommand(CommandSession& session, bool force);
 
 }  // namespace af::frame

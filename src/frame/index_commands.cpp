@@ -26,10 +26,10 @@ int Finish(CommandSession& session, Ending ending) {
     return done ? kCommandDone : ending == Ending::kRefused ? kCommandNotDone : kCommandBadArguments;
 }
 
-// The operation's own text, and how many positions the index has now.
-Ending Done(CommandSession& session, const std::string& text) {
+// The operation's own text, and how many positions the index it wrote has:
+// once the change stands it is reported as done, whatever may fail after.
+Ending Done(CommandSession& session, const std::string& text, std::uint64_t entries) {
     session.Tk().MessageBox(text);
-    const std::uint64_t entries = maint::CountIndexEntries(session.Files());
     session.Tk().MessageBox(command_texts::PositionsNow() + ' ' + std::to_string(entries) + ' ' +
                             command_texts::PositionsWord());
     return Ending::kDone;
@@ -41,11 +41,12 @@ Ending Refuse(CommandSession& session, const std::string& text, Ending ending) {
     return ending;
 }
 
-// The index as the dialogs find it: both files there, the count within 16 bits.
-bool IndexReady(CommandSession& session, std::uint64_t& entries) {
+// The index as the dialogs find it: both files there, the count within 16
+// bits. The change is made only to the index counted here.
+bool IndexReady(CommandSession& session, maint::CountedIndex& counted) {
     if (!maint::EnsureAreaFiles(session.Files())) return false;
-    entries = maint::CountIndexEntries(session.Files());
-    return !maint::RefuseAreaIndexBeyondLimit(session.Tk(), entries);
+    counted = maint::CountIndex(session.Files());
+    return !maint::RefuseAreaIndexBeyondLimit(session.Tk(), counted.entries);
 }
 
 }  // namespace
@@ -53,19 +54,17 @@ bool IndexReady(CommandSession& session, std::uint64_t& entries) {
 int InsertCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
     Ending ending = Ending::kRefused;
     const bool ran = session.Run([&] {
-        std::uint64_t e = 0;
-        if (!IndexReady(session, e)) return;
+        maint::CountedIndex counted;
+        if (!IndexReady(session, counted)) return;
+        const std::uint64_t e = counted.entries;
         if (e == kMaxRecords) ending = Refuse(session, mt::InsertIndexFull(), Ending::kRefused);
         else if (n > kMaxInsertCount) ending = Refuse(session, mt::InsertCountLimit(), Ending::kOutOfRange);
         else if (p > e + 1)
             ending = Refuse(session, mt::InsertPositionLimit() + ' ' + std::to_string(e + 1), Ending::kOutOfRange);
         else if (e + n > kMaxRecords) ending = Refuse(session, mt::InsertTooMany(), Ending::kOutOfRange);
-        else {
-            auto entries = static_cast<std::uint16_t>(e);
-            if (maint::InsertIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
-                                          static_cast<std::uint16_t>(n), entries))
-                ending = Done(session, mt::InsertDone());
-        }
+        else if (maint::InsertIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
+                                           static_cast<std::uint16_t>(n), counted))
+            ending = Done(session, mt::InsertDone(), counted.entries);
     });
     return Finish(session, ran ? ending : Ending::kRefused);
 }
@@ -73,27 +72,27 @@ int InsertCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
 int RemoveCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
     Ending ending = Ending::kRefused;
     const bool ran = session.Run([&] {
-        std::uint64_t e = 0;
-        if (!IndexReady(session, e)) return;
+        maint::CountedIndex counted;
+        if (!IndexReady(session, counted)) return;
+        const std::uint64_t e = counted.entries;
         if (e == 0) ending = Refuse(session, mt::RemoveEmptyIndex(), Ending::kRefused);
         else if (p > e)
             ending = Refuse(session, command_texts::PastLastPosition() + ' ' + std::to_string(e), Ending::kOutOfRange);
         else if (n > e - p + 1)
             ending = Refuse(session, mt::RemoveCountLimit() + ' ' + std::to_string(e - p + 1), Ending::kOutOfRange);
-        else {
-            if (maint::RemoveIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
-                                          static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(e)))
-                ending = Done(session, mt::RemoveDone());
-        }
+        else if (maint::RemoveIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
+                                           static_cast<std::uint16_t>(n), counted))
+            ending = Done(session, mt::RemoveDone(), counted.entries);
     });
     return Finish(session, ran ? ending : Ending::kRefused);
 }
 
-int UndoCommand(CommandSession& session) {
+int UndoCommand(CommandSession& session, bool force) {
     Ending ending = Ending::kRefused;
     const bool ran = session.Run([&] {
-        if (!maint::RestoreIndexBackup(session.Files())) return;
-        ending = Done(session, command_texts::UndoDone());
+        std::uint64_t entries = 0;
+        if (!maint::RestoreIndexBackup(session.Files(), force, entries)) return;
+        ending = Done(session, command_texts::UndoDone(), entries);
     });
     return Finish(session, ran ? ending : Ending::kRefused);
 }

@@ -1,10 +1,13 @@
 #include "maint/index_rebuild.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "area/area_record.h"
 #include "files/board_change.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
@@ -13,7 +16,34 @@
 namespace af::maint {
 namespace {
 
-constexpr std::uint64_t kChunkEntries = 16 * 1024;
+using Bytes = std::vector<std::uint8_t>;
+
+// Names tried for a second name of an index before giving up: another
+// taken name each time means someone is planting them.
+constexpr int kMostNameTries = 64;
+// The record numbers an undo's refusal lists before "and M more".
+constexpr std::size_t kMostNumbersShown = 10;
+// An index longer than this is refused before its bytes are wanted.
+constexpr std::uint64_t kMostIndexBytes = kMaxRecords * kIndexEntrySize + 1;
+
+// FNV-1a over eight bytes at a step, in four interleaved lanes so that the
+// multiplications do not wait on each other: an index is hashed whole each
+// time a dialog or command counts it, and again under the lock.
+std::uint64_t HashOf(const Bytes& bytes) {
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t lanes[4] = {14695981039346656037ull, 1, 2, 3};
+    std::size_t k = 0;
+    for (; k + 32 <= bytes.size(); k += 32)
+        for (int lane = 0; lane < 4; ++lane) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + k + 8 * lane, 8);
+            lanes[lane] = (lanes[lane] ^ word) * kPrime;
+        }
+    std::uint64_t hash = lanes[0];
+    for (int lane = 1; lane < 4; ++lane) hash = (hash ^ lanes[lane] ^ (lanes[lane] >> 29)) * kPrime;
+    for (; k < bytes.size(); ++k) hash = (hash ^ bytes[k]) * kPrime;
+    return (hash ^ bytes.size()) * kPrime;
+}
 
 std::string RenameMessage(std::string_view from, std::string_view to) {
     std::string message = texts::RenameFailure1();
@@ -26,151 +56,242 @@ std::string RenameMessage(std::string_view from, std::string_view to) {
     return message;
 }
 
-// The name as it stands on disk whatever its case, so that a new backup
-// keeps the case of the one it replaces.
-std::string NameOnDisk(platform::FileServices& services, const std::string& name) {
-    std::string onDisk;
-    return services.Locate(name, onDisk) == 0 ? onDisk : name;
+bool Refuse(files::FileConventions& files, const std::string& name, std::string_view text) {
+    files.Tk().Beep();
+    files.Tk().MessageBox(FileNotice(name, text));
+    return false;
 }
 
-// One rebuild: the old index is read through its backup name, the new one
-// is written under a name of its own until it is complete. Where AREAS.IDX
-// is a symbolic link, the file it leads to is the index: backed up, and
-// replaced beside itself.
+bool SameFile(const platform::FileStatus& a, const platform::FileStatus& b) {
+    return a.device == b.device && a.inode == b.inode;
+}
+
+// A file as it stands, read under its name (links followed): its status
+// and, up to the longest index, every byte.
+struct WholeFile {
+    platform::FileStatus status;
+    Bytes bytes;
+};
+
+// Every failure is fatal, and names the file. Opened for writing too, as
+// what is read is about to be replaced: a file the user may not write is
+// refused here, before anything changes.
+WholeFile ReadWhole(files::FileConventions& files, const std::string& name) {
+    platform::RecordFile file(files.Fs(), name);
+    file.OpenExisting(1);
+    files.Check(files::OpenFailureText(), name);
+    WholeFile whole;
+    whole.status = file.Status();
+    files.Check(texts::SizeFailure(), name);
+    whole.bytes.resize(std::min(whole.status.size, kMostIndexBytes));
+    if (!whole.bytes.empty()) file.Read(whole.bytes.data(), whole.bytes.size());
+    files.Check(files::ReadFailureText(), name);
+    file.Close();
+    files.Check(files::CloseFailureText(), name);
+    return whole;
+}
+
+CountedIndex Identify(const platform::FileStatus& status, const Bytes& bytes) {
+    return {status.size / kIndexEntrySize, status.device, status.inode, status.size, HashOf(bytes)};
+}
+
+// Under the board lock: the AreaIndex as it stands, when it is still the one
+// the caller counted, and was not left half-written. Otherwise a box says why.
+std::optional<WholeFile> StillTheIndex(files::FileConventions& files, const CountedIndex& counted) {
+    WholeFile now = ReadWhole(files, AreaIndexName());
+    if (Identify(now.status, now.bytes) != counted) {
+        Refuse(files, AreaIndexName(), texts::IndexChanged());
+        return std::nullopt;
+    }
+    if (now.bytes.size() % kIndexEntrySize != 0) {
+        Refuse(files, AreaIndexName(), texts::IndexHalfWritten());
+        return std::nullopt;
+    }
+    return now;
+}
+
+// Writes `bytes` over the open file (records of one byte) that now holds
+// `oldSize` bytes, keeping its size odd from before the first byte changes
+// until the last is on disk: whatever stops it in between (a kill, a
+// failure, a power cut) leaves an odd size, the mark of a half-written
+// index. Size and data may reach the disk apart, so the odd size is flushed
+// before any byte changes, and the final size set only once every byte is
+// flushed. `expect` turns a failure into a fatal error.
+template <class Expect>
+void WriteMarked(platform::RecordFile& file, const Bytes& bytes, std::uint64_t oldSize, Expect expect) {
+    file.Truncate(std::max<std::uint64_t>(oldSize, bytes.size()) | 1);
+    expect();
+    file.Sync();
+    expect();
+    file.Seek(0);
+    expect();
+    if (!bytes.empty()) file.Write(bytes.data(), bytes.size());
+    expect();
+    file.Sync();
+    expect();
+    file.Truncate(bytes.size());
+    expect();
+    file.Sync();
+    expect();
+}
+
+// Second names made for a change, erased again when it fails; those that
+// hold the only copy of an index are let go of first, and stay. One that
+// cannot be erased is told of with the failure.
+class SecondNames {
+public:
+    explicit SecondNames(files::FileConventions& files) : files_(files), services_(files.Fs()) {}
+
+    // A new name for `from` in `directory` (a hard link, or a flushed copy
+    // where there can be none); "" when it cannot be made.
+    std::string Make(const std::string& from, const std::string& directory, const std::string& stem) {
+        for (int tries = 0; tries < kMostNameTries; ++tries) {
+            const std::string name = platform::PathIn(directory, services_.UniqueName(stem));
+            services_.LinkOrCopy(from, name);
+            if (services_.IOSucceeded()) {
+                made_.push_back(name);
+                return name;
+            }
+            if (services_.LastError() != EEXIST) break;
+        }
+        return {};
+    }
+    // `name` is no longer to be erased (renamed, or the only copy of something).
+    void Keep(const std::string& name) { std::erase(made_, name); }
+    void EraseAll() {
+        services_.IOSucceeded();
+        for (const std::string& name : made_) {
+            services_.Erase(name);
+            if (!services_.IOSucceeded()) files_.NoteFileFailure(files::FailureMessage(texts::EraseFailure(), name));
+        }
+        made_.clear();
+    }
+
+private:
+    files::FileConventions& files_;
+    platform::FileServices& services_;
+    std::vector<std::string> made_;
+};
+
+// Gives the file `name` the mode, owner and group of `model` where it is a
+// copy of `original` (on another file system) rather than a second name of
+// it; false when that fails.
+bool ModeOfCopy(platform::FileServices& services, const std::string& name, const platform::FileStatus& original,
+                const platform::FileStatus& model) {
+    platform::FileStatus status;
+    if (services.System().StatusOf(name, true, status) == 0 && SameFile(status, original)) return true;
+    platform::RecordFile file(services, name);
+    file.OpenForReading(1);
+    if (services.IOSucceeded()) file.TakeOwnerAndMode(model);
+    if (services.IOSucceeded()) file.Sync();
+    const bool ok = services.IOSucceeded();
+    file.Close();
+    return services.IOSucceeded() && ok;
+}
+
+// The name as it stands on disk whatever its case; a clash of two names is
+// fatal here, before anything is made.
+std::string LocateOrFail(files::FileConventions& files, const std::string& name) {
+    std::string onDisk;
+    if (files.Fs().Locate(name, onDisk) != 0) files.FatalError(files::FailureMessage(files::OpenFailureText(), name));
+    return onDisk;
+}
+
+// One rebuild: the index as it stands gets the backup's name beside it, and
+// the new one is written under a name of its own until it is complete.
+// Where AREAS.IDX is a symbolic link, the file it leads to is the index:
+// backed up, and replaced beside itself.
 class Rebuild {
 public:
     explicit Rebuild(files::FileConventions& files)
         : files_(files),
           fs_(files.Fs()),
           index_(AreaIndexName()),
-          backup_(NameOnDisk(files.Fs(), AreaIndexBackupName())),
           newName_(texts::AreaIndexNewName()),
           replacement_(fs_, index_),
-          old_(fs_, backup_),
-          new_(fs_) {
+          new_(fs_),
+          seconds_(files) {}
+
+    // Keeps `now` (the index read under the lock) as AREAS.BAK and puts
+    // `next` in its place; `counted` becomes the new index. False after a
+    // box where the two must be written in place and are one file.
+    bool Replace(const WholeFile& now, const Bytes& next, CountedIndex& counted) {
+        try {
+            return Run(now, next, counted);
+        } catch (const files::FatalExit&) {
+            CleanUp();
+            throw;
+        }
+    }
+
+private:
+    bool Run(const WholeFile& now, const Bytes& next, CountedIndex& counted) {
+        const std::string backup = LocateOrFail(files_, AreaIndexBackupName());
+        platform::FileStatus backupStatus;
+        // A rebuild stopped between its two names leaves the backup a second
+        // name of the index: the backup is made already.
+        const bool oneFile = fs_.System().StatusOf(backup, true, backupStatus) == 0 && SameFile(backupStatus, now.status);
         // The file of the new index comes first: where the directory takes
-        // no new file, the index is rewritten in place.
-        replacement_.Begin(new_, kIndexEntrySize, newName_);
+        // no new file, the index is written where it stands.
+        replacement_.Begin(new_, 1, newName_);
         Expect(files::CreateFailureText(), index_);
-        if (replacement_.InPlace()) BackUpInPlace();
-        else BackUpUnderTheName();
-        old_.OpenExisting(kIndexEntrySize);
-        Expect(files::OpenFailureText(), backup_);
-        oldEntries_ = old_.Size();
-        Expect(texts::SizeFailure(), backup_);
         if (replacement_.InPlace()) {
-            // The index now stands whole in the backup: its own file is
-            // created anew, as the rebuild has always done it.
-            new_.Truncate(0);
-            Expect(files::CreateFailureText(), index_);
-            rewriting_ = true;
-        }
-    }
-
-    // Copies up to `count` entries, fewer when the old index ends first.
-    void Copy(std::uint64_t count) {
-        std::vector<std::uint8_t> buffer;
-        while (count > 0 && old_.Position() < oldEntries_) {
-            const std::uint64_t k = std::min({count, kChunkEntries, oldEntries_ - old_.Position()});
-            buffer.resize(k * kIndexEntrySize);
-            old_.Read(buffer.data(), k);
-            Expect(files::ReadFailureText(), backup_);
-            new_.Write(buffer.data(), k);
+            if (oneFile) {
+                CleanUp();
+                return Refuse(files_, backup, texts::IndexIsBackup());
+            }
+            BackUpInPlace(backup, now.bytes);
+            WriteMarked(new_, next, now.bytes.size(), [this] { Expect(files::WriteFailureText(), index_); });
+        } else {
+            if (!oneFile) BackUpUnderTheName(backup, now.status);
+            if (!next.empty()) new_.Write(next.data(), next.size());
             Expect(files::WriteFailureText(), index_);
-            count -= k;
-        }
-    }
-    void CopyRest() { Copy(oldEntries_); }
-
-    // Entries from elsewhere, as they stand, two bytes each.
-    void WriteEntries(const std::vector<std::uint8_t>& bytes) {
-        for (std::uint64_t done = 0, total = bytes.size() / kIndexEntrySize; done < total;) {
-            const std::uint64_t k = std::min(kChunkEntries, total - done);
-            new_.Write(bytes.data() + done * kIndexEntrySize, k);
+            new_.Sync();
             Expect(files::WriteFailureText(), index_);
-            done += k;
         }
-    }
-
-    void WriteZeros(std::uint16_t count, std::uint16_t& e) {
-        const std::vector<std::uint8_t> zeros(std::min<std::uint64_t>(count, kChunkEntries) * kIndexEntrySize, 0);
-        while (count > 0) {
-            const auto k = static_cast<std::uint16_t>(std::min<std::uint64_t>(count, kChunkEntries));
-            new_.Write(zeros.data(), k);
-            Expect(files::WriteFailureText(), index_);
-            e = static_cast<std::uint16_t>(e + k);
-            count = static_cast<std::uint16_t>(count - k);
-        }
-    }
-
-    // Moves the old index's position to entry `entry`, counted from 0.
-    void SeekOld(std::uint64_t entry) {
-        old_.Seek(entry);
-        Expect(files::SeekFailureText(), backup_);
-    }
-
-    void Finish() {
-        new_.Sync();
-        Expect(files::WriteFailureText(), index_);
+        const platform::FileStatus written = new_.Status();
+        Expect(texts::SizeFailure(), index_);
         new_.Close();
         Expect(files::CloseFailureText(), index_);
-        old_.Close();
-        Expect(files::CloseFailureText(), index_);
-        // The backup's name must be on the disk before the index it holds
-        // is replaced; in the index's directory the one flush below does both.
-        if (platform::DirectoryOf(backup_) != platform::DirectoryOf(replacement_.Target())) {
-            fs_.SyncDirectoryOf(backup_);
-            Expect(files::WriteFailureText(), backup_);
-        }
         replacement_.PutInPlace(new_);
         if (!files_.IOSucceeded()) Fail(RenameMessage(newName_, index_));
         replacement_.FlushPlace();
         Expect(files::WriteFailureText(), index_);
+        counted = Identify(written, next);
+        return true;
     }
 
-private:
-    // Steps 1 and 2: the older backup makes way for the index as it is now,
-    // if it can be opened (one that is there but cannot be opened stays,
-    // and the index cannot take its name); the index becomes the backup.
-    void BackUpUnderTheName() {
-        if (files_.FileExists(backup_)) {
-            fs_.Erase(backup_);
-            Expect(texts::EraseFailure(), backup_);
-        }
-        fs_.LinkOrCopy(replacement_.Target(), backup_);
-        if (!files_.IOSucceeded()) Fail(RenameMessage(index_, backup_));
+    // The index as it stands gets the backup's name, in one rename of a
+    // second name of it over the older backup, which stays until then. An
+    // older backup that is there but cannot be opened stays as it is, and
+    // the index cannot take its name. Where the index is on another file
+    // system than its backup, the second name is a flushed copy.
+    void BackUpUnderTheName(const std::string& backup, const platform::FileStatus& index) {
+        if (fs_.Exists(backup) && !files_.FileExists(backup)) Fail(RenameMessage(index_, backup));
+        const std::string second = seconds_.Make(replacement_.Target(), platform::DirectoryOf(backup), newName_);
+        if (second.empty() || !ModeOfCopy(fs_, second, index, index)) Fail(RenameMessage(index_, backup));
+        fs_.Replace(second, backup);
+        if (!files_.IOSucceeded()) Fail(RenameMessage(index_, backup));
+        seconds_.Keep(second);
+        // The backup's name is on disk before the index it holds is replaced.
+        fs_.SyncDirectoryOf(backup);
+        Expect(files::WriteFailureText(), backup);
     }
 
-    // Steps 1 and 2 where no name can be made or changed: the index's bytes
-    // go into the old backup file itself, flushed, before the index is
-    // touched. Without a backup file to write there can be none.
-    void BackUpInPlace() {
-        const auto check = [this] {
-            if (!files_.IOSucceeded()) Fail(RenameMessage(index_, backup_));
+    // Where no name can be made or changed: the index's bytes go into the
+    // old backup file itself, before the index is touched. Without a backup
+    // file to write there can be none.
+    void BackUpInPlace(const std::string& backup, const Bytes& bytes) {
+        const auto check = [&] {
+            if (!files_.IOSucceeded()) Fail(RenameMessage(index_, backup));
         };
-        platform::RecordFile from(fs_, replacement_.Target());
-        from.OpenForReading(1);
-        check();
-        platform::RecordFile to(fs_, backup_);
+        platform::RecordFile to(fs_, backup);
         to.OpenExisting(1);
         check();
-        const std::uint64_t size = from.Size();
+        const std::uint64_t oldSize = to.Status().size;
         check();
-        to.Truncate(0);
-        check();
-        std::vector<std::uint8_t> buffer;
-        for (std::uint64_t done = 0; done < size; done += buffer.size()) {
-            buffer.resize(std::min(size - done, kChunkEntries * kIndexEntrySize));
-            from.Read(buffer.data(), buffer.size());
-            check();
-            to.Write(buffer.data(), buffer.size());
-            check();
-        }
-        to.Sync();
-        check();
+        WriteMarked(to, bytes, oldSize, check);
         to.Close();
-        check();
-        from.Close();
         check();
     }
 
@@ -178,104 +299,262 @@ private:
         if (!files_.IOSucceeded()) Fail(files::FailureMessage(failureText, fileName));
     }
 
-    // The unfinished new index goes; AREAS.IDX is still the old one.
+    // The unfinished new index goes; AREAS.IDX is still the old one (or,
+    // written where it stands, marked half-written beside a whole backup).
     [[noreturn]] void Fail(const std::string& message) {
         files_.NoteFileFailure(message);
-        // Written where it stands: the index keeps the whole entries that
-        // reached it (a write cut short is cut back to them), and the old
-        // one is whole in the backup.
-        if (rewriting_ && new_.IsOpen() && new_.FailedWriteEnd() % kIndexEntrySize != 0) {
-            new_.Truncate(new_.FailedWriteEnd() / kIndexEntrySize);
-            files_.IOSucceeded();
-        }
+        CleanUp();
+        files_.FatalError(message);
+    }
+
+    void CleanUp() {
+        seconds_.EraseAll();
         replacement_.Abandon(new_);
+    }
+
+    files::FileConventions& files_;
+    platform::FileServices& fs_;
+    const std::string index_, newName_;
+    platform::FileReplacement replacement_;
+    platform::RecordFile new_;
+    SecondNames seconds_;
+};
+
+// The records of AREAS.DAT that `index` names and `backup` does not, in
+// order: those an undo would leave with no position. Where AREAS.DAT cannot
+// be read, every number named is taken for a record.
+std::vector<std::uint16_t> LeftWithoutPosition(files::FileConventions& files, const Bytes& index,
+                                               const Bytes& backup) {
+    std::uint64_t records = kMaxRecords;
+    const Presence dat = Probe(files, AreaFileName());
+    if (dat == Presence::kMissing) records = 0;
+    if (dat == Presence::kUsable) {
+        platform::RecordFile file(files.Fs(), AreaFileName());
+        file.OpenForReading(area::kAreaRecordSize);
+        files.Check(files::OpenFailureText(), AreaFileName());
+        records = RecordCount(files, file);
+        file.Close();
+        files.Check(files::CloseFailureText(), AreaFileName());
+    }
+    std::vector<bool> kept(kMaxRecords + 1), named(kMaxRecords + 1);
+    const auto entry = [](const Bytes& bytes, std::size_t k) {
+        return static_cast<std::uint16_t>(bytes[2 * k] | bytes[2 * k + 1] << 8);
+    };
+    for (std::size_t k = 0; k < backup.size() / 2; ++k) kept[entry(backup, k)] = true;
+    for (std::size_t k = 0; k < index.size() / 2; ++k) named[entry(index, k)] = true;
+    std::vector<std::uint16_t> left;
+    for (std::uint64_t r = 1; r <= std::min(records, kMaxRecords); ++r)
+        if (named[r] && !kept[r]) left.push_back(static_cast<std::uint16_t>(r));
+    return left;
+}
+
+void TellUnpositioned(screen::Toolkit& tk, const std::vector<std::uint16_t>& left) {
+    tk.Beep();
+    tk.MessageBox(texts::UndoUnpositioned1() + ' ' + std::to_string(left.size()) + ' ' + texts::UndoUnpositioned2());
+    std::string numbers;
+    for (std::size_t k = 0; k < left.size() && k < kMostNumbersShown; ++k)
+        numbers += (k == 0 ? "" : " ") + std::to_string(left[k]);
+    if (left.size() > kMostNumbersShown)
+        numbers += ' ' + texts::UndoUnpositionedMore1() + ' ' + std::to_string(left.size() - kMostNumbersShown) + ' ' +
+                   texts::UndoUnpositionedMore2();
+    tk.MessageBox(numbers);
+    tk.MessageBox(texts::UndoForceHint());
+}
+
+// An undo: the files AREAS.IDX and AREAS.BAK lead to swap names. Each file
+// keeps its bytes; the one that becomes AREAS.IDX takes the mode, owner and
+// group AREAS.IDX had. Where AREAS.IDX or AREAS.BAK is a symbolic link, the
+// file it leads to is what swaps, and the link stays.
+class Undo {
+public:
+    Undo(files::FileConventions& files, const WholeFile& index, const WholeFile& backup)
+        : files_(files), fs_(files.Fs()), index_(index), backup_(backup), seconds_(files),
+          a_(Target(AreaIndexName())), b_(Target(AreaIndexBackupName())) {}
+
+    void Run() {
+        try {
+            Swap();
+        } catch (const files::FatalExit&) {
+            seconds_.EraseAll();
+            throw;
+        }
+    }
+
+private:
+    std::string Target(const std::string& name) {
+        const std::string onDisk = LocateOrFail(files_, name);
+        std::string target;
+        if (const int error = platform::LinkTarget(fs_.System(), onDisk, target); error != 0)
+            files_.FatalError(files::FailureMessage(files::OpenFailureText(), name));
+        return target;
+    }
+
+    void Swap() {
+        KeepIndexMode();
+        fs_.Exchange(a_, b_);
+        if (files_.IOSucceeded()) {
+            FlushNames();
+            return;
+        }
+        const int error = fs_.LastError();
+        if (error == EINVAL || error == ENOSYS || error == EXDEV) return SwapBySecondNames();
+        // A directory that takes no new name: both files written where they stand.
+        if (error == EACCES || error == EPERM) return SwapInPlace();
+        Fail(RestoreMessage());
+    }
+
+    // The file that becomes AREAS.IDX takes the index's mode, owner and group first.
+    void KeepIndexMode() {
+        const platform::FileStatus &a = index_.status, &b = backup_.status;
+        if (a.mode == b.mode && a.owner == b.owner && a.group == b.group) return;
+        platform::RecordFile file(fs_, b_);
+        file.OpenForReading(1);
+        Expect(RestoreMessage());
+        file.TakeOwnerAndMode(a);
+        Expect(RestoreMessage());
+        file.Sync();
+        Expect(RestoreMessage());
+        file.Close();
+        Expect(RestoreMessage());
+    }
+
+    // Without a swap in one step: a second name of each file beside the
+    // other's, flushed; the backup's over AREAS.IDX, flushed (AREAS.IDX and
+    // AREAS.BAK then both hold the index put back); the index's over
+    // AREAS.BAK, flushed. At every moment AREAS.IDX or AREAS.BAK holds
+    // a whole index, and AREAS.IDX never stands without one.
+    void SwapBySecondNames() {
+        const std::string stem = texts::AreaIndexNewName();
+        const std::string backupBeside = seconds_.Make(b_, platform::DirectoryOf(a_), stem);
+        if (backupBeside.empty()) Fail(RestoreMessage());
+        const std::string indexBeside = seconds_.Make(a_, platform::DirectoryOf(b_), stem);
+        if (indexBeside.empty()) Fail(RestoreMessage());
+        // Copies, across file systems: each as the index's file was.
+        if (!ModeOfCopy(fs_, backupBeside, backup_.status, index_.status) ||
+            !ModeOfCopy(fs_, indexBeside, index_.status, index_.status))
+            Fail(RestoreMessage());
+        FlushNames();
+        fs_.Replace(backupBeside, a_);
+        Expect(RestoreMessage());
+        seconds_.Keep(backupBeside);
+        // From here on the replaced index is only under its second name,
+        // which stays whatever happens.
+        seconds_.Keep(indexBeside);
+        fs_.SyncDirectoryOf(a_);
+        Expect(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
+        fs_.Replace(indexBeside, b_);
+        Expect(RenameMessage(indexBeside, AreaIndexBackupName()));
+        fs_.SyncDirectoryOf(b_);
+        Expect(files::FailureMessage(files::WriteFailureText(), AreaIndexBackupName()));
+    }
+
+    // Where no name can be made or changed: the backup's bytes over the
+    // index (marked half-written until done, the backup whole meanwhile),
+    // then the index's over the backup (marked likewise, the index whole).
+    // Both are opened first, so that one that cannot be written stops the
+    // undo before anything changed.
+    void SwapInPlace() {
+        platform::RecordFile a(fs_, a_), b(fs_, b_);
+        a.OpenExisting(1);
+        Expect(RestoreMessage());
+        b.OpenExisting(1);
+        Expect(RestoreMessage());
+        const std::string indexFailure = files::FailureMessage(files::WriteFailureText(), AreaIndexName());
+        const std::string backupFailure = files::FailureMessage(files::WriteFailureText(), AreaIndexBackupName());
+        WriteMarked(a, backup_.bytes, index_.bytes.size(), [&] { Expect(indexFailure); });
+        a.Close();
+        Expect(files::FailureMessage(files::CloseFailureText(), AreaIndexName()));
+        WriteMarked(b, index_.bytes, backup_.bytes.size(), [&] { Expect(backupFailure); });
+        b.Close();
+        Expect(files::FailureMessage(files::CloseFailureText(), AreaIndexBackupName()));
+    }
+
+    void FlushNames() {
+        fs_.SyncDirectoryOf(a_);
+        Expect(files::FailureMessage(files::WriteFailureText(), AreaIndexName()));
+        if (platform::DirectoryOf(a_) == platform::DirectoryOf(b_)) return;
+        fs_.SyncDirectoryOf(b_);
+        Expect(files::FailureMessage(files::WriteFailureText(), AreaIndexBackupName()));
+    }
+
+    static std::string RestoreMessage() { return RenameMessage(AreaIndexBackupName(), AreaIndexName()); }
+
+    void Expect(const std::string& message) {
+        if (!files_.IOSucceeded()) Fail(message);
+    }
+
+    [[noreturn]] void Fail(const std::string& message) {
+        files_.NoteFileFailure(message);
+        seconds_.EraseAll();
         files_.FatalError(message);
     }
 
     files::FileConventions& files_;
     platform::FileServices& fs_;
-    const std::string index_, backup_, newName_;
-    platform::FileReplacement replacement_;
-    platform::RecordFile old_, new_;
-    std::uint64_t oldEntries_ = 0;
-    bool rewriting_ = false;  // the index is being written where it stands
+    const WholeFile& index_;
+    const WholeFile& backup_;
+    SecondNames seconds_;
+    const std::string a_, b_;  // the files AREAS.IDX and AREAS.BAK lead to
 };
 
-// Under the board lock: true when the AreaIndex still has the E entries the
-// caller's P and N were checked against. Otherwise another copy changed it
-// since, and the operator is told that nothing was done.
-bool StillCounts(files::FileConventions& files, std::uint16_t e) {
-    if (CountIndexEntries(files) == e) return true;
-    files.Tk().Beep();
-    files.Tk().MessageBox(FileNotice(AreaIndexName(), texts::IndexChanged()));
-    return false;
+}  // namespace
+
+CountedIndex CountIndex(files::FileConventions& files) {
+    const WholeFile index = ReadWhole(files, AreaIndexName());
+    return Identify(index.status, index.bytes);
 }
 
-// The whole entries of the backup, as bytes; nothing after a box when the
-// backup cannot stand in for the index.
-std::optional<std::vector<std::uint8_t>> ReadBackupEntries(files::FileConventions& files) {
-    screen::Toolkit& tk = files.Tk();
+bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, CountedIndex& index) {
+    files::BoardChange change(files);
+    if (!change.Begin()) return false;
+    const std::optional<WholeFile> now = StillTheIndex(files, index);
+    if (!now) return false;
+    Bytes next = now->bytes;
+    next.insert(next.begin() + static_cast<std::ptrdiff_t>((p - 1u) * kIndexEntrySize), n * kIndexEntrySize, 0);
+    return Rebuild(files).Replace(*now, next, index);
+}
+
+bool RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, CountedIndex& index) {
+    files::BoardChange change(files);
+    if (!change.Begin()) return false;
+    const std::optional<WholeFile> now = StillTheIndex(files, index);
+    if (!now) return false;
+    Bytes next = now->bytes;
+    const auto from = next.begin() + static_cast<std::ptrdiff_t>((p - 1u) * kIndexEntrySize);
+    next.erase(from, from + static_cast<std::ptrdiff_t>(n * kIndexEntrySize));
+    return Rebuild(files).Replace(*now, next, index);
+}
+
+bool RestoreIndexBackup(files::FileConventions& files, bool force, std::uint64_t& entries) {
+    // Both are read under the lock, so no other copy's rebuild comes between.
+    files::BoardChange change(files);
+    if (!change.Begin()) return false;
     for (const std::string& name : {AreaIndexName(), AreaIndexBackupName()}) {
         const Presence presence = Probe(files, name);
         if (presence == Presence::kUsable) continue;
         const bool isBackup = name == AreaIndexBackupName();
-        tk.Beep();
-        tk.MessageBox(FileNotice(name, presence == Presence::kUnusable ? texts::CannotOpenExisting()
-                                       : isBackup              ? texts::NothingToRestore()
-                                                               : texts::FileMissing()));
-        return std::nullopt;
+        return Refuse(files, name,
+                      presence == Presence::kUnusable ? texts::CannotOpenExisting()
+                      : isBackup                      ? texts::NothingToRestore()
+                                                      : texts::FileMissing());
     }
-    platform::RecordFile backup(files.Fs(), AreaIndexBackupName());
-    backup.OpenExisting(kIndexEntrySize);
-    files.Check(files::OpenFailureText(), backup.Name());
-    const std::uint64_t entries = RecordCount(files, backup);
-    std::optional<std::vector<std::uint8_t>> bytes;
-    if (entries > kMaxRecords) {
-        tk.Beep();
-        tk.MessageBox(FileNotice(backup.Name(), texts::AreaIndexBeyondLimit()));
-    } else {
-        bytes.emplace(entries * kIndexEntrySize);
-        if (entries > 0) backup.Read(bytes->data(), entries);
-        files.Check(files::ReadFailureText(), backup.Name());
+    const WholeFile index = ReadWhole(files, AreaIndexName());
+    const WholeFile backup = ReadWhole(files, AreaIndexBackupName());
+    if (backup.status.size / kIndexEntrySize > kMaxRecords)
+        return Refuse(files, AreaIndexBackupName(), texts::AreaIndexBeyondLimit());
+    if (backup.status.size % kIndexEntrySize != 0)
+        return Refuse(files, AreaIndexBackupName(), texts::BackupHalfWritten());
+    if (SameFile(index.status, backup.status)) return Refuse(files, AreaIndexBackupName(), texts::IndexIsBackup());
+    // An index left half-written is no numbering to keep: only the backup is.
+    if (!force && index.status.size % kIndexEntrySize == 0) {
+        const std::vector<std::uint16_t> left = LeftWithoutPosition(files, index.bytes, backup.bytes);
+        if (!left.empty()) {
+            TellUnpositioned(files.Tk(), left);
+            return false;
+        }
     }
-    backup.Close();
-    files.Check(files::CloseFailureText(), backup.Name());
-    return bytes;
-}
-
-}  // namespace
-
-bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t& e) {
-    files::BoardChange change(files);
-    if (!change.Begin() || !StillCounts(files, e)) return false;
-    Rebuild rebuild(files);
-    if (e > 0) rebuild.Copy(p - 1u);
-    rebuild.WriteZeros(n, e);
-    rebuild.CopyRest();
-    rebuild.Finish();
-    return true;
-}
-
-bool RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t e) {
-    files::BoardChange change(files);
-    if (!change.Begin() || !StillCounts(files, e)) return false;
-    Rebuild rebuild(files);
-    if (e > 0) rebuild.Copy(p - 1u);
-    rebuild.SeekOld(static_cast<std::uint64_t>(p - 1u) + n);
-    rebuild.CopyRest();
-    rebuild.Finish();
-    return true;
-}
-
-bool RestoreIndexBackup(files::FileConventions& files) {
-    // The backup is read under the lock, so no other copy's rebuild comes between.
-    files::BoardChange change(files);
-    if (!change.Begin()) return false;
-    const std::optional<std::vector<std::uint8_t>> entries = ReadBackupEntries(files);
-    if (!entries) return false;
-    Rebuild rebuild(files);
-    rebuild.WriteEntries(*entries);
-    rebuild.Finish();
+    Undo(files, index, backup).Run();
+    entries = backup.bytes.size() / kIndexEntrySize;
     return true;
 }
 

@@ -1,11 +1,18 @@
-// Rewriting the AreaIndex with a run of entries inserted or removed. The
-// index as it was before is kept as AREAS.BAK, and a whole AreaIndex stands
-// under its name at every moment: the new one is written beside it, flushed
-// to disk and renamed over it. Every failure is fatal.
+// Rewriting the AreaIndex with a run of entries inserted or removed, and
+// putting the last one back. The index as it was before is kept as
+// AREAS.BAK, and at every moment a whole index stands under AREAS.IDX or
+// AREAS.BAK: the backup is made beside the index (a second name of it)
+// before anything else changes, and the new index is written beside it,
+// flushed to disk and renamed over it. Every failure is fatal.
 //
-// Both run as one change of the board (files/board_change.h). They return
+// Where the directory takes no new file, both files are written where they
+// stand, and each is kept at an odd size from before its first change until
+// its last flush: an index of an odd size is one a rebuild left
+// half-written, which is never backed up or put back.
+//
+// All run as one change of the board (files/board_change.h). They return
 // false, having done nothing, after a box that says why: another copy holds
-// the board, or the AreaIndex no longer has the caller's E entries.
+// the board, or the AreaIndex is no longer the one the caller counted.
 #pragma once
 
 #include <cstdint>
@@ -14,18 +21,38 @@
 
 namespace af::maint {
 
-// N entries of value 0 go in before the old entry P; E grows by N.
-// The caller has checked 1 <= P <= E + 1, 1 <= N and E + N <= 65535.
-bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t& e);
+// The AreaIndex as a dialog or command counted it: its entries, and the
+// file itself (device, inode, size) with a hash of its bytes, so that a
+// change by another copy that keeps the count is seen too.
+struct CountedIndex {
+    std::uint64_t entries = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    bool operator==(const CountedIndex&) const = default;
+};
 
-// The old entries P to P + N - 1 are gone, the later ones move up by N.
-// The caller has checked 1 <= P, 1 <= N, P + N - 1 <= E, and subtracts N itself.
-bool RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, std::uint16_t e);
+// Counts AREAS.IDX and takes its identity; a failure is fatal.
+CountedIndex CountIndex(files::FileConventions& files);
 
-// AREAS.BAK becomes the AreaIndex again, through the same protocol, and the
-// index it replaces becomes AREAS.BAK: a second restore undoes the first.
-// False, after a box that says why, when AREAS.IDX or AREAS.BAK is missing
-// or the backup holds more than 65535 entries; nothing is changed then.
-bool RestoreIndexBackup(files::FileConventions& files);
+// N entries of value 0 go in before the old entry P. The caller has checked
+// 1 <= P <= E + 1, 1 <= N and E + N <= 65535 against `index`, which is the
+// new index when this returns true.
+bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, CountedIndex& index);
+
+// The old entries P to P + N - 1 are gone, the later ones move up by N. The
+// caller has checked 1 <= P, 1 <= N, P + N - 1 <= E against `index`, which
+// is the new index when this returns true.
+bool RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, CountedIndex& index);
+
+// AREAS.BAK becomes the AreaIndex again and the index it replaces becomes
+// AREAS.BAK, in one step where the file system can swap two names (a second
+// restore undoes the first). False, after a box that says why, when a file
+// is missing, AREAS.BAK holds more than 65535 entries, was left half-written
+// or is AREAS.IDX itself, or (unless `force`) when AREAS.IDX names records
+// that AREAS.BAK does not, which would be left with no position; nothing is
+// changed then. `entries` gets the count of the index put back.
+bool RestoreIndexBackup(files::FileConventions& files, bool force, std::uint64_t& entries);
 
 }  // namespace af::maint

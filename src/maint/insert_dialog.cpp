@@ -23,8 +23,13 @@ constexpr std::uint8_t kPositionRow = 6;
 
 class InsertRun {
 public:
-    InsertRun(files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
-        : tk_(files.Tk()), files_(files), lastKey_(lastKey), e_(entries), p_(std::uint32_t{entries} + 1) {}
+    InsertRun(files::FileConventions& files, ExitCode& lastKey, const CountedIndex& counted)
+        : tk_(files.Tk()),
+          files_(files),
+          lastKey_(lastKey),
+          counted_(counted),
+          e_(static_cast<std::uint16_t>(counted.entries)),
+          p_(std::uint32_t{e_} + 1) {}
 
     void Run() {
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
@@ -50,7 +55,8 @@ private:
             return;
         }
         // P <= E + 1 <= 65535 here, as E + N fits.
-        if (!InsertIndexEntries(files_, static_cast<std::uint16_t>(p_), n_, e_)) return Recount();
+        if (!InsertIndexEntries(files_, static_cast<std::uint16_t>(p_), n_, counted_)) return Recount();
+        e_ = static_cast<std::uint16_t>(counted_.entries);
         try {
             tk_.Beep();
             tk_.MessageBox(texts::InsertDone());
@@ -63,11 +69,11 @@ private:
         ShowTotal();
     }
 
-    // After an insertion that did nothing: the count as the AreaIndex has
-    // it now, and the position brought back within it.
+    // After an insertion that did nothing: the AreaIndex as it is now, and
+    // the position brought back within it.
     void Recount() {
-        const std::uint64_t entries = CountIndexEntries(files_);
-        e_ = static_cast<std::uint16_t>(std::min(entries, kMaxRecords));
+        counted_ = CountIndex(files_);
+        e_ = static_cast<std::uint16_t>(std::min(counted_.entries, kMaxRecords));
         if (p_ > std::uint32_t{e_} + 1) {
             p_ = std::uint32_t{e_} + 1;
             ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
@@ -103,6 +109,7 @@ private:
     screen::Toolkit& tk_;
     files::FileConventions& files_;
     ExitCode& lastKey_;
+    CountedIndex counted_;  // the index E was taken from
     std::uint16_t e_;
     std::uint16_t n_ = 1;
     // Up to E + 1, which is 65536 once the AreaIndex is full.
@@ -115,9 +122,9 @@ private:
 void InsertDialog(files::FileConventions& files, ExitCode& lastKey, std::string_view workAreaTitle) {
     screen::Toolkit& tk = files.Tk();
     if (!EnsureAreaFiles(files)) return;
-    const std::uint64_t entries = CountIndexEntries(files);
-    if (RefuseAreaIndexBeyondLimit(tk, entries)) return;
-    if (entries == kMaxRecords) {
+    const CountedIndex counted = CountIndex(files);
+    if (RefuseAreaIndexBeyondLimit(tk, counted.entries)) return;
+    if (counted.entries == kMaxRecords) {
         tk.Beep();
         tk.MessageBox(texts::InsertIndexFull());
         return;
@@ -125,7 +132,7 @@ void InsertDialog(files::FileConventions& files, ExitCode& lastKey, std::string_
     // Without a saved screen under it the window could not be taken away again.
     if (tk.OpenShadowWindow(21, 4, 57, 8) < 0) return tk.Beep();
     DrawIndexDialog(tk, workAreaTitle, texts::InsertCountLabel(), texts::InsertPositionLabel());
-    InsertRun(files, lastKey, static_cast<std::uint16_t>(entries)).Run();
+    InsertRun(files, lastKey, counted).Run();
     lastKey = screen::kExitEnter;
     tk.CloseSaved(true);
 }

@@ -43,6 +43,24 @@ static_assert(9 + 1 + AreaFileBeyondLimit.Length() <= kMessageTextMax &&
 static_assert(9 + 1 + AreaFileFull.Length() <= kMessageTextMax && 9 + 1 + AreaIndexFull.Length() <= kMessageTextMax);
 static_assert(12 + 1 + SourceChanged.Length() <= kMessageTextMax && 9 + 1 + IndexChanged.Length() <= kMessageTextMax);
 static_assert(9 + 1 + NothingToRestore.Length() <= kMessageTextMax);
+// An index a rebuild or undo was stopped in the middle of writing where it
+// stands (it then has an odd size); and AREAS.BAK as a second name of AREAS.IDX.
+inline constexpr StoredText IndexHalfWritten{"was left half-written; undo puts AREAS.BAK back."};
+inline constexpr StoredText BackupHalfWritten{"was left half-written; nothing was done."};
+inline constexpr StoredText IndexIsBackup{"is AREAS.IDX itself (one file); nothing was done."};
+static_assert(9 + 1 + IndexHalfWritten.Length() <= kMessageTextMax &&
+              9 + 1 + BackupHalfWritten.Length() <= kMessageTextMax &&
+              9 + 1 + IndexIsBackup.Length() <= kMessageTextMax);
+// An undo that would leave records no position names: first text, a blank,
+// their number, a blank, second text; then the first of their numbers,
+// joined with blanks, and, for more, "and M more"; then the hint.
+inline constexpr StoredText UndoUnpositioned1{"Undo would leave"};
+inline constexpr StoredText UndoUnpositioned2{"records of AREAS.DAT with no position:"};
+inline constexpr StoredText UndoUnpositionedMore1{"and"};
+inline constexpr StoredText UndoUnpositionedMore2{"more"};
+inline constexpr StoredText UndoForceHint{"Nothing was done; undo --force puts AREAS.BAK back all the same."};
+static_assert(UndoUnpositioned1.Length() + 7 + UndoUnpositioned2.Length() <= kMessageTextMax &&
+              UndoForceHint.Length() <= kMessageTextMax);
 
 // Area creation.
 inline constexpr StoredText CreationInProgress{"Creating message areas..."};

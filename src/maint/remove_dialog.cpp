@@ -24,8 +24,12 @@ constexpr std::uint8_t kPositionRow = 7;
 // limits stay positive and the removed range lies inside the AreaIndex.
 class RemoveRun {
 public:
-    RemoveRun(files::FileConventions& files, ExitCode& lastKey, std::uint16_t entries)
-        : tk_(files.Tk()), files_(files), lastKey_(lastKey), e_(entries) {}
+    RemoveRun(files::FileConventions& files, ExitCode& lastKey, const CountedIndex& counted)
+        : tk_(files.Tk()),
+          files_(files),
+          lastKey_(lastKey),
+          counted_(counted),
+          e_(static_cast<std::uint16_t>(counted.entries)) {}
 
     void Run() {
         ShowValue(tk_, kValueCol, kPositionRow, kPositionWidth, p_, false);
@@ -43,10 +47,10 @@ public:
 
 private:
     void Remove() {
-        const bool done = RemoveIndexEntries(files_, p_, n_, e_);
-        // After a removal that did nothing: the count as the AreaIndex has it now.
-        e_ = done ? static_cast<std::uint16_t>(e_ - n_)
-                  : static_cast<std::uint16_t>(std::min(CountIndexEntries(files_), kMaxRecords));
+        const bool done = RemoveIndexEntries(files_, p_, n_, counted_);
+        // After a removal that did nothing: the AreaIndex as it is now.
+        if (!done) counted_ = CountIndex(files_);
+        e_ = static_cast<std::uint16_t>(std::min(counted_.entries, kMaxRecords));
         const std::string report = texts::RebuildEndedReport() + texts::RemoveEndedReport1() + std::to_string(n_) +
                                    texts::RemoveEndedReport2() + std::to_string(p_) + texts::RemoveEndedReport3();
         if (p_ > e_) {
@@ -91,6 +95,7 @@ private:
     screen::Toolkit& tk_;
     files::FileConventions& files_;
     ExitCode& lastKey_;
+    CountedIndex counted_;  // the index E was taken from
     std::uint16_t e_;
     std::uint16_t n_ = 1;
     std::uint16_t p_ = 1;
@@ -102,9 +107,9 @@ private:
 void RemoveDialog(files::FileConventions& files, ExitCode& lastKey, std::string_view workAreaTitle) {
     screen::Toolkit& tk = files.Tk();
     if (!EnsureAreaFiles(files)) return;
-    const std::uint64_t entries = CountIndexEntries(files);
-    if (RefuseAreaIndexBeyondLimit(tk, entries)) return;
-    if (entries == 0) {
+    const CountedIndex counted = CountIndex(files);
+    if (RefuseAreaIndexBeyondLimit(tk, counted.entries)) return;
+    if (counted.entries == 0) {
         tk.Beep();
         tk.MessageBox(texts::RemoveEmptyIndex());
         return;
@@ -112,7 +117,7 @@ void RemoveDialog(files::FileConventions& files, ExitCode& lastKey, std::string_
     // Without a saved screen under it the window could not be taken away again.
     if (tk.OpenShadowWindow(21, 5, 57, 8) < 0) return tk.Beep();
     DrawIndexDialog(tk, workAreaTitle, texts::RemoveCountLabel(), texts::RemovePositionLabel());
-    RemoveRun(files, lastKey, static_cast<std::uint16_t>(entries)).Run();
+    RemoveRun(files, lastKey, counted).Run();
     lastKey = screen::kExitEnter;
     tk.CloseSaved(true);
 }

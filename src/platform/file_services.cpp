@@ -19,9 +19,11 @@ constexpr int kMostNameTries = 64;
 constexpr const char* kTemporaryMark = ".$$$";
 
 // The errors by which a file system says it cannot link at all (FAT, some
-// network shares) or not this file any more; any other failure is real.
+// network shares), not this file any more, or not to another file system
+// (a link at a board name that leads there); any other failure is real.
 bool LinksImpossible(int error) {
-    return error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS;
+    return error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
+           error == EXDEV;
 }
 
 }  // namespace
@@ -65,6 +67,13 @@ void FileServices::Replace(const std::string& fromName, const std::string& toNam
     std::string from, to;
     if (const int error = Locate(fromName, from) ? ENOTUNIQ : Locate(toName, to)) return Note(error, fromName);
     Note(fs_.Rename(from, to), to);
+}
+
+void FileServices::Exchange(const std::string& firstName, const std::string& secondName) {
+    std::string first, second;
+    if (const int error = Locate(firstName, first) ? ENOTUNIQ : Locate(secondName, second))
+        return Note(error, firstName);
+    Note(fs_.Exchange(first, second), second);
 }
 
 void FileServices::SyncDirectoryOf(const std::string& name) {

@@ -55,6 +55,8 @@ public:
     void LinkOrCopy(const std::string& from, const std::string& to);
     // Renames `from` over `to`, replacing it in one step.
     void Replace(const std::string& from, const std::string& to);
+    // Swaps the files two existing names lead to, in one step (FileSystem::Exchange).
+    void Exchange(const std::string& first, const std::string& second);
     // Flushes the directory holding `name`, so renames in it survive a crash.
     void SyncDirectoryOf(const std::string& name);
     // `stem`, a dot and eight hexadecimal digits chosen at random: a name for

@@ -182,6 +182,18 @@ std::uint64_t RecordFile::Size() {
     return error == 0 ? status.size / recordSize_ : 0;
 }
 
+FileStatus RecordFile::Status() {
+    FileStatus status;
+    if (file_ == kNoFile) {
+        Done(kNotOpen);
+        return status;
+    }
+    int error = FlushWrites();
+    if (error == 0) error = Fs().Status(file_, status);
+    Done(error);
+    return status;
+}
+
 bool RecordFile::AtEnd() {
     if (file_ == kNoFile) return true;
     const std::uint64_t end = writeBuffer_.empty() ? 0 : writeStart_ + writeBuffer_.size();

@@ -56,6 +56,9 @@ public:
     std::uint64_t Position() const { return position_; }
     // Size in whole records.
     std::uint64_t Size();
+    // The open file's identity, mode, owner and size in bytes (what was
+    // written so far included).
+    FileStatus Status();
     // True when the position is at or beyond the end of the file. When the
     // size cannot be learnt it fails (for IOSucceeded) and answers true.
     bool AtEnd();

@@ -189,6 +189,33 @@ TEST(Commands, UndoTwiceGivesBackTheOriginalBytes) {
     EXPECT_EQ(board.Read("AREAS.BAK"), original);
 }
 
+// Areas made since the backup (records 4 and 5 of five) would have no
+// position once it is back: undo says which and does nothing; --force does it.
+TEST(Commands, UndoThatWouldLeaveRecordsWithoutPositionIsRefusedUnlessForced) {
+    CommandBoard board;
+    ASSERT_EQ(board.Read("AREAS.DAT").size(), 5u * 224);
+    board.Write("AREAS.IDX", IndexBytes({1, 2, 0, 3, 4, 5}));
+    board.Write("AREAS.BAK", IndexBytes({1, 2, 3}));
+    const auto before = board.Files();
+    const PlainRun refused = board.Run({"undo"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err,
+              "areaforge: Undo would leave 2 records of AREAS.DAT with no position:\n"
+              "areaforge: 4 5\n"
+              "areaforge: Nothing was done; undo --force puts AREAS.BAK back all the same.\n");
+    EXPECT_TRUE(refused.out.empty()) << refused.out;
+    EXPECT_EQ(board.Files(), before);
+
+    const PlainRun forced = board.Run({"undo", "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_TRUE(Has(forced.out, "AREAS.IDX now has 3 positions.")) << forced.out;
+    EXPECT_EQ(board.Read("AREAS.IDX"), IndexBytes({1, 2, 3}));
+    EXPECT_EQ(board.Read("AREAS.BAK"), IndexBytes({1, 2, 0, 3, 4, 5}));
+    // Back again: the backup names every record the index names.
+    EXPECT_EQ(board.Run({"undo"}).exitCode, 0);
+    EXPECT_EQ(board.Read("AREAS.IDX"), IndexBytes({1, 2, 0, 3, 4, 5}));
+}
+
 TEST(Commands, UndoWithoutBackupSaysSoAndChangesNothing) {
     CommandBoard board;
     const auto before = board.Files();

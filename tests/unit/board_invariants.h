@@ -135,10 +135,11 @@ struct Allowance {
     // A directory that takes no new file: the files are written where they
     // stand, so a write cut short leaves what that protocol leaves. The
     // settings file may hold the new record's first bytes over the old
-    // one's; AREAS.BAK may be part-way through taking the index while
-    // AREAS.IDX is still whole; AREAS.IDX may be part-way through taking the
-    // new index once AREAS.BAK holds the old one whole (part-way: see
-    // detail::WrittenPartWay, which a power cut may leave in any order).
+    // one's (part-way: see detail::WrittenPartWay, which a power cut may
+    // leave in any order). AREAS.IDX and AREAS.BAK are marked half-written
+    // by an odd size from before their first change until their last flush:
+    // one of them may be so marked, with any bytes, while the other holds a
+    // whole index; unmarked, each is whole.
     bool inPlace = false;
 };
 
@@ -152,6 +153,8 @@ inline constexpr const char* kZeroedRecords = "appended records left as zeros";
 inline constexpr const char* kCutTail = "part of a record or entry at the end";
 // Allowance::inPlace: a file part-way through being written where it stands.
 inline constexpr const char* kInPlace = "a file written in place part-way";
+// Allowance::inPlace: an index marked half-written by its odd size.
+inline constexpr const char* kMarkedHalfWritten = "an index marked half-written";
 }  // namespace allowed
 
 class DamageReport {
@@ -282,7 +285,8 @@ inline void CheckStructure(const BoardFiles& now, const Allowance& allow, Damage
     const bool idxCut = idx && idx->size() % 2 != 0;
     if (datCut && !allow.cutTail)
         report.Add("AREAS.DAT holds " + std::to_string(dat->size()) + " bytes, not whole records");
-    if (idxCut && !allow.cutTail) report.Add("AREAS.IDX ends in half an entry");
+    // Written in place, an odd size marks AREAS.IDX half-written (CheckBoard judges it).
+    if (idxCut && !allow.cutTail && !allow.inPlace) report.Add("AREAS.IDX ends in half an entry");
     if ((datCut || idxCut) && allow.cutTail) report.Allow(allowed::kCutTail);
     const std::size_t records = dat ? dat->size() / kRecordBytes : 0;
     if (idx) {
@@ -352,8 +356,10 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
                     }
                 }
             }
-            if (name == "AREAS.IDX" && now["AREAS.BAK"] == before[name] && detail::WrittenPartWay(*n, w, o)) {
-                report.Allow(allowed::kInPlace);
+            // Marked half-written while AREAS.BAK holds the index it had, or the one it gets.
+            const auto& bak = now["AREAS.BAK"];
+            if (name == "AREAS.IDX" && n->size() % 2 != 0 && (bak == before[name] || bak == after[name])) {
+                report.Allow(allowed::kMarkedHalfWritten);
                 return;
             }
         }
@@ -369,14 +375,40 @@ inline DamageReport CheckBoard(const BoardFiles& before, const BoardFiles& after
         report.Add("AREAS.DAT stands without AREAS.IDX");
 
     // The backup is always some whole index: the older backup, the index as
-    // it was before, or the backup the completed operation leaves.
+    // it was before, or the backup the completed operation leaves; or, written
+    // in place, marked half-written while AREAS.IDX holds a whole index.
     const auto& bak = now["AREAS.BAK"];
-    const bool backupBeingWritten = allow.inPlace && bak && before["AREAS.IDX"] &&
-                                    now["AREAS.IDX"] == before["AREAS.IDX"] &&
-                                    detail::WrittenPartWay(*bak, *before["AREAS.IDX"], before["AREAS.BAK"]);
+    const auto& idx = now["AREAS.IDX"];
+    const bool backupMarked = allow.inPlace && bak && bak->size() % 2 != 0 && idx &&
+                              (idx == before["AREAS.IDX"] || idx == after["AREAS.IDX"]);
     if (bak && bak != before["AREAS.BAK"] && bak != before["AREAS.IDX"] && bak != after["AREAS.BAK"]) {
-        if (backupBeingWritten) report.Allow(allowed::kInPlace);
+        if (backupMarked) report.Allow(allowed::kMarkedHalfWritten);
         else report.Add("AREAS.BAK is " + Describe(bak) + ", not a whole index");
+    }
+
+    // A whole index that a finished run wrote stands under AREAS.IDX or
+    // AREAS.BAK: the index as it was, the older backup, or what the
+    // operation writes.
+    if (before["AREAS.IDX"] && update == Update::kReplace) {
+        const auto whole = [&](const std::optional<Bytes>& b) {
+            return b && b->size() % 2 == 0 &&
+                   (b == before["AREAS.IDX"] || b == before["AREAS.BAK"] || b == after["AREAS.IDX"] ||
+                    b == after["AREAS.BAK"]);
+        };
+        if (!whole(idx) && !whole(bak)) report.Add("neither AREAS.IDX nor AREAS.BAK holds a whole index");
+        // A rebuild (the index as it was becomes the backup): that index
+        // stays under one of the two names until the new one stands. (An
+        // undo where no name can be made has the index it replaces only in
+        // memory while it writes the other over it, and keeps the one it
+        // puts back instead, below.)
+        const bool undo = after["AREAS.IDX"] == before["AREAS.BAK"];
+        if (!undo && after["AREAS.BAK"] == before["AREAS.IDX"] && idx != after["AREAS.IDX"] &&
+            idx != before["AREAS.IDX"] && bak != before["AREAS.IDX"])
+            report.Add("the index as it was is under neither AREAS.IDX nor AREAS.BAK");
+        // An undo (the backup becomes the index): the index it puts back
+        // stays under one of the two names at every moment.
+        if (undo && idx != before["AREAS.BAK"] && bak != before["AREAS.BAK"])
+            report.Add("the index an undo puts back is under neither AREAS.IDX nor AREAS.BAK");
     }
 
     CheckStructure(now, allow, report);

@@ -15,10 +15,10 @@
 #include "board_writer.h"
 #include "faulty_file_system.h"
 #include "platform/memory_console.h"
+#include "whole_program_run.h"
 
 namespace af::testing {
 
-using Script = std::function<void(platform::ScriptedKeys&)>;
 
 struct BoardShape {
     bool settings = true;   // AREAFORG.SET holds a stored template
@@ -82,6 +82,7 @@ inline int RefusedWhereNamesAreFixed(const FileOperation& o) {
     case FileOp::kCreate:
     case FileOp::kLink:
     case FileOp::kRename:
+    case FileOp::kExchange:
     case FileOp::kErase: return EACCES;
     default: return 0;
     }
@@ -137,6 +138,22 @@ inline std::vector<BoardPath> InPlacePaths() {
             paths.push_back(fixed);
         }
     return paths;
+}
+
+// The undo command on the board, as the sysop runs it: forced, since the
+// board's index names areas made since its backup. Once as it runs where
+// the file system swaps two names in one step, once where it cannot, once
+// where the directory takes no new file.
+inline std::vector<BoardPath> UndoPaths() {
+    Script undo;
+    undo.command = {"undo", "--force"};
+    Script undoWithoutExchange = undo;
+    undoWithoutExchange.noExchange = true;
+    return {
+        {"undo", {}, undo, Update::kReplace},
+        {"undo without a swap in one step", {}, undoWithoutExchange, Update::kReplace},
+        {"undo where no file can be made", {}, undo, Update::kReplace, true},
+    };
 }
 
 // A test name made of a path's name: letters and digits kept, the rest '_'.

@@ -1,5 +1,5 @@
-// The process killed at each file operation of the three update protocols
-// (settings save, index rebuild, area append), just before or just after
+// The process killed at each file operation of the update protocols
+// (settings save, index rebuild, area append, undo), just before or just after
 // it: a child runs the whole program and dies there; what it leaves on disk
 // must be whole, and the next run must cope with it, leftover temporary
 // files included.
@@ -83,7 +83,7 @@ TEST_P(CrashPoints, EveryStopLeavesAWholeBoardTheNextRunCopesWith) {
     const RunResult baseline = PathProgram(path).Run(path.script);
     before.Restore();
     long startUpOps = 0;
-    {
+    if (path.script.command.empty()) {  // a command has no start-up of the screen's
         PathProgram p(path);
         ASSERT_TRUE(p.Run({}).returned);
         startUpOps = p.faults.operations;
@@ -128,6 +128,8 @@ std::vector<BoardPath> CrashPaths() {
     // Where the board's directory takes no new file, the files written where they stand.
     const std::vector<BoardPath> inPlace = InPlacePaths();
     paths.insert(paths.end(), inPlace.begin(), inPlace.end());
+    const std::vector<BoardPath> undo = UndoPaths();
+    paths.insert(paths.end(), undo.begin(), undo.end());
     return paths;
 }
 

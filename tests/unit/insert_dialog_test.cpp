@@ -214,6 +214,30 @@ TEST_F(InsertDialogTest, InsertionBeyond65535EntriesIsRefused) {
 
 // The insertion that fills the AreaIndex leaves one position past its end,
 // 65536: the limit must not wrap to 0, and no further insertion fits.
+// Between the dialog's count and its F10, another copy removes a position
+// and inserts one elsewhere: the count is the same, the positions are not.
+// Nothing is inserted, the box says why; the next F10 inserts into the index
+// as it is now.
+TEST_F(InsertDialogTest, AnIndexChangedByAnotherCopyWithTheSameCountIsNotTouched) {
+    WriteIndex("AREAS.IDX", {1, 2, 3});
+    const Bytes changed = testing::IndexBytes({0, 2, 3});
+    int locks = 0;
+    faults.shouldFail = [&](const testing::FileOperation& o) {
+        if (o.op == testing::FileOp::kLockDirectory && ++locks == 1) disk.WriteFile("AREAS.IDX", changed);
+        return false;
+    };
+    Tab().Type("2").F10().AnyKey().F10().AnyKey().Esc();
+    Open();
+    faults.shouldFail = nullptr;
+    ASSERT_EQ(locks, 2);
+    bool told = false;
+    for (const auto& shot : keys.shots)
+        told = told || BoxText(shot).find("AREAS.IDX was changed by another copy; nothing was done.") != std::string::npos;
+    EXPECT_TRUE(told);
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{0, 0, 2, 3}));
+    EXPECT_EQ(disk.ReadFile("AREAS.BAK"), changed);
+}
+
 TEST_F(InsertDialogTest, IndexFilledDuringTheVisitKeepsItsPositionLimit) {
     WriteBoardFile("AREAS.IDX", Bytes(65534 * 2));
     Tab().F10().AnyKey();                  // one entry before position 65535

@@ -36,8 +36,24 @@ inline void ExpectNextRunCoped(const NextRun& next, const BoardFiles& before, co
         if (IsTemporaryName(name) && bytes) {
             EXPECT_TRUE(now.files.count(name) && now[name] == bytes) << "next run: " << name;
         }
+    // The last whole index the cut left (AREAS.IDX, or AREAS.BAK beside an
+    // AREAS.IDX marked half-written by its odd size) is not lost by the next
+    // run: it stays under one of the two names, or the index grew from it.
+    const auto& idx = now["AREAS.IDX"];
+    const std::optional<Bytes>& last = idx && idx->size() % 2 != 0 ? now["AREAS.BAK"] : idx;
+    if (last) {
+        const auto& nextIdx = next.board["AREAS.IDX"];
+        const bool kept = nextIdx == last || next.board["AREAS.BAK"] == last ||
+                          (nextIdx && detail::IsPrefix(*last, *nextIdx));
+        EXPECT_TRUE(kept) << "the next run lost the last whole index (" << last->size() << " bytes)";
+    }
+    // An index left marked half-written stays so: the next run refuses to
+    // back it up, and undo puts the backup back.
+    Allowance carried;
+    carried.inPlace = now["AREAS.IDX"] && now["AREAS.IDX"]->size() % 2 != 0 &&
+                      next.board["AREAS.IDX"] == now["AREAS.IDX"];
     DamageReport nextDamage;
-    CheckStructure(next.board, {}, nextDamage);
+    CheckStructure(next.board, carried, nextDamage);
     EXPECT_TRUE(nextDamage.Whole()) << "after the next run:\n" << nextDamage.Text();
 }
 

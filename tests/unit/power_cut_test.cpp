@@ -220,7 +220,7 @@ void CutEveryMoment(const Protocol& protocol, const BoardFiles& before) {
     for (const std::string& box : baseline.Boxes()) ASSERT_FALSE(IsTroubleBox(box)) << box;
     const BoardFiles after = BoardFiles::Of(undisturbed->disk.CurrentState());
     long startUpOps = 0;
-    {
+    if (path.script.command.empty()) {  // a command has no start-up of the screen's
         const auto startUp = ProgramOn(start, closed);
         ASSERT_TRUE(startUp->Run({}).returned);
         startUpOps = startUp->faults.operations;
@@ -330,6 +330,19 @@ std::vector<Protocol> Protocols() {
         list.push_back({named(name), {}, true});
         list.push_back({named(name), {"write failure", FileOp::kWrite, "", {EIO, true}, {}, {}}, true});
         list.push_back({named(name), {"flush failure", FileOp::kFlush, "", {EIO, false}, {}, {}}, true});
+    }
+    // Undo, with a swap in one step and without; in place.
+    for (const BoardPath& undo : UndoPaths()) {
+        const bool closed = undo.fixedNames;
+        list.push_back({undo, {}, closed});
+        if (closed) {
+            list.push_back({undo, {"write failure", FileOp::kWrite, "", {EIO, true}, {}}, true});
+            list.push_back({undo, {"flush failure", FileOp::kFlush, "", {EIO, false}, {}}, true});
+        } else {
+            list.push_back({undo, {"flush failure", FileOp::kFlushDirectory, "", {EIO, false}, {}}});
+            const FileOp swap = undo.script.noExchange ? FileOp::kRename : FileOp::kExchange;
+            list.push_back({undo, {"rename failure", swap, "", {EIO, false}, {}}});
+        }
     }
     return list;
 }

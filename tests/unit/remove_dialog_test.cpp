@@ -109,6 +109,31 @@ TEST_F(RemoveDialogTest, LaterEntriesMoveUpAndThePositionStays) {
     EXPECT_EQ(Prompt(LastShot()), Padded(PositionHint(4), 79));
 }
 
+// Between the dialog's count and its F10, another copy removes the first
+// position and appends an empty one: the count is the same, but position 3
+// now names a real area. Nothing is removed, the box says why, and the
+// dialog goes on with the index as it is now.
+TEST_F(RemoveDialogTest, AnIndexChangedByAnotherCopyWithTheSameCountIsNotTouched) {
+    WriteIndex("AREAS.IDX", {1, 2, 0, 4, 5});
+    const Bytes changed = testing::IndexBytes({2, 0, 4, 5, 0});
+    int locks = 0;
+    faults.shouldFail = [&](const testing::FileOperation& o) {
+        if (o.op == testing::FileOp::kLockDirectory && ++locks == 1) disk.WriteFile("AREAS.IDX", changed);
+        return false;
+    };
+    Tab().Type("3").F10().AnyKey().F10().AnyKey().Esc();
+    Open();
+    faults.shouldFail = nullptr;
+    ASSERT_EQ(locks, 2);
+    bool told = false;
+    for (const auto& shot : keys.shots)
+        told = told || BoxText(shot).find("AREAS.IDX was changed by another copy; nothing was done.") != std::string::npos;
+    EXPECT_TRUE(told);
+    // The second F10 works on the index as it is now.
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{2, 0, 5, 0}));
+    EXPECT_EQ(disk.ReadFile("AREAS.BAK"), changed);
+}
+
 // E = 5, N = 3, P = 3: after the removal E is 2 and P goes back to 1; the
 // count is brought back to 2, so the position's limit E - N + 1 stays 1.
 TEST_F(RemoveDialogTest, CountIsBroughtBackWithinTheRestAfterRemoval) {

@@ -58,8 +58,8 @@ protected:
         return area::SaveSettings(files, r);
     }
     bool Insert() {
-        auto e = static_cast<std::uint16_t>(ReadIndex("AREAS.IDX").size());
-        return InsertIndexEntries(files, 1, 1, e);
+        CountedIndex counted = CountIndex(files);
+        return InsertIndexEntries(files, 1, 1, counted);
     }
     // Where AREAFORG.SET and AREAS.IDX lead, for the checks of their contents.
     std::string settingsFile = "AREAFORG.SET", indexFile = "AREAS.IDX";

@@ -6,14 +6,17 @@
 // ends. A program that still wants keys after that has hung.
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "files/board_change.h"
 #include "files/file_conventions.h"
 #include "forwarding_keys.h"
+#include "frame/command_line.h"
 #include "frame/run_program.h"
 #include "frame/screen_frame.h"
 #include "maint/maint_texts.h"
@@ -97,6 +100,21 @@ private:
     int escapes_ = 0;
 };
 
+// What one whole run is given: the keys of the interactive program, or a
+// command line for scripts, run instead of the screen.
+struct Script {
+    std::function<void(platform::ScriptedKeys&)> keys;
+    // `areaforge COMMAND ...` (the program's name left out); empty: the screen.
+    std::vector<std::string> command;
+    // The file system cannot swap two names in one step (EINVAL), as many cannot.
+    bool noExchange = false;
+
+    Script() = default;
+    template <class Keys>
+        requires std::invocable<Keys&, platform::ScriptedKeys&>
+    Script(Keys keys) : keys(std::move(keys)) {}
+};
+
 struct RunResult {
     bool returned = false;   // RunProgram came back, as it must
     std::string escaped;     // what came out of it instead
@@ -105,6 +123,7 @@ struct RunResult {
     platform::CellGrid screen{};
     std::size_t savedDepth = 0;
     long operations = 0;
+    int exitCode = 0;  // of a command
 
     std::vector<std::string> Boxes() const {
         std::vector<std::string> b;
@@ -123,9 +142,15 @@ struct BasicWholeProgram : BasicProgramRig<DrivingKeys, Disk> {
         this->ConfigIn(directory);
     }
 
-    // Runs the program with the keys of `script`, then Esc.
-    RunResult Run(const std::function<void(platform::ScriptedKeys&)>& script) {
-        if (script) script(this->scripted);
+    // Runs the program with the keys of `script`, then Esc; or its command.
+    RunResult Run(const Script& script) {
+        if (script.noExchange) {
+            this->faults.denies = [denies = this->faults.denies](const FileOperation& o) {
+                return o.op == FileOp::kExchange ? EINVAL : denies ? denies(o) : 0;
+            };
+        }
+        if (!script.command.empty()) return RunCommand(script.command);
+        if (script.keys) script.keys(this->scripted);
         RunResult r;
         try {
             frame::RunProgram(this->program);
@@ -141,6 +166,34 @@ struct BasicWholeProgram : BasicProgramRig<DrivingKeys, Disk> {
         r.waits = this->keys.waits;
         r.screen = this->console.Cells();
         r.savedDepth = this->tk.SavedDepth();
+        r.operations = this->faults.operations;
+        return r;
+    }
+
+private:
+    // Each line the command printed stands for a box: on standard output as
+    // it is, on standard error without the program's name, and a file's
+    // failure ("Cannot ...") as the fatal box that tells of it.
+    RunResult RunCommand(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        frame::CommandContext context{this->fs, this->env, ".", out, err};
+        RunResult r;
+        try {
+            r.exitCode = frame::RunCommandLine(args, context, "test");
+            r.returned = true;
+        } catch (const std::exception& e) {
+            r.escaped = e.what();
+        }
+        const auto lines = [&](const std::string& text, bool error) {
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);) {
+                if (error && line.rfind("areaforge: ", 0) == 0) line.erase(0, 11);
+                if (error && line.rfind("Cannot ", 0) == 0) line = "Error: " + line;
+                r.waits.push_back({true, line});
+            }
+        };
+        lines(out.str(), false);
+        lines(err.str(), true);
         r.operations = this->faults.operations;
         return r;
     }
