@@ -38,11 +38,49 @@ namespace {
 
 using SimulatedProgram = BasicWholeProgram<SimulatedFileSystem>;
 
+// Where the board's files lie: all in the board's directory, or with
+// AREAS.IDX a link to a file on another device (the directory "other", a
+// mount point).
+struct Layout {
+    bool indexOnAnotherDevice = false;
+
+    static constexpr const char* kOther = "other";
+
+    DiskState ToDisk(const BoardFiles& board) const {
+        DiskState state = board.ToDisk();
+        if (!indexOnAnotherDevice) return state;
+        const std::string target = std::string(kOther) + "/AREAS.IDX";
+        state.directories[kOther] = 0755;
+        if (const auto index = state.files.find("AREAS.IDX"); index != state.files.end()) {
+            state.files[target] = index->second;
+            state.files.erase(index);
+        }
+        state.symlinks["AREAS.IDX"] = target;
+        return state;
+    }
+    // The board as the program sees it: a link at a board name followed.
+    BoardFiles Of(const DiskState& state) const {
+        BoardFiles board = BoardFiles::Of(state);
+        for (const auto& [name, target] : state.symlinks) {
+            if (board.files.count(name) == 0) continue;
+            const auto file = state.files.find(target);
+            board.files[name] = file == state.files.end() ? std::nullopt : std::optional<Bytes>(file->second.bytes);
+        }
+        return board;
+    }
+    void Mount(SimulatedFileSystem& disk) const {
+        if (!indexOnAnotherDevice) return;
+        disk.MakeDirectory(kOther);
+        disk.MakeMountPoint(kOther);
+    }
+};
+
 // A whole program on the simulated disk, which holds `state`; its files
 // stand in the one directory, which both configuration variables name.
 // `closed`: the directory takes no new file and gives up none.
-std::unique_ptr<SimulatedProgram> ProgramOn(const DiskState& state, bool closed = false) {
+std::unique_ptr<SimulatedProgram> ProgramOn(const DiskState& state, bool closed = false, const Layout& layout = {}) {
     auto program = std::make_unique<SimulatedProgram>(".");
+    layout.Mount(program->disk);
     program->disk.Restart(state);
     if (closed) program->disk.SetDirectoryMode(".", 0555);
     return program;
@@ -127,9 +165,9 @@ std::string Describe(const DiskState& state) {
 class CutChecker {
 public:
     CutChecker(const BoardPath& path, const BoardFiles& before, const BoardFiles& after, const RunResult& baseline,
-               const Allowance& allow, bool closedDirectory = false)
+               const Allowance& allow, bool closedDirectory = false, const Layout& layout = {})
         : path_(path), before_(before), after_(after), baseline_(baseline), allow_(allow),
-          closedDirectory_(closedDirectory) {}
+          closedDirectory_(closedDirectory), layout_(layout) {}
 
     // A moment: the disk as a cut now could leave it, in each model, and
     // as a kill now leaves it (all that the calls so far did, flushed or not).
@@ -163,7 +201,7 @@ public:
 private:
     void Check(const DiskState& state) {
         if (stopped_) return;
-        const BoardFiles now = BoardFiles::Of(state);
+        const BoardFiles now = layout_.Of(state);
         const DamageReport damage = CheckBoard(before_, after_, now, path_.update, allow_);
         if (!damage.Whole()) {
             if (++damaged_ <= 3) ADD_FAILURE() << "a cut can leave" << Describe(state) << ":\n" << damage.Text();
@@ -171,9 +209,9 @@ private:
         }
         for (const std::string& what : damage.Allowed()) ++allowances_[what];
         SCOPED_TRACE("next run on" + Describe(state));
-        const auto next = ProgramOn(state, closedDirectory_);
+        const auto next = ProgramOn(state, closedDirectory_, layout_);
         NextRun nextRun{next->Run(path_.script), {}};
-        nextRun.board = BoardFiles::Of(next->disk.CurrentState());
+        nextRun.board = layout_.Of(next->disk.CurrentState());
         ExpectNextRunCoped(nextRun, before_, now, after_, baseline_);
         if (::testing::Test::HasFailure()) {
             ++damaged_;
@@ -187,6 +225,7 @@ private:
     const RunResult& baseline_;
     const Allowance allow_;
     const bool closedDirectory_;
+    const Layout layout_;
     long moments_ = 0;
     long states_ = 0;
     bool complete_ = true;
@@ -199,7 +238,14 @@ private:
 // The rows the program is known to fail, by name: what a damaged state
 // shows. Each is skipped until the program is mended.
 const std::map<std::string, std::string>& KnownFaults() {
-    static const std::map<std::string, std::string> known{};
+    static const std::map<std::string, std::string> known{
+        {"insertion of an index on another device",
+         "the rebuild says \"Cannot rename AREAS.IDX to AREAS.BAK\" (EXDEV) undisturbed, after erasing AREAS.BAK: "
+         "the run leaves no AREAS.BAK, the link and the old index on the other device"},
+        {"removal of an index on another device",
+         "the rebuild says \"Cannot rename AREAS.IDX to AREAS.BAK\" (EXDEV) undisturbed, after erasing AREAS.BAK: "
+         "the run leaves no AREAS.BAK, the link and the old index on the other device"},
+    };
     return known;
 }
 
@@ -207,21 +253,21 @@ class PowerCuts : public ::testing::TestWithParam<Protocol> {};
 
 // Runs the protocol on `before` undisturbed, then along its failure path
 // with a cut at every moment.
-void CutEveryMoment(const Protocol& protocol, const BoardFiles& before) {
+void CutEveryMoment(const Protocol& protocol, const BoardFiles& before, const Layout& layout = {}) {
     const BoardPath& path = protocol.path;
     const FailurePath& failure = protocol.failure;
-    const DiskState start = before.ToDisk();
+    const DiskState start = layout.ToDisk(before);
 
     // Undisturbed: what the path leaves and shows; and where it begins.
     const bool closed = protocol.closedDirectory;
-    const auto undisturbed = ProgramOn(start, closed);
+    const auto undisturbed = ProgramOn(start, closed, layout);
     const RunResult baseline = undisturbed->Run(path.script);
     ASSERT_TRUE(baseline.returned) << baseline.escaped;
     for (const std::string& box : baseline.Boxes()) ASSERT_FALSE(IsTroubleBox(box)) << box;
-    const BoardFiles after = BoardFiles::Of(undisturbed->disk.CurrentState());
+    const BoardFiles after = layout.Of(undisturbed->disk.CurrentState());
     long startUpOps = 0;
     {
-        const auto startUp = ProgramOn(start, closed);
+        const auto startUp = ProgramOn(start, closed, layout);
         ASSERT_TRUE(startUp->Run({}).returned);
         startUpOps = startUp->faults.operations;
     }
@@ -233,8 +279,8 @@ void CutEveryMoment(const Protocol& protocol, const BoardFiles& before) {
     Allowance allow;
     allow.cutTail = failure.fault.partial || failure.freeBytes.has_value();
     allow.inPlace = closed;
-    CutChecker cuts(path, before, after, baseline, allow, closed);
-    const auto run = ProgramOn(start, closed);
+    CutChecker cuts(path, before, after, baseline, allow, closed, layout);
+    const auto run = ProgramOn(start, closed, layout);
     if (failure.kernelSpace) run->disk.SetSpaceRules(SpaceRules::Kernels());
     if (failure.freeBytes) run->disk.SetFreeSpace(*failure.freeBytes);
     run->faults.fault = failure.fault;
@@ -347,6 +393,7 @@ TEST(PowerCutsOnALargeBoard, EveryMomentOfAnIndexOfManyPages) {
     before.Set("AREAS.DAT", board::SyntheticAreaFile(kRecords, 3));
     before.Set("AREAS.IDX", IndexBytes(entries));
     before.Set("AREAS.BAK", IndexBytes(std::vector<std::uint16_t>(entries.begin(), entries.begin() + 100)));
+    std::string skipped;
     for (const char* name : {"insertion", "removal"}) {
         for (const bool closed : {false, true}) {
             Protocol protocol{PathNamed(name), {}, closed};
@@ -355,11 +402,32 @@ TEST(PowerCutsOnALargeBoard, EveryMomentOfAnIndexOfManyPages) {
             if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end()) {
                 std::printf("[ power cut] %s: skipped, a known fault: %s\n", protocol.Name().c_str(),
                             known->second.c_str());
+                skipped += " " + protocol.Name() + ";";
                 continue;
             }
             CutEveryMoment(protocol, before);
         }
     }
+    if (!skipped.empty()) GTEST_SKIP() << "known faults of the program:" << skipped;
+}
+
+// AREAS.IDX a link to a file on another device: the index is rebuilt
+// beside its target, and every moment leaves a whole board.
+TEST(PowerCutsOnTwoDevices, EveryMomentOfAnIndexLinkedToAnotherDevice) {
+    std::string skipped;
+    for (const char* name : {"insertion", "removal"}) {
+        Protocol protocol{PathNamed(name), {}};
+        protocol.path.name += " of an index on another device";
+        SCOPED_TRACE(protocol.Name());
+        if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end()) {
+            std::printf("[ power cut] %s: skipped, a known fault: %s\n", protocol.Name().c_str(),
+                        known->second.c_str());
+            skipped += " " + protocol.Name() + ";";
+            continue;
+        }
+        CutEveryMoment(protocol, MakeBoard(), Layout{true});
+    }
+    if (!skipped.empty()) GTEST_SKIP() << "known faults of the program:" << skipped;
 }
 
 // Creation in batches of a few records, called as the F10 of the menu
