@@ -14,7 +14,9 @@
 // or is remounted read-only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -100,6 +102,8 @@ struct FailurePath {
     std::optional<DiskStop> stop;
     // The disk counts room as the kernels do (SpaceRules::Kernels).
     bool kernelSpace = false;
+    // The last operation of the kind fails, not the first.
+    bool last = false;
 };
 
 struct Protocol {
@@ -239,6 +243,18 @@ private:
 // shows. Each is skipped until the program is mended.
 const std::map<std::string, std::string>& KnownFaults() {
     static const std::map<std::string, std::string> known{
+        {"area creation, failure of the last flush of AREAS.IDX",
+         "the run says 8 areas are in place; after the failed flush its entries never reach the disk, and a cut "
+         "leaves AREAS.IDX (30 bytes) naming none of the 8 new records of AREAS.DAT (2912 bytes)"},
+        {"area creation, read-only remount at the last flush of AREAS.IDX",
+         "the run says 8 areas are in place; a cut leaves AREAS.IDX (86 bytes, the reserved room) naming none of "
+         "the 8 new records of AREAS.DAT (2912 bytes)"},
+        {"area creation on a new board, failure of the last flush of AREAS.IDX",
+         "the run says 8 areas are in place; a cut leaves AREAS.IDX (16 bytes, all room) naming none of the 8 "
+         "records of AREAS.DAT (1792 bytes)"},
+        {"area creation on a new board, read-only remount at the last flush of AREAS.IDX",
+         "the run says 8 areas are in place; a cut leaves AREAS.IDX (72 bytes, all room) naming none of the 8 "
+         "records of AREAS.DAT (1792 bytes)"},
         {"insertion of an index on another device",
          "the rebuild says \"Cannot rename AREAS.IDX to AREAS.BAK\" (EXDEV) undisturbed, after erasing AREAS.BAK: "
          "the run leaves no AREAS.BAK, the link and the old index on the other device"},
@@ -247,6 +263,40 @@ const std::map<std::string, std::string>& KnownFaults() {
          "the run leaves no AREAS.BAK, the link and the old index on the other device"},
     };
     return known;
+}
+
+// The number of areas a creation's last box says were made, if it shows one.
+std::optional<long> AreasReported(const RunResult& run) {
+    std::optional<long> reported;
+    for (const std::string& box : run.Boxes()) {
+        for (const std::string& text : {maint::texts::CreationDone(), maint::texts::CreationStopped()})
+            if (box.rfind(text, 0) == 0) reported = std::atol(box.c_str() + text.size());
+    }
+    return reported;
+}
+
+long NamedPositions(const std::optional<Bytes>& index) {
+    if (!index) return 0;
+    const auto entries = IndexEntries(*index);
+    return static_cast<long>(std::count_if(entries.begin(), entries.end(), [](std::uint16_t e) { return e != 0; }));
+}
+
+// No count counts what is not on disk: once the run has said how many areas
+// it made, every state a cut could leave indexes at least that many more.
+void ExpectReportedAreasDurable(const RunResult& run, const SimulatedFileSystem& disk, const BoardFiles& before,
+                                const Layout& layout) {
+    const auto reported = AreasReported(run);
+    if (!reported) return;
+    for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering, CrashModel::kWriteback}) {
+        for (const DiskState& state : disk.CrashStates(model)) {
+            const long made = NamedPositions(layout.Of(state)["AREAS.IDX"]) - NamedPositions(before["AREAS.IDX"]);
+            if (made < *reported) {
+                ADD_FAILURE() << "the run said " << *reported << " areas were made; a cut after it can leave "
+                              << made << ":" << Describe(state);
+                return;
+            }
+        }
+    }
 }
 
 class PowerCuts : public ::testing::TestWithParam<Protocol> {};
@@ -261,9 +311,16 @@ void CutEveryMoment(const Protocol& protocol, const BoardFiles& before, const La
     // Undisturbed: what the path leaves and shows; and where it begins.
     const bool closed = protocol.closedDirectory;
     const auto undisturbed = ProgramOn(start, closed, layout);
+    long matching = 0;  // operations the failure path may fail, undisturbed
+    undisturbed->faults.shouldFail = [&](const FileOperation& o) {
+        if (failure.op && o.op == *failure.op && EndsWith(o.path, failure.nameEnd)) ++matching;
+        return false;
+    };
     const RunResult baseline = undisturbed->Run(path.script);
+    undisturbed->faults.shouldFail = nullptr;
     ASSERT_TRUE(baseline.returned) << baseline.escaped;
     for (const std::string& box : baseline.Boxes()) ASSERT_FALSE(IsTroubleBox(box)) << box;
+    ExpectReportedAreasDurable(baseline, undisturbed->disk, before, layout);
     const BoardFiles after = layout.Of(undisturbed->disk.CurrentState());
     long startUpOps = 0;
     {
@@ -285,10 +342,12 @@ void CutEveryMoment(const Protocol& protocol, const BoardFiles& before, const La
     if (failure.freeBytes) run->disk.SetFreeSpace(*failure.freeBytes);
     run->faults.fault = failure.fault;
     bool failed = false;
+    long seen = 0;
     run->faults.shouldFail = [&](const FileOperation& o) {
         if (o.number <= startUpOps) return false;
         cuts.Take(run->disk);
-        const bool fails = failure.op && !failed && o.op == *failure.op && EndsWith(o.path, failure.nameEnd);
+        const bool matches = failure.op && o.op == *failure.op && EndsWith(o.path, failure.nameEnd);
+        const bool fails = matches && !failed && (!failure.last || ++seen == matching);
         failed = failed || fails;
         if (fails && failure.stop) {
             run->disk.Stop(*failure.stop);
@@ -304,6 +363,7 @@ void CutEveryMoment(const Protocol& protocol, const BoardFiles& before, const La
     run->faults.shouldFail = nullptr;
     ASSERT_TRUE(disturbed.returned) << disturbed.escaped;
     cuts.Take(run->disk);
+    ExpectReportedAreasDurable(disturbed, run->disk, before, layout);
     if (failure.op) {
         EXPECT_TRUE(failed) << "the failure path was not reached";
     }
@@ -356,6 +416,22 @@ std::vector<Protocol> Protocols() {
                         {"read-only remount at a flush", FileOp::kFlush, f.nameEnd, {EROFS, false}, {},
                          DiskStop::kReadOnly}});
     }
+    // Creation's index, whose flush makes its areas count as made: the
+    // first and the last.
+    for (const char* name : {"area creation", "area creation on a new board"}) {
+        for (const bool last : {false, true}) {
+            const std::string which = last ? "the last " : "the first ";
+            list.push_back({named(name),
+                            {"failure of " + which + "flush of AREAS.IDX", FileOp::kFlush, "AREAS.IDX", {EIO, false},
+                             {}, {}, false, last}});
+            list.push_back({named(name),
+                            {"read-only remount at " + which + "flush of AREAS.IDX", FileOp::kFlush, "AREAS.IDX",
+                             {EROFS, false}, {}, DiskStop::kReadOnly, false, last}});
+            list.push_back({named(name),
+                            {"file system stopped at " + which + "write of AREAS.IDX", FileOp::kWrite, "AREAS.IDX",
+                             {EIO, false}, {}, DiskStop::kIoError, false, last}});
+        }
+    }
     // A full disk that counts names and files and copies on write, with
     // room for none of the protocol's new files, or for them and not for
     // all else (a rename, a rewrite, a record; creation's clean-up cut).
@@ -368,7 +444,7 @@ std::vector<Protocol> Protocols() {
         for (const std::uint64_t free : r.freeBytes) {
             list.push_back({named(r.path),
                             {"full disk of names and copies (" + std::to_string(free) + " bytes free)", {}, "", {}, free,
-                             {}, true}});
+                             {}, true, false}});
         }
     }
     // Where the directory takes no new file, undisturbed and failing.
