@@ -460,12 +460,14 @@ INSTANTIATE_TEST_SUITE_P(Protocols, PowerCuts, ::testing::ValuesIn(Protocols()),
                          [](const ::testing::TestParamInfo<Protocol>& param) { return TestNameOf(param.param.Name()); });
 
 // An index of many pages, rewritten by insertion and removal where it stands
-// or replaced: a cut can tear each write of it into any of its pages.
+// or replaced: a cut can tear each write of it into any of its pages. Its
+// positions name a few records over and over, so the board stays small.
 TEST(PowerCutsOnALargeBoard, EveryMomentOfAnIndexOfManyPages) {
-    constexpr std::uint16_t kRecords = 5000;
+    constexpr std::uint16_t kRecords = 5;
+    constexpr std::size_t kPositions = 5000;
     BoardFiles before = MakeBoard();
     std::vector<std::uint16_t> entries;
-    for (std::uint16_t k = 1; k <= kRecords; ++k) entries.push_back(k);
+    for (std::size_t k = 0; k < kPositions; ++k) entries.push_back(static_cast<std::uint16_t>(k % (kRecords + 1)));
     before.Set("AREAS.DAT", board::SyntheticAreaFile(kRecords, 3));
     before.Set("AREAS.IDX", IndexBytes(entries));
     before.Set("AREAS.BAK", IndexBytes(std::vector<std::uint16_t>(entries.begin(), entries.begin() + 100)));
