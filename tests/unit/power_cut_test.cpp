@@ -452,6 +452,15 @@ std::vector<Protocol> Protocols() {
         list.push_back({named(name), {}, true});
         list.push_back({named(name), {"write failure", FileOp::kWrite, "", {EIO, true}, {}, {}}, true});
         list.push_back({named(name), {"flush failure", FileOp::kFlush, "", {EIO, false}, {}, {}}, true});
+        list.push_back({named(name),
+                        {"file system stopped at a write", FileOp::kWrite, "", {EIO, false}, {}, DiskStop::kIoError},
+                         true});
+        list.push_back({named(name),
+                        {"read-only remount at a flush", FileOp::kFlush, "", {EROFS, false}, {}, DiskStop::kReadOnly},
+                         true});
+        // Copy-on-write: no room to write a file anew where it stands.
+        list.push_back({named(name),
+                        {"full disk of names and copies (0 bytes free)", {}, "", {}, 0, {}, true, false}, true});
     }
     return list;
 }
