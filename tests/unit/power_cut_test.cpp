@@ -207,6 +207,12 @@ public:
     }
 
 private:
+    // The failures the test has had, so that one protocol's are not taken
+    // for another's when a test runs several.
+    static int FailuresSoFar() {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    }
+
     // After the next run a whole index that a finished run wrote stands
     // under AREAS.IDX or AREAS.BAK: the old one, the new one, or the one the
     // path makes from the new one. (A next run that took a half-written
@@ -235,12 +241,13 @@ private:
         }
         for (const std::string& what : damage.Allowed()) ++allowances_[what];
         SCOPED_TRACE("next run on" + Describe(state));
+        const int failuresBefore = FailuresSoFar();
         const auto next = ProgramOn(state, closedDirectory_, layout_);
         NextRun nextRun{next->Run(path_.script), {}};
         nextRun.board = layout_.Of(next->disk.CurrentState());
         ExpectNextRunCoped(nextRun, before_, now, after_, baseline_);
         if (path_.update == Update::kReplace) ExpectAWholeIndexKept(nextRun.board);
-        if (::testing::Test::HasFailure()) {
+        if (FailuresSoFar() > failuresBefore) {
             ++damaged_;
             stopped_ = true;
         }
