@@ -112,7 +112,7 @@ struct Script {
     Script() = default;
     template <class Keys>
         requires std::invocable<Keys&, platform::ScriptedKeys&>
-    Script(Keys keys) : keys(std::move(keys)) {}
+    Script(Keys typed) : keys(std::move(typed)) {}
 };
 
 struct RunResult {
