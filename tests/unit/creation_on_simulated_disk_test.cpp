@@ -4,15 +4,20 @@
 // how many areas were made.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board_invariants.h"
+#include "board_paths.h"
 #include "board_writer.h"
 #include "faulty_file_system.h"
+#include "frame/commands.h"
 #include "maint/create_areas.h"
 #include "maint_test_support.h"
+#include "platform/environment.h"
 #include "simulated_file_system.h"
 
 namespace af::maint {
@@ -32,6 +37,55 @@ const Bytes* FileIn(const DiskState& state, const std::string& name) {
     const auto it = state.files.find(name);
     return it == state.files.end() ? nullptr : &it->second.bytes;
 }
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// What a Linux kernel has on disk after a run whose flushes failed, byte by
+// byte: a write is pending until its file's next flush; a flush that
+// succeeds puts the pending bytes on disk, one that fails drops them for
+// good (it reports the writeback error once: the next flush succeeds
+// without them). Bytes written again after that are pending again.
+class KernelFlushes {
+public:
+    // Before each operation, with whether it fails (whole: nothing moves).
+    void Saw(const testing::FileOperation& o, bool fails) {
+        if (fails && o.op != FileOp::kFlush) return;
+        std::vector<State>& file = files_[Name(o.path)];
+        switch (o.op) {
+        case FileOp::kWrite:
+            if (file.size() < o.offset + o.size) file.resize(o.offset + o.size, kPending);
+            std::fill(file.begin() + static_cast<std::ptrdiff_t>(o.offset),
+                      file.begin() + static_cast<std::ptrdiff_t>(o.offset + o.size), kPending);
+            break;
+        case FileOp::kTruncate: file.resize(o.offset, kPending); break;
+        case FileOp::kFlush:
+            for (State& b : file)
+                if (b == kPending) b = fails ? kDropped : kOnDisk;
+            break;
+        default: break;
+        }
+    }
+    // True when bytes [from, to) of the file are on disk as last written
+    // (a file the run did not write to is taken as on disk).
+    bool OnDisk(const std::string& name, std::uint64_t from, std::uint64_t to) const {
+        const auto it = files_.find(name);
+        if (it == files_.end()) return true;
+        for (std::uint64_t b = from; b < to; ++b)
+            if (b < it->second.size() && it->second[b] != kOnDisk) return false;
+        return true;
+    }
+
+private:
+    enum State : std::uint8_t { kOnDisk, kPending, kDropped };
+    static std::string Name(const std::string& path) {
+        for (const char* name : {"AREAS.DAT", "AREAS.IDX"})
+            if (EndsWith(path, name)) return name;
+        return path;
+    }
+    std::map<std::string, std::vector<State>> files_;
+};
 
 class CreationOnSimulatedDisk : public ::testing::Test {
 protected:
@@ -56,7 +110,7 @@ protected:
         if (freeBytes) disk.SetFreeSpace(*freeBytes);
         for (int i = 0; i < 8; ++i) script.Char(' ');
         const CreationRequest request{"SOURCE.CFG", "SOURCE.CFG", static_cast<std::uint32_t>(image.AreaDefsOffset()),
-                                      1, 0, {}};
+                                      1, 0, {}, batch};
         CreateAreas(files, request, global, spinner);
     }
 
@@ -74,6 +128,18 @@ protected:
     }
 
     Entries IndexNow() const { return testing::IndexEntries(disk.ReadFile("AREAS.IDX")); }
+    // The messages of the failures kept since causesBefore, in order.
+    std::vector<std::string> Causes() const {
+        std::vector<std::string> messages;
+        const auto& all = files.Causes().All();
+        for (std::size_t k = causesBefore; k < all.size(); ++k) messages.push_back(all[k].message);
+        return messages;
+    }
+    bool CauseSays(const std::string& text) const {
+        for (const std::string& message : Causes())
+            if (message == text) return true;
+        return false;
+    }
     std::size_t RecordsNow() const { return disk.ReadFile("AREAS.DAT").size() / kRecord; }
 
     // True when, in every state a power cut now could leave, every entry
@@ -115,6 +181,8 @@ protected:
     files::FileConventions files{tk, fs};
     area::AreaRecord global;
     screen::Spinner spinner;
+    std::size_t batch = kCreationBatchRecords;
+    std::size_t causesBefore = 0;
 };
 
 TEST_F(CreationOnSimulatedDisk, CompletionBoxSaysHowManyAreasWereMade) {
@@ -143,17 +211,126 @@ TEST_F(CreationOnSimulatedDisk, WriteFailureIndexesOnlyRecordsFlushedAfterTheCut
                                                  "Creation stopped; the areas made before it are in place: 5."}));
 }
 
-// A flush of the AreaFile fails: none of the records it should have put on
-// disk is known to be there, so none gets an entry.
-TEST_F(CreationOnSimulatedDisk, FlushFailureOfTheAreaFileIndexesNoneOfItsRecords) {
-    OldBoard();
-    faults.FailNth(FileOp::kFlush, 1, "AREAS.DAT");
-    Run(10);
-    EXPECT_EQ(IndexNow(), (Entries{2, 1}));
-    EXPECT_EQ(RecordsNow(), 2u);
-    EXPECT_TRUE(EveryEntryNamesADurableRecord());
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Error Cannot write AREAS.DAT",
-                                                 "Creation stopped; the areas made before it are in place: 0."}));
+// A flush fails, once (a transient error) or for good (the file system
+// stops: every later operation fails, the clean-ups too). What the kernel
+// dropped is written again before it counts; every area counted is on disk
+// as the kernel would have it, and what the clean-ups could not take away
+// is told. Ten areas in batches of four: the index is flushed with the room
+// of each batch and the entries of the one before, and at the end.
+TEST_F(CreationOnSimulatedDisk, AfterAFailedFlushOnlyWhatIsOnDiskCounts) {
+    struct Case {
+        const char* what;
+        const char* file;
+        long nth;  // flush of that file
+        bool forGood;
+        std::size_t made;
+        std::vector<std::string> left;  // what the run says it left
+    } cases[] = {
+        {"room of the first batch", "AREAS.IDX", 1, false, 0, {}},
+        {"entries of the first batch", "AREAS.IDX", 2, false, 4, {}},
+        {"last entries", "AREAS.IDX", 4, false, 10, {}},
+        {"records of the first batch", "AREAS.DAT", 1, false, 4, {}},
+        {"records of the last batch", "AREAS.DAT", 3, false, 10, {}},
+        {"room of the first batch, for good", "AREAS.IDX", 1, true, 0, {"AREAS.IDX keeps 4 empty positions at its end"}},
+        {"entries of the first batch, for good", "AREAS.IDX", 2, true, 0,
+         {"AREAS.IDX may keep positions 3 to 10, not counted as made"}},
+        {"last entries, for good", "AREAS.IDX", 4, true, 8,
+         {"AREAS.IDX may keep positions 11 to 12, not counted as made"}},
+        {"records of the first batch, for good", "AREAS.DAT", 1, true, 0,
+         {"AREAS.IDX keeps 4 empty positions at its end", "AREAS.DAT keeps records 3 to 6, which no position names"}},
+        {"records of the second batch, for good", "AREAS.DAT", 2, true, 4,
+         {"AREAS.IDX keeps 4 empty positions at its end", "AREAS.DAT keeps records 7 to 10, which no position names"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keys.shots.clear();
+        OldBoard();
+        causesBefore = files.Causes().All().size();
+        KernelFlushes kernel;
+        long flushes = 0;
+        bool failing = false;
+        faults.shouldFail = [&](const testing::FileOperation& o) {
+            if (o.op == FileOp::kFlush && EndsWith(o.path, c.file) && ++flushes == c.nth) failing = true;
+            const bool fails = failing;
+            if (!c.forGood) failing = false;
+            kernel.Saw(o, fails);
+            return fails;
+        };
+        batch = 4;
+        try {
+            Run(10);
+        } catch (const files::FatalExit&) {
+            // Closing the files fails too, once the file system has stopped.
+            EXPECT_TRUE(c.forGood);
+        }
+        faults.shouldFail = nullptr;
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes().front(), "Error Cannot write " + std::string(c.file));
+        EXPECT_TRUE(Boxes().size() > 1 &&
+                    Boxes()[1] == "Creation stopped; the areas made before it are in place: " +
+                                      std::to_string(c.made) + ".");
+        // Every area counted has its entry and its record on disk.
+        EXPECT_TRUE(kernel.OnDisk("AREAS.IDX", 2 * 2, (2 + c.made) * 2)) << c.made << " counted";
+        EXPECT_TRUE(kernel.OnDisk("AREAS.DAT", 2 * kRecord, (2 + c.made) * kRecord)) << c.made << " counted";
+        if (!c.forGood) {
+            // The files hold the areas counted, and nothing past them.
+            Entries want{2, 1};
+            for (std::size_t k = 0; k < c.made; ++k) want.push_back(static_cast<std::uint16_t>(3 + k));
+            EXPECT_EQ(IndexNow(), want);
+            EXPECT_EQ(RecordsNow(), 2 + c.made);
+        }
+        for (const std::string& left : c.left) EXPECT_TRUE(CauseSays(left)) << left;
+        for (const std::string& cause : Causes())
+            EXPECT_TRUE(cause.rfind("Cannot write ", 0) == 0 || cause.rfind("Cannot close ", 0) == 0 ||
+                        std::find(c.left.begin(), c.left.end(), cause) != c.left.end())
+                << cause;
+    }
+}
+
+// A disk that refuses to cut a file short (a full copy-on-write one): what
+// stays is told, with the empty positions counted from the room, which is
+// the size of the group's areas, not of every definition after them.
+TEST_F(CreationOnSimulatedDisk, WhatACutRefusedLeavesIsTold) {
+    struct Case {
+        const char* what;
+        const char* failingWrite;  // its first write fails
+        std::vector<std::string> left;
+        std::size_t idxEntries, datRecords;
+    } cases[] = {
+        {"records", "AREAS.DAT", {"AREAS.IDX keeps 3 empty positions at its end"}, 2 + 3, 2},
+        {"entries",
+         "AREAS.IDX",
+         {"AREAS.IDX keeps 3 empty positions at its end", "AREAS.DAT keeps records 3 to 5, which no position names"},
+         2 + 3,
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keys.shots.clear();
+        OldBoard();
+        causesBefore = files.Causes().All().size();
+        long writes = 0;
+        const long failAt = std::string(c.failingWrite) == "AREAS.IDX" ? 2 : 1;  // the room comes first
+        faults.fault = {ENOSPC, false};
+        faults.shouldFail = [&](const testing::FileOperation& o) {
+            if (o.op == FileOp::kTruncate) return true;
+            return o.op == FileOp::kWrite && EndsWith(o.path, c.failingWrite) && ++writes == failAt;
+        };
+        // Three areas of group A among many definitions of group B.
+        board::SourceConfigImage image;
+        for (std::size_t k = 0; k < 3; ++k) image.areas.push_back(board::AreaDef::Make(AreaName(k), "A", "", 0, 3));
+        for (std::size_t k = 0; k < 2000; ++k) image.areas.push_back(board::AreaDef::Make("Other", "B", "", 1, 3));
+        disk.WriteFile("SOURCE.CFG", image.Bytes());
+        for (int i = 0; i < 4; ++i) script.Char(' ');
+        CreateAreas(files, {"SOURCE.CFG", "SOURCE.CFG", static_cast<std::uint32_t>(image.AreaDefsOffset()), 1, 0, {}},
+                    global, spinner);
+        faults.shouldFail = nullptr;
+        faults.fault = {};
+        EXPECT_EQ(IndexNow().size(), c.idxEntries);
+        EXPECT_EQ(RecordsNow(), c.datRecords);
+        for (const std::string& left : c.left) EXPECT_TRUE(CauseSays(left)) << left;
+        EXPECT_EQ(Boxes().back(), "Creation stopped; the areas made before it are in place: 0.");
+    }
 }
 
 // The disk fills up during creation: the index space was taken first, so
