@@ -107,6 +107,11 @@ public:
         return false;
     }
 
+    // Memory for the batches of a run that reads at most `definitions`.
+    void Expect(std::uint64_t definitions) {
+        batch_.reserve(std::min<std::uint64_t>(batchRecords_, definitions) * area::kAreaRecordSize);
+    }
+
     // Gathers one area; a full batch goes to disk.
     void Append(const area::AreaRecord& record) {
         if (stopped_) return;
@@ -154,10 +159,7 @@ private:
         if (count == 0 || !SyncIndex() || indexFlushFailed_) return EndAfterFailure();
 
         // The records, on disk before any entry names them.
-        dat_.Seek(recordsOnDisk_);
-        dat_.Write(batch_.data(), count);
-        dat_.WriteOut();
-        if (files_.IOSucceeded()) {
+        if (WriteRecords(count)) {
             datEnd_ = recordsOnDisk_ + count;
         } else {
             // The record it stopped in is cut off; the whole ones before it
@@ -188,6 +190,21 @@ private:
         if (stopped_) EndAfterFailure();
     }
 
+    // The first `count` records of the batch, after the last one on disk, a
+    // buffer's worth at a time (a copy of the whole batch would cost more
+    // than its writing). False when they could not be written.
+    bool WriteRecords(std::uint64_t count) {
+        constexpr std::uint64_t kPiece = 256;
+        dat_.Seek(recordsOnDisk_);
+        bool ok = files_.IOSucceeded();
+        for (std::uint64_t done = 0; ok && done < count; done += kPiece) {
+            dat_.Write(batch_.data() + done * area::kAreaRecordSize, std::min(kPiece, count - done));
+            ok = files_.IOSucceeded();
+        }
+        if (ok) dat_.WriteOut();
+        return ok && files_.IOSucceeded();
+    }
+
     // The entries from position `from` (counted from 0) to `to`: each names
     // the record this run appended for it.
     std::vector<std::uint8_t> EntryBytes(std::uint64_t from, std::uint64_t to) const {
@@ -204,10 +221,9 @@ private:
         dat_.Sync();
         if (!files_.IOSucceeded()) {
             Stop(AreaFileName());
-            dat_.Seek(recordsOnDisk_);
-            dat_.Write(batch_.data(), datEnd_ - recordsOnDisk_);
-            dat_.Sync();
-            if (!files_.IOSucceeded()) {
+            const bool written = WriteRecords(datEnd_ - recordsOnDisk_);
+            if (written) dat_.Sync();
+            if (!written || !files_.IOSucceeded()) {
                 NoteFailure(AreaFileName());
                 return false;
             }
@@ -404,6 +420,9 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     source.Seek(request.sourceAreaOffset);
     files.Check(files::SeekFailureText(), sourceName);
     std::array<std::uint8_t, kSourceAreaDefSize> def{};
+    const std::uint64_t sourceSize = source.Size();
+    files.IOSucceeded();  // a size that cannot be learnt only leaves the memory to grow
+    appender.Expect((sourceSize - std::min<std::uint64_t>(sourceSize, request.sourceAreaOffset)) / kSourceAreaDefSize);
     const auto tell = [&] {
         if (request.made) *request.made = appender.AreasIndexed();
     };

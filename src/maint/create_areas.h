@@ -26,7 +26,7 @@ inline constexpr std::size_t kSourceAreaDefSize = 190;
 // (224 bytes each), to write them again after a failed flush; a power cut
 // during one may leave its room behind as empty positions at the end of the
 // index, up to one batch of them.
-inline constexpr std::size_t kCreationBatchRecords = 65535;
+inline constexpr std::size_t kCreationBatchRecords = 16384;
 
 struct CreationRequest {
     std::string sourceConfigPath;

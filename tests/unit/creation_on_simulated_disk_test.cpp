@@ -389,5 +389,85 @@ TEST_F(CreationOnSimulatedDisk, NewBoardFilesAreOnDiskBeforeTheFirstRecord) {
     EXPECT_EQ(disk.UnflushedChanges(), 0u);
 }
 
+// One run of the create command on a simulated disk that holds `board`,
+// with the operations that `shouldFail` picks failing.
+struct CommandRun {
+    int exitCode = 0;
+    std::string out, err;
+    std::size_t entries = 0;  // of AREAS.IDX after it
+    long indexFlushes = 0;
+};
+
+CommandRun RunCreateCommand(const DiskState& board, const std::function<bool(const testing::FileOperation&)>& fail) {
+    testing::SimulatedFileSystem disk;
+    disk.Restart(board);
+    testing::FaultyFileSystem faults{disk};
+    CommandRun run;
+    faults.shouldFail = [&](const testing::FileOperation& o) {
+        run.indexFlushes += o.op == FileOp::kFlush && EndsWith(o.path, "AREAS.IDX");
+        return fail && fail(o);
+    };
+    platform::FileServices fs{faults};
+    platform::MapEnvironment env;
+    env.values["AREAFORGE_SOURCE"] = ".";
+    env.values["AREAFORGE_BOARD"] = ".";
+    std::ostringstream out, err;
+    frame::CommandContext context{fs, env, "/board", out, err};
+    run.exitCode = frame::CreateCommand(context, {});
+    faults.shouldFail = nullptr;
+    run.out = out.str();
+    run.err = err.str();
+    run.entries = testing::IndexEntries(disk.ReadFile("AREAS.IDX")).size();
+    return run;
+}
+
+// The create command tells on standard output how many areas were made,
+// once and truly: after a last flush of the index that fails once (the
+// entries are written again), after one that fails for good (the file
+// system stops; none counts), and after a fatal read of the source that
+// came once areas were made.
+TEST(CreateCommandOnSimulatedDisk, TellsTheAreasMadeOnceAndTruly) {
+    const testing::BoardFiles board = testing::MakeBoard();
+    const std::size_t entriesBefore = testing::IndexEntries(*board.files.at("AREAS.IDX")).size();
+    const CommandRun clean = RunCreateCommand(board.ToDisk(), nullptr);
+    ASSERT_EQ(clean.exitCode, 0) << clean.err;
+    const std::size_t made = clean.entries - entriesBefore;
+    ASSERT_GT(made, 0u);
+    EXPECT_EQ(clean.out, "The message areas have been created: " + std::to_string(made) + ".\n" +
+                             std::to_string(made) + " areas made\n");
+
+    const auto lastIndexFlush = [&](bool forGood) {
+        return [forGood, last = clean.indexFlushes, seen = 0L](const testing::FileOperation& o) mutable {
+            const bool indexFlush = o.op == FileOp::kFlush && EndsWith(o.path, "AREAS.IDX");
+            seen += indexFlush;
+            return forGood ? seen >= last : indexFlush && seen == last;
+        };
+    };
+    const CommandRun once = RunCreateCommand(board.ToDisk(), lastIndexFlush(false));
+    EXPECT_EQ(once.exitCode, 1);
+    EXPECT_EQ(once.out, std::to_string(made) + " areas made\n");
+    EXPECT_EQ(once.entries, entriesBefore + made);
+    EXPECT_TRUE(once.err.find("areaforge: Cannot write AREAS.IDX: /board/AREAS.IDX: Input/output error") !=
+                std::string::npos)
+        << once.err;
+
+    const CommandRun forGood = RunCreateCommand(board.ToDisk(), lastIndexFlush(true));
+    EXPECT_EQ(forGood.exitCode, 1);
+    EXPECT_EQ(forGood.out, "0 areas made\n");
+    const std::string left = "AREAS.IDX may keep positions " + std::to_string(entriesBefore + 1) + " to " +
+                             std::to_string(entriesBefore + made) + ", not counted as made";
+    EXPECT_TRUE(forGood.err.find(left) != std::string::npos) << forGood.err;
+
+    testing::BoardFiles cutShort = board;
+    Bytes source = *cutShort.files.at("SOURCE.CFG");
+    source.insert(source.end(), 100, 0);
+    cutShort.Set("SOURCE.CFG", source);
+    const CommandRun fatal = RunCreateCommand(cutShort.ToDisk(), nullptr);
+    EXPECT_EQ(fatal.exitCode, 1);
+    EXPECT_EQ(fatal.out, std::to_string(made) + " areas made\n");
+    EXPECT_EQ(fatal.entries, entriesBefore + made);
+    EXPECT_TRUE(fatal.err.find("Cannot read SOURCE.CFG") != std::string::npos) << fatal.err;
+}
+
 }  // namespace
 }  // namespace af::maint
