@@ -42,51 +42,6 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// What a Linux kernel has on disk after a run whose flushes failed, byte by
-// byte: a write is pending until its file's next flush; a flush that
-// succeeds puts the pending bytes on disk, one that fails drops them for
-// good (it reports the writeback error once: the next flush succeeds
-// without them). Bytes written again after that are pending again.
-class KernelFlushes {
-public:
-    // Before each operation, with whether it fails (whole: nothing moves).
-    void Saw(const testing::FileOperation& o, bool fails) {
-        if (fails && o.op != FileOp::kFlush) return;
-        std::vector<State>& file = files_[Name(o.path)];
-        switch (o.op) {
-        case FileOp::kWrite:
-            if (file.size() < o.offset + o.size) file.resize(o.offset + o.size, kPending);
-            std::fill(file.begin() + static_cast<std::ptrdiff_t>(o.offset),
-                      file.begin() + static_cast<std::ptrdiff_t>(o.offset + o.size), kPending);
-            break;
-        case FileOp::kTruncate: file.resize(o.offset, kPending); break;
-        case FileOp::kFlush:
-            for (State& b : file)
-                if (b == kPending) b = fails ? kDropped : kOnDisk;
-            break;
-        default: break;
-        }
-    }
-    // True when bytes [from, to) of the file are on disk as last written
-    // (a file the run did not write to is taken as on disk).
-    bool OnDisk(const std::string& name, std::uint64_t from, std::uint64_t to) const {
-        const auto it = files_.find(name);
-        if (it == files_.end()) return true;
-        for (std::uint64_t b = from; b < to; ++b)
-            if (b < it->second.size() && it->second[b] != kOnDisk) return false;
-        return true;
-    }
-
-private:
-    enum State : std::uint8_t { kOnDisk, kPending, kDropped };
-    static std::string Name(const std::string& path) {
-        for (const char* name : {"AREAS.DAT", "AREAS.IDX"})
-            if (EndsWith(path, name)) return name;
-        return path;
-    }
-    std::map<std::string, std::vector<State>> files_;
-};
-
 class CreationOnSimulatedDisk : public ::testing::Test {
 protected:
     CreationOnSimulatedDisk() { tk.ScreenInit(); }
@@ -171,6 +126,31 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // True when every state a power cut now could leave holds the first
+    // `made` areas of the run after the board's two: their entries, and the
+    // records they name as creation wrote them.
+    ::testing::AssertionResult MadeAreasSurviveEveryCut(std::size_t made) const {
+        const Bytes written = disk.ReadFile("AREAS.DAT");
+        for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering}) {
+            for (const DiskState& state : disk.CrashStates(model)) {
+                const Bytes* dat = FileIn(state, "AREAS.DAT");
+                const Bytes* idx = FileIn(state, "AREAS.IDX");
+                const Entries entries = idx ? testing::IndexEntries(*idx) : Entries{};
+                for (std::size_t k = 0; k < made; ++k) {
+                    const std::size_t end = (3 + k) * kRecord;
+                    const bool there = entries.size() > 2 + k && entries[2 + k] == 3 + k && dat != nullptr &&
+                                       dat->size() >= end && written.size() >= end &&
+                                       std::equal(dat->begin() + static_cast<std::ptrdiff_t>(end - kRecord),
+                                                  dat->begin() + static_cast<std::ptrdiff_t>(end),
+                                                  written.begin() + static_cast<std::ptrdiff_t>(end - kRecord));
+                    if (!there)
+                        return ::testing::AssertionFailure() << "a cut may lose area " << k + 1 << " of " << made;
+                }
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     testing::SimulatedFileSystem disk;
     testing::FaultyFileSystem faults{disk};
     platform::FileServices fs{faults};
@@ -244,34 +224,31 @@ TEST_F(CreationOnSimulatedDisk, AfterAFailedFlushOnlyWhatIsOnDiskCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         keys.shots.clear();
+        disk.Restart(disk.DurableState());  // running again, nothing armed
         OldBoard();
         causesBefore = files.Causes().All().size();
-        KernelFlushes kernel;
-        long flushes = 0;
-        bool failing = false;
-        faults.shouldFail = [&](const testing::FileOperation& o) {
-            if (o.op == FileOp::kFlush && EndsWith(o.path, c.file) && ++flushes == c.nth) failing = true;
-            const bool fails = failing;
-            if (!c.forGood) failing = false;
-            kernel.Saw(o, fails);
-            return fails;
-        };
-        batch = 4;
-        try {
-            Run(10);
-        } catch (const files::FatalExit&) {
-            // Closing the files fails too, once the file system has stopped.
-            EXPECT_TRUE(c.forGood);
+        if (c.forGood) {
+            // The flush meets a file system that has stopped, and so does
+            // every operation after it.
+            long flushes = 0;
+            faults.shouldFail = [&](const testing::FileOperation& o) {
+                if (o.op == FileOp::kFlush && EndsWith(o.path, c.file) && ++flushes == c.nth)
+                    disk.Stop(testing::DiskStop::kIoError);
+                return false;
+            };
+        } else {
+            disk.FailFlush({EIO, c.nth, c.file});
         }
+        batch = 4;
+        Run(10);
         faults.shouldFail = nullptr;
         ASSERT_FALSE(Boxes().empty());
         EXPECT_EQ(Boxes().front(), "Error Cannot write " + std::string(c.file));
         EXPECT_TRUE(Boxes().size() > 1 &&
                     Boxes()[1] == "Creation stopped; the areas made before it are in place: " +
                                       std::to_string(c.made) + ".");
-        // Every area counted has its entry and its record on disk.
-        EXPECT_TRUE(kernel.OnDisk("AREAS.IDX", 2 * 2, (2 + c.made) * 2)) << c.made << " counted";
-        EXPECT_TRUE(kernel.OnDisk("AREAS.DAT", 2 * kRecord, (2 + c.made) * kRecord)) << c.made << " counted";
+        EXPECT_TRUE(MadeAreasSurviveEveryCut(c.made));
+        EXPECT_TRUE(EveryEntryNamesADurableRecord());
         if (!c.forGood) {
             // The files hold the areas counted, and nothing past them.
             Entries want{2, 1};
@@ -281,7 +258,7 @@ TEST_F(CreationOnSimulatedDisk, AfterAFailedFlushOnlyWhatIsOnDiskCounts) {
         }
         for (const std::string& left : c.left) EXPECT_TRUE(CauseSays(left)) << left;
         for (const std::string& cause : Causes())
-            EXPECT_TRUE(cause.rfind("Cannot write ", 0) == 0 || cause.rfind("Cannot close ", 0) == 0 ||
+            EXPECT_TRUE(cause.rfind("Cannot write ", 0) == 0 ||
                         std::find(c.left.begin(), c.left.end(), cause) != c.left.end())
                 << cause;
     }
@@ -390,7 +367,7 @@ TEST_F(CreationOnSimulatedDisk, NewBoardFilesAreOnDiskBeforeTheFirstRecord) {
 }
 
 // One run of the create command on a simulated disk that holds `board`,
-// with the operations that `shouldFail` picks failing.
+// armed by `arm` when given.
 struct CommandRun {
     int exitCode = 0;
     std::string out, err;
@@ -398,23 +375,25 @@ struct CommandRun {
     long indexFlushes = 0;
 };
 
-CommandRun RunCreateCommand(const DiskState& board, const std::function<bool(const testing::FileOperation&)>& fail) {
+using Arming = std::function<void(testing::SimulatedFileSystem&, testing::FaultyFileSystem&)>;
+
+CommandRun RunCreateCommand(const DiskState& board, const Arming& arm = {}) {
     testing::SimulatedFileSystem disk;
     disk.Restart(board);
     testing::FaultyFileSystem faults{disk};
-    CommandRun run;
-    faults.shouldFail = [&](const testing::FileOperation& o) {
-        run.indexFlushes += o.op == FileOp::kFlush && EndsWith(o.path, "AREAS.IDX");
-        return fail && fail(o);
-    };
+    faults.logging = true;
+    if (arm) arm(disk, faults);
     platform::FileServices fs{faults};
     platform::MapEnvironment env;
     env.values["AREAFORGE_SOURCE"] = ".";
     env.values["AREAFORGE_BOARD"] = ".";
     std::ostringstream out, err;
     frame::CommandContext context{fs, env, "/board", out, err};
+    CommandRun run;
     run.exitCode = frame::CreateCommand(context, {});
     faults.shouldFail = nullptr;
+    for (const testing::FileOperation& o : faults.log)
+        run.indexFlushes += o.op == FileOp::kFlush && EndsWith(o.path, "AREAS.IDX");
     run.out = out.str();
     run.err = err.str();
     run.entries = testing::IndexEntries(disk.ReadFile("AREAS.IDX")).size();
@@ -423,27 +402,22 @@ CommandRun RunCreateCommand(const DiskState& board, const std::function<bool(con
 
 // The create command tells on standard output how many areas were made,
 // once and truly: after a last flush of the index that fails once (the
-// entries are written again), after one that fails for good (the file
-// system stops; none counts), and after a fatal read of the source that
+// entries it lost are written again), after one that meets a file system
+// that has stopped (none counts), and after a fatal read of the source that
 // came once areas were made.
 TEST(CreateCommandOnSimulatedDisk, TellsTheAreasMadeOnceAndTruly) {
     const testing::BoardFiles board = testing::MakeBoard();
     const std::size_t entriesBefore = testing::IndexEntries(*board.files.at("AREAS.IDX")).size();
-    const CommandRun clean = RunCreateCommand(board.ToDisk(), nullptr);
+    const CommandRun clean = RunCreateCommand(board.ToDisk());
     ASSERT_EQ(clean.exitCode, 0) << clean.err;
     const std::size_t made = clean.entries - entriesBefore;
     ASSERT_GT(made, 0u);
     EXPECT_EQ(clean.out, "The message areas have been created: " + std::to_string(made) + ".\n" +
                              std::to_string(made) + " areas made\n");
 
-    const auto lastIndexFlush = [&](bool forGood) {
-        return [forGood, last = clean.indexFlushes, seen = 0L](const testing::FileOperation& o) mutable {
-            const bool indexFlush = o.op == FileOp::kFlush && EndsWith(o.path, "AREAS.IDX");
-            seen += indexFlush;
-            return forGood ? seen >= last : indexFlush && seen == last;
-        };
-    };
-    const CommandRun once = RunCreateCommand(board.ToDisk(), lastIndexFlush(false));
+    const CommandRun once = RunCreateCommand(board.ToDisk(), [&](testing::SimulatedFileSystem& disk, auto&) {
+        disk.FailFlush({EIO, clean.indexFlushes, "AREAS.IDX"});
+    });
     EXPECT_EQ(once.exitCode, 1);
     EXPECT_EQ(once.out, std::to_string(made) + " areas made\n");
     EXPECT_EQ(once.entries, entriesBefore + made);
@@ -451,18 +425,25 @@ TEST(CreateCommandOnSimulatedDisk, TellsTheAreasMadeOnceAndTruly) {
                 std::string::npos)
         << once.err;
 
-    const CommandRun forGood = RunCreateCommand(board.ToDisk(), lastIndexFlush(true));
-    EXPECT_EQ(forGood.exitCode, 1);
-    EXPECT_EQ(forGood.out, "0 areas made\n");
+    const CommandRun stopped = RunCreateCommand(board.ToDisk(), [&](testing::SimulatedFileSystem& disk,
+                                                                    testing::FaultyFileSystem& faults) {
+        faults.shouldFail = [&disk, last = clean.indexFlushes, seen = 0L](const testing::FileOperation& o) mutable {
+            if (o.op == FileOp::kFlush && EndsWith(o.path, "AREAS.IDX") && ++seen == last)
+                disk.Stop(testing::DiskStop::kIoError);
+            return false;
+        };
+    });
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_EQ(stopped.out, "0 areas made\n");
     const std::string left = "AREAS.IDX may keep positions " + std::to_string(entriesBefore + 1) + " to " +
                              std::to_string(entriesBefore + made) + ", not counted as made";
-    EXPECT_TRUE(forGood.err.find(left) != std::string::npos) << forGood.err;
+    EXPECT_TRUE(stopped.err.find(left) != std::string::npos) << stopped.err;
 
     testing::BoardFiles cutShort = board;
     Bytes source = *cutShort.files.at("SOURCE.CFG");
     source.insert(source.end(), 100, 0);
     cutShort.Set("SOURCE.CFG", source);
-    const CommandRun fatal = RunCreateCommand(cutShort.ToDisk(), nullptr);
+    const CommandRun fatal = RunCreateCommand(cutShort.ToDisk());
     EXPECT_EQ(fatal.exitCode, 1);
     EXPECT_EQ(fatal.out, std::to_string(made) + " areas made\n");
     EXPECT_EQ(fatal.entries, entriesBefore + made);
