@@ -169,7 +169,7 @@ private:
             count = reached > recordsOnDisk_ ? std::min(count, reached - recordsOnDisk_) : 0;
             datEnd_ = recordsOnDisk_ + count;
             dat_.Truncate(datEnd_);
-            files_.IOSucceeded();  // a record left cut short is overwritten by the next run
+            datTail_ = !files_.IOSucceeded() && dat_.FailedWriteEnd() > datEnd_ * area::kAreaRecordSize;
         }
         if (count == 0 || !SyncAreaFile()) return EndAfterFailure();
 
@@ -290,15 +290,23 @@ private:
             // A disk that refused to cut the room off (a copy-on-write one
             // that is full, say).
             Left(WithNumbers(texts::CreationLeftRoom(), idxEnd_ - entries_));
+        } else if (halfEntry_) {
+            Left(texts::CreationLeftPartEntry());
         }
         // Records that no entry in the file may name (their entries failed,
         // or their flush did): cut off, once no entry can name them.
         const std::uint64_t named = firstRecords_ + (entries_ - firstEntries_);
-        if (datEnd_ > named) {
+        if (datEnd_ > named || datTail_) {
             dat_.Truncate(named);
             dat_.Sync();
-            if (files_.IOSucceeded()) datEnd_ = recordsOnDisk_ = named;
-            else Left(WithNumbers(texts::CreationLeftRecords(), named + 1, datEnd_));
+            if (files_.IOSucceeded()) {
+                datEnd_ = recordsOnDisk_ = named;
+                datTail_ = false;
+            } else if (datEnd_ > named) {
+                Left(WithNumbers(texts::CreationLeftRecords(), named + 1, datEnd_));
+            } else {
+                Left(texts::CreationLeftPartRecord());
+            }
         }
         if (!quiet_) tk_.ErrorBox(firstFailure_);
     }
@@ -331,6 +339,7 @@ private:
     std::uint64_t entriesOnDisk_;  // of those, known to be on disk
     std::uint64_t idxEnd_;         // entries and room in the AreaIndex as it stands
     bool halfEntry_ = false;       // the AreaIndex may end in part of an entry
+    bool datTail_ = false;         // the AreaFile ends in part of a record
     std::vector<std::uint8_t> batch_;  // the records gathered, not yet on disk
     std::string firstFailure_;
     bool stopped_ = false;

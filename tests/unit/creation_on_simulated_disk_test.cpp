@@ -271,15 +271,26 @@ TEST_F(CreationOnSimulatedDisk, WhatACutRefusedLeavesIsTold) {
     struct Case {
         const char* what;
         const char* failingWrite;  // its first write fails
+        bool partial;              // moving half of its bytes
         std::vector<std::string> left;
-        std::size_t idxEntries, datRecords;
+        std::size_t idxEntries, datRecords, made;
     } cases[] = {
-        {"records", "AREAS.DAT", {"AREAS.IDX keeps 3 empty positions at its end"}, 2 + 3, 2},
+        {"records", "AREAS.DAT", false, {"AREAS.IDX keeps 3 empty positions at its end"}, 2 + 3, 2, 0},
         {"entries",
          "AREAS.IDX",
+         false,
          {"AREAS.IDX keeps 3 empty positions at its end", "AREAS.DAT keeps records 3 to 5, which no position names"},
          2 + 3,
-         5},
+         5,
+         0},
+        {"records, half of them",
+         "AREAS.DAT",
+         true,
+         {"AREAS.IDX keeps 2 empty positions at its end",
+          "AREAS.DAT ends in part of a record, which the next creation writes over"},
+         2 + 3,
+         3,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,7 +299,7 @@ TEST_F(CreationOnSimulatedDisk, WhatACutRefusedLeavesIsTold) {
         causesBefore = files.Causes().All().size();
         long writes = 0;
         const long failAt = std::string(c.failingWrite) == "AREAS.IDX" ? 2 : 1;  // the room comes first
-        faults.fault = {ENOSPC, false};
+        faults.fault = {ENOSPC, c.partial};
         faults.shouldFail = [&](const testing::FileOperation& o) {
             if (o.op == FileOp::kTruncate) return true;
             return o.op == FileOp::kWrite && EndsWith(o.path, c.failingWrite) && ++writes == failAt;
@@ -306,7 +317,8 @@ TEST_F(CreationOnSimulatedDisk, WhatACutRefusedLeavesIsTold) {
         EXPECT_EQ(IndexNow().size(), c.idxEntries);
         EXPECT_EQ(RecordsNow(), c.datRecords);
         for (const std::string& left : c.left) EXPECT_TRUE(CauseSays(left)) << left;
-        EXPECT_EQ(Boxes().back(), "Creation stopped; the areas made before it are in place: 0.");
+        EXPECT_EQ(Boxes().back(),
+                  "Creation stopped; the areas made before it are in place: " + std::to_string(c.made) + ".");
     }
 }
 
