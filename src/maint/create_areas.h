@@ -23,9 +23,10 @@ inline constexpr std::size_t kSourceAreaDefSize = 190;
 // are written, and the entries follow once the records are on disk, so a
 // full disk still takes them and no entry names a record that is not there.
 // Each batch costs two flushes to disk and holds its records in memory
-// (224 bytes each), to write them again after a failed flush; a power cut
-// during one may leave its room behind as empty positions at the end of the
-// index, up to one batch of them.
+// (224 bytes each, 3.5 MiB), to write them again after a failed flush; a
+// power cut during one may leave its room behind as empty positions at the
+// end of the index, up to one batch of them: a quarter of what an index can
+// hold. A full board of 65535 areas takes four batches.
 inline constexpr std::size_t kCreationBatchRecords = 16384;
 
 struct CreationRequest {
@@ -51,7 +52,7 @@ struct CreationOutcome {
 };
 
 // Leaves the GlobalRecord's Name and JAMbase as the last area made took them.
-CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest& request, area::AreaRecord& globalRecord,
-                 screen::Spinner& spinner);
+CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest& request,
+                            area::AreaRecord& globalRecord, screen::Spinner& spinner);
 
 }  // namespace af::maint
