@@ -253,6 +253,23 @@ TEST(Commands, CreateDryRunListsWhatARunMakesAndWritesNothing) {
     EXPECT_TRUE(Has(real.out, std::to_string(lines) + " areas made\n")) << real.out;
 }
 
+// The last definition cut short: the areas before it are made, and the
+// command counts them on standard output although the read failure ends it.
+TEST(Commands, CreateEndedByAReadFailureStillCountsTheAreasMade) {
+    CommandBoard board(SourceOnly());
+    const std::string source = board.Env().at("AREAFORGE_SOURCE") + "/SOURCE.CFG";
+    Bytes bytes = testing::ReadBytes(source);
+    bytes.insert(bytes.end(), 100, 0);
+    testing::WriteBytes(source, bytes);
+    const PlainRun run = board.Run({"create", "A"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Has(run.err, "Cannot read SOURCE.CFG")) << run.err;
+    const std::size_t made = board.Read("AREAS.DAT").size() / 224;
+    EXPECT_GT(made, 0u);
+    EXPECT_EQ(IndexEntries(board.Read("AREAS.IDX")).size(), made);
+    EXPECT_EQ(run.out, std::to_string(made) + " areas made\n");
+}
+
 // --- list ----------------------------------------------------------------
 
 TEST(Commands, ListShowsEachPositionWithItsFlagsInTextAndJson) {
