@@ -1012,9 +1012,50 @@ DiskState SimulatedFileSystem::StateAfter(const Selection& selection) const {
         DiskFile file = durableFiles_.at(inode);
         const auto changes = changesOf.find(inode);
         if (changes == changesOf.end()) return file;
-        for (const std::size_t i : changes->second) Apply(file, pendingData_[i], selection.data[i]);
+        if (selection.sizes.empty()) {
+            for (const std::size_t i : changes->second) Apply(file, pendingData_[i], selection.data[i]);
+            return file;
+        }
+        // kWriteback: the blocks take the data kept, the inode the sizes
+        // (and mode, owner) kept; the file is the blocks cut to the size.
+        Bytes blocks = file.bytes;
+        std::uint64_t size = blocks.size();
+        for (const std::size_t i : changes->second) {
+            const DataChange& change = pendingData_[i];
+            const bool sized = selection.sizes[i];
+            switch (change.kind) {
+            case DataChange::Kind::kWrite: {
+                const std::uint64_t end = change.offset + change.bytes.size();
+                if (selection.data[i] == Fate::kKept) {
+                    if (blocks.size() < end) blocks.resize(end);
+                    std::copy(change.bytes.begin(), change.bytes.end(), blocks.begin() + change.offset);
+                }
+                if (sized && change.lengthened) size = std::max(size, end);
+                break;
+            }
+            case DataChange::Kind::kTruncate:
+                if (sized) {
+                    size = change.size;
+                    if (blocks.size() > size) blocks.resize(size);  // its blocks are freed
+                }
+                break;
+            case DataChange::Kind::kExtend:
+                if (sized) size = std::max(size, change.size);
+                break;
+            case DataChange::Kind::kMode:
+            case DataChange::Kind::kOwner:
+                if (sized) Apply(file, change, Fate::kKept);
+                break;
+            }
+        }
+        blocks.resize(size);
+        file.bytes = std::move(blocks);
         return file;
     });
+}
+
+bool SimulatedFileSystem::HasMetadata(const DataChange& change) {
+    return change.kind != DataChange::Kind::kWrite || change.lengthened;
 }
 
 namespace {
@@ -1114,6 +1155,43 @@ bool SimulatedFileSystem::EveryCombination(CrashModel model, std::size_t limit, 
     const std::size_t dataCount = pendingData_.size();
     const auto byFile = StepsByFile();
 
+    if (model == CrashModel::kWriteback) {
+        // For each file a prefix of its pages and, apart, a prefix of its
+        // metadata changes; the names a prefix, as under kOrdered.
+        std::vector<std::vector<std::size_t>> pages(byFile.size()), metadata(byFile.size());
+        std::size_t count = nameCount + 1;
+        for (std::size_t f = 0; f < byFile.size(); ++f) {
+            for (const Step& step : byFile[f]) {
+                for (const std::size_t i : step.pieces) {
+                    if (pendingData_[i].kind == DataChange::Kind::kWrite) pages[f].push_back(i);
+                    if (HasMetadata(pendingData_[i])) metadata[f].push_back(i);
+                }
+            }
+            count = Times(count, Times(pages[f].size() + 1, metadata[f].size() + 1));
+        }
+        if (count > limit) return false;
+        for (std::size_t kept = 0; kept <= nameCount; ++kept) {
+            // Two prefix lengths per file, counted like an odometer.
+            std::vector<std::size_t> pick(2 * byFile.size(), 0);
+            for (;;) {
+                Selection selection{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost),
+                                    std::vector<bool>(dataCount, false)};
+                for (std::size_t i = 0; i < kept; ++i) selection.names[i] = true;
+                for (std::size_t f = 0; f < byFile.size(); ++f) {
+                    for (std::size_t j = 0; j < pick[2 * f]; ++j) selection.data[pages[f][j]] = Fate::kKept;
+                    for (std::size_t j = 0; j < pick[2 * f + 1]; ++j) selection.sizes[metadata[f][j]] = true;
+                }
+                if (!visit(selection)) return true;
+                std::size_t k = 0;
+                const auto most = [&](std::size_t at) { return (at % 2 == 0 ? pages : metadata)[at / 2].size(); };
+                while (k < pick.size() && pick[k] == most(k)) pick[k++] = 0;
+                if (k == pick.size()) break;
+                ++pick[k];
+            }
+        }
+        return true;
+    }
+
     if (model == CrashModel::kOrdered) {
         // For each file: every step before one kept whole, that one in any
         // of its fates but whole, every later one lost; or all kept.
@@ -1145,7 +1223,7 @@ bool SimulatedFileSystem::EveryCombination(CrashModel model, std::size_t limit, 
             // One fate per file, counted like an odometer.
             std::vector<std::size_t> pick(byFile.size(), 0);
             for (;;) {
-                Selection selection{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost)};
+                Selection selection{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost), {}};
                 for (std::size_t i = 0; i < kept; ++i) selection.names[i] = true;
                 for (std::size_t f = 0; f < byFile.size(); ++f) setFile(byFile[f], pick[f], selection.data);
                 if (!visit(selection)) return true;
@@ -1198,7 +1276,7 @@ bool SimulatedFileSystem::EveryCombination(CrashModel model, std::size_t limit, 
     for (const auto& names : nameSets) {
         std::vector<std::size_t> pick(steps.size(), 0);
         for (;;) {
-            Selection selection{names, std::vector<Fate>(dataCount, Fate::kLost)};
+            Selection selection{names, std::vector<Fate>(dataCount, Fate::kLost), {}};
             for (std::size_t k = 0; k < steps.size(); ++k) SetFates(*steps[k], model, pick[k], selection.data);
             if (!visit(selection)) return true;
             std::size_t k = 0;
@@ -1213,8 +1291,28 @@ bool SimulatedFileSystem::EveryCombination(CrashModel model, std::size_t limit, 
 void SimulatedFileSystem::Cover(CrashModel model, const Visit& visit) const {
     const std::size_t nameCount = pendingNames_.size();
     const std::size_t dataCount = pendingData_.size();
-    const Selection none{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost)};
-    const Selection all{std::vector<bool>(nameCount, true), std::vector<Fate>(dataCount, Fate::kKept)};
+    const Selection none{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost), {}};
+    const Selection all{std::vector<bool>(nameCount, true), std::vector<Fate>(dataCount, Fate::kKept), {}};
+    if (model == CrashModel::kWriteback) {
+        // Everything, and nothing, with each file's data or sizes alone lost.
+        Selection allSized = all;
+        allSized.sizes.assign(dataCount, true);
+        Selection noneSized = none;
+        noneSized.sizes.assign(dataCount, false);
+        if (!visit(noneSized) || !visit(allSized)) return;
+        std::map<std::uint64_t, std::vector<std::size_t>> changesOf;
+        for (std::size_t i = 0; i < dataCount; ++i) changesOf[pendingData_[i].inode].push_back(i);
+        for (const auto& [inode, changes] : changesOf) {
+            Selection noData = allSized;
+            Selection noSizes = allSized;
+            for (const std::size_t i : changes) {
+                noData.data[i] = Fate::kLost;
+                noSizes.sizes[i] = false;
+            }
+            if (!visit(noData) || !visit(noSizes)) return;
+        }
+        return;
+    }
     if (!visit(none) || !visit(all)) return;
     const auto byFile = StepsByFile();
 

@@ -15,11 +15,22 @@
 //
 // The simulation has one root, which is also the current directory: "/A",
 // "A" and "./A" name the same file. Names are kept as given (case matters).
+// A directory may be made another device (MakeMountPoint): no Link, Rename
+// or Exchange crosses it (EXDEV), and status tells the device.
 // The program runs as the owner of every file: opening needs the owner's
 // read bit, read-write opening and truncating Create its write bit, and a
 // directory without its write bit refuses new and removed names (EACCES).
 // Directories are made only by the tests; they are not renamed or erased.
 // Handles are never reused, so a handle used after its Close fails (EBADF).
+//
+// A write reaches the disk page by page (4 KiB, counted from the start of
+// the file), so a cut can keep part of it (see CrashModel). A kill keeps
+// everything the calls before it did, flushed or not: CurrentState.
+//
+// Room (SetCapacity, SetSpaceRules): the files' bytes by default; with the
+// kernels' rules also a name for each name and an inode for each file, and
+// copy-on-write, under which a rewrite needs room for the pages it rewrites
+// and a shrinking truncation a page of room.
 //
 // Faults the tests arm, each as a kernel behaves:
 // - FailFlush: a chosen flush of a file fails. As Linux after a write-back
@@ -28,6 +39,8 @@
 //   durable and no crash state shows them. The size they gave the file is
 //   kept as metadata and may survive, reading as zeros where they were. The
 //   file's other unflushed changes (truncations, mode, owner) stay pending.
+// - SetExchangeSupported(false): Exchange fails with EINVAL, as on a file
+//   system without renameat2's RENAME_EXCHANGE.
 // - Stop: the file system stops after an I/O error. kIoError (ext4 and xfs
 //   shut down): every later operation fails with EIO, but Close, which lets
 //   the file go, and unlocking. kReadOnly (an emergency read-only remount):
@@ -78,22 +91,37 @@ struct DiskState {
 };
 
 // Which unflushed changes a power cut may keep. Flushed changes survive in
-// both models; a write survives whole or not at all (no torn writes).
+// every model. A write is torn into its pages: those within the file as it
+// was survive in any subset, those that made the file longer as a prefix (a
+// size never covers a page that did not land, but under kReordering). A
+// page that writes what the disk holds there, with no unflushed change of
+// its file touching it before, is no change at all.
 enum class CrashModel {
     // As ext4 with data=ordered, a little harsher: the name changes land in
     // the order they were made, so a prefix of those not yet durable survives
     // (counted over all directories). For each file a prefix of its unflushed
-    // data changes (writes, truncations, mode and owner) survives, chosen
-    // independently of the names and of the other files: a file's size never
-    // covers data that did not reach it, but data written before a rename may
-    // be missing after it. (ext4 often carries such data along with a
-    // replacing rename; a program must not count on it, so neither do we.)
+    // data changes (writes, truncations, mode and owner) survives, the next
+    // one torn as above, chosen independently of the names and of the other
+    // files: a file's size never covers data that did not reach it, but data
+    // written before a rename may be missing after it. (ext4 often carries
+    // such data along with a replacing rename; a program must not count on
+    // it, so neither do we.)
     kOrdered,
-    // Any subset of the unflushed changes may survive, except that a name
-    // change survives only with the earlier ones it stands on (see above).
-    // A lost write that had made its file longer may still leave the longer
-    // size, reading as zeros (writeback, delayed allocation).
+    // Any subset of the unflushed changes may survive, each write torn as
+    // above, except that a name change survives only with the earlier ones
+    // it stands on (see above). A write that made its file longer may also
+    // leave the longer size with the pages after its surviving prefix
+    // reading as zeros (writeback, delayed allocation).
     kReordering,
+    // As ext4 with data=writeback: the name changes land as a prefix, as
+    // under kOrdered, and for each file a prefix of the pages it was written
+    // (in the order written) lands on its blocks, while a prefix of its
+    // metadata changes (sizes set by truncations and by writes that made it
+    // longer, mode, owner) lands on its inode, each apart from the other.
+    // The file is its blocks cut to the size: a file truncated and written
+    // anew can show the new bytes at the old length, or its old bytes where
+    // the new ones should be. A truncation that landed frees what it cut.
+    kWriteback,
 };
 
 // A flush made to fail: the `nth` flush (from 1, counted from when it is
@@ -126,7 +154,10 @@ enum class Durability { kDurable, kVolatile };
 class SimulatedFileSystem final : public platform::FileSystem {
 public:
     // CrashStates' bound unless told: at most this many states, and every
-    // combination of the unflushed changes while there are no more.
+    // combination of the unflushed changes while there are no more. The
+    // count stays small where a program flushes what it writes: only the
+    // changes pending at the moment combine, a write's pages that lengthen
+    // its file count as a prefix, and pages that change nothing not at all.
     static constexpr std::size_t kDefaultStateLimit = 4096;
 
     SimulatedFileSystem();
@@ -205,19 +236,23 @@ public:
 
     // Only what was flushed.
     DiskState DurableState() const;
-    // Everything, as if all were flushed.
+    // Everything the calls did, as reads see it: what a kill leaves (writes
+    // a failed flush lost too, as they stay in the page cache).
     DiskState CurrentState() const;
     // Every state a power cut now could leave under `model`, each once, in a
     // fixed order, DurableState first. While the model allows at most
     // `limit` combinations of the unflushed changes, all of them are tried,
     // so the list is complete. Beyond that a fixed cover, cut to `limit`
-    // states, in this order: DurableState; CurrentState; each cut of the
-    // changes in the order they were made (all before it kept, all after
-    // lost); then for kOrdered each prefix of the name changes with all and
-    // with no data, and each prefix of each file's data changes with all
-    // else kept; for kReordering each change lost alone (with those standing
-    // on it) and kept alone (with those it stands on), and each lengthening
-    // write left as zeros, alone and all together.
+    // states, each write kept or lost whole, in this order: DurableState;
+    // all pending changes kept (CurrentState unless a failed flush lost
+    // writes); for kWriteback then each file's data alone lost, and its
+    // sizes alone; for the others each cut of the changes in the order they
+    // were made (all before it kept, all after lost); then for kOrdered each
+    // prefix of the name changes with all and with no data, and each prefix
+    // of each file's data changes with all else kept; for kReordering each
+    // change lost alone (with those standing on it) and kept alone (with
+    // those it stands on), and each lengthening write left as zeros, alone
+    // and all together.
     std::vector<DiskState> CrashStates(CrashModel model, std::size_t limit = kDefaultStateLimit) const;
     // True when CrashStates with this model and limit lists every state the
     // model allows now, false when it lists the fixed cover.
@@ -227,7 +262,9 @@ public:
     // their number] and a new run starts on it (see Restart). Returns it.
     DiskState PowerCut(CrashModel model, std::size_t which);
     // A new run on `state`: every handle closed (they stay invalid), every
-    // pending change gone, the capacity kept.
+    // pending change gone, an armed flush failure and a stop cleared; the
+    // capacity, the space rules, the mount points and the exchange switch
+    // kept.
     void Restart(const DiskState& state);
 
 private:
@@ -292,6 +329,9 @@ private:
     struct Selection {
         std::vector<bool> names;
         std::vector<Fate> data;
+        // kWriteback only (empty otherwise): whether each data change's
+        // size (its metadata) landed, apart from its data.
+        std::vector<bool> sizes;
     };
 
     Resolved Resolve(const std::string& path, bool followLast) const;
@@ -317,6 +357,8 @@ private:
     void ChangeNames(std::vector<EntryChange> entries, const std::optional<EntryChange>& source = {});
     void ChangeData(DataChange change);
     bool Unchanging(const DataChange& write) const;
+    // A change that reaches the inode: all but a write within the file.
+    static bool HasMetadata(const DataChange& change);
     static void Apply(Names& names, const NameChange& change);
     static void Apply(DiskFile& file, const DataChange& change, Fate fate);
     void MakeDataDurable(std::uint64_t inode);

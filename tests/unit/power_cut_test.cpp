@@ -14,7 +14,9 @@
 // or is remounted read-only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -38,11 +40,49 @@ namespace {
 
 using SimulatedProgram = BasicWholeProgram<SimulatedFileSystem>;
 
+// Where the board's files lie: all in the board's directory, or with
+// AREAS.IDX a link to a file on another device (the directory "other", a
+// mount point).
+struct Layout {
+    bool indexOnAnotherDevice = false;
+
+    static constexpr const char* kOther = "other";
+
+    DiskState ToDisk(const BoardFiles& board) const {
+        DiskState state = board.ToDisk();
+        if (!indexOnAnotherDevice) return state;
+        const std::string target = std::string(kOther) + "/AREAS.IDX";
+        state.directories[kOther] = 0755;
+        if (const auto index = state.files.find("AREAS.IDX"); index != state.files.end()) {
+            state.files[target] = index->second;
+            state.files.erase(index);
+        }
+        state.symlinks["AREAS.IDX"] = target;
+        return state;
+    }
+    // The board as the program sees it: a link at a board name followed.
+    BoardFiles Of(const DiskState& state) const {
+        BoardFiles board = BoardFiles::Of(state);
+        for (const auto& [name, target] : state.symlinks) {
+            if (board.files.count(name) == 0) continue;
+            const auto file = state.files.find(target);
+            board.files[name] = file == state.files.end() ? std::nullopt : std::optional<Bytes>(file->second.bytes);
+        }
+        return board;
+    }
+    void Mount(SimulatedFileSystem& disk) const {
+        if (!indexOnAnotherDevice) return;
+        disk.MakeDirectory(kOther);
+        disk.MakeMountPoint(kOther);
+    }
+};
+
 // A whole program on the simulated disk, which holds `state`; its files
 // stand in the one directory, which both configuration variables name.
 // `closed`: the directory takes no new file and gives up none.
-std::unique_ptr<SimulatedProgram> ProgramOn(const DiskState& state, bool closed = false) {
+std::unique_ptr<SimulatedProgram> ProgramOn(const DiskState& state, bool closed = false, const Layout& layout = {}) {
     auto program = std::make_unique<SimulatedProgram>(".");
+    layout.Mount(program->disk);
     program->disk.Restart(state);
     if (closed) program->disk.SetDirectoryMode(".", 0555);
     return program;
@@ -62,6 +102,8 @@ struct FailurePath {
     std::optional<DiskStop> stop;
     // The disk counts room as the kernels do (SpaceRules::Kernels).
     bool kernelSpace = false;
+    // The last operation of the kind fails, not the first.
+    bool last = false;
 };
 
 struct Protocol {
@@ -127,9 +169,9 @@ std::string Describe(const DiskState& state) {
 class CutChecker {
 public:
     CutChecker(const BoardPath& path, const BoardFiles& before, const BoardFiles& after, const RunResult& baseline,
-               const Allowance& allow, bool closedDirectory = false)
+               const Allowance& allow, bool closedDirectory = false, const Layout& layout = {})
         : path_(path), before_(before), after_(after), baseline_(baseline), allow_(allow),
-          closedDirectory_(closedDirectory) {}
+          closedDirectory_(closedDirectory), layout_(layout) {}
 
     // A moment: the disk as a cut now could leave it, in each model, and
     // as a kill now leaves it (all that the calls so far did, flushed or not).
@@ -137,7 +179,7 @@ public:
         ++moments_;
         ++states_;
         if (seen_.insert(Fingerprint(disk.CurrentState())).second) Check(disk.CurrentState());
-        for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering}) {
+        for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering, CrashModel::kWriteback}) {
             complete_ = complete_ && disk.CrashStatesComplete(model);
             for (const DiskState& state : disk.CrashStates(model)) {
                 ++states_;
@@ -163,7 +205,7 @@ public:
 private:
     void Check(const DiskState& state) {
         if (stopped_) return;
-        const BoardFiles now = BoardFiles::Of(state);
+        const BoardFiles now = layout_.Of(state);
         const DamageReport damage = CheckBoard(before_, after_, now, path_.update, allow_);
         if (!damage.Whole()) {
             if (++damaged_ <= 3) ADD_FAILURE() << "a cut can leave" << Describe(state) << ":\n" << damage.Text();
@@ -171,9 +213,9 @@ private:
         }
         for (const std::string& what : damage.Allowed()) ++allowances_[what];
         SCOPED_TRACE("next run on" + Describe(state));
-        const auto next = ProgramOn(state, closedDirectory_);
+        const auto next = ProgramOn(state, closedDirectory_, layout_);
         NextRun nextRun{next->Run(path_.script), {}};
-        nextRun.board = BoardFiles::Of(next->disk.CurrentState());
+        nextRun.board = layout_.Of(next->disk.CurrentState());
         ExpectNextRunCoped(nextRun, before_, now, after_, baseline_);
         if (::testing::Test::HasFailure()) {
             ++damaged_;
@@ -187,6 +229,7 @@ private:
     const RunResult& baseline_;
     const Allowance allow_;
     const bool closedDirectory_;
+    const Layout layout_;
     long moments_ = 0;
     long states_ = 0;
     bool complete_ = true;
@@ -199,29 +242,89 @@ private:
 // The rows the program is known to fail, by name: what a damaged state
 // shows. Each is skipped until the program is mended.
 const std::map<std::string, std::string>& KnownFaults() {
-    static const std::map<std::string, std::string> known{};
+    static const std::map<std::string, std::string> known{
+        {"area creation, failure of the last flush of AREAS.IDX",
+         "the run says 8 areas are in place; after the failed flush its entries never reach the disk, and a cut "
+         "leaves AREAS.IDX (30 bytes) naming none of the 8 new records of AREAS.DAT (2912 bytes)"},
+        {"area creation, read-only remount at the last flush of AREAS.IDX",
+         "the run says 8 areas are in place; a cut leaves AREAS.IDX (86 bytes, the reserved room) naming none of "
+         "the 8 new records of AREAS.DAT (2912 bytes)"},
+        {"area creation on a new board, failure of the last flush of AREAS.IDX",
+         "the run says 8 areas are in place; a cut leaves AREAS.IDX (16 bytes, all room) naming none of the 8 "
+         "records of AREAS.DAT (1792 bytes)"},
+        {"area creation on a new board, read-only remount at the last flush of AREAS.IDX",
+         "the run says 8 areas are in place; a cut leaves AREAS.IDX (72 bytes, all room) naming none of the 8 "
+         "records of AREAS.DAT (1792 bytes)"},
+        {"insertion of an index on another device",
+         "the rebuild says \"Cannot rename AREAS.IDX to AREAS.BAK\" (EXDEV) undisturbed, after erasing AREAS.BAK: "
+         "the run leaves no AREAS.BAK, the link and the old index on the other device"},
+        {"removal of an index on another device",
+         "the rebuild says \"Cannot rename AREAS.IDX to AREAS.BAK\" (EXDEV) undisturbed, after erasing AREAS.BAK: "
+         "the run leaves no AREAS.BAK, the link and the old index on the other device"},
+    };
     return known;
+}
+
+// The number of areas a creation's last box says were made, if it shows one.
+std::optional<long> AreasReported(const RunResult& run) {
+    std::optional<long> reported;
+    for (const std::string& box : run.Boxes()) {
+        for (const std::string& text : {maint::texts::CreationDone(), maint::texts::CreationStopped()})
+            if (box.rfind(text, 0) == 0) reported = std::atol(box.c_str() + text.size());
+    }
+    return reported;
+}
+
+long NamedPositions(const std::optional<Bytes>& index) {
+    if (!index) return 0;
+    const auto entries = IndexEntries(*index);
+    return static_cast<long>(std::count_if(entries.begin(), entries.end(), [](std::uint16_t e) { return e != 0; }));
+}
+
+// No count counts what is not on disk: once the run has said how many areas
+// it made, every state a cut could leave indexes at least that many more.
+void ExpectReportedAreasDurable(const RunResult& run, const SimulatedFileSystem& disk, const BoardFiles& before,
+                                const Layout& layout) {
+    const auto reported = AreasReported(run);
+    if (!reported) return;
+    for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering, CrashModel::kWriteback}) {
+        for (const DiskState& state : disk.CrashStates(model)) {
+            const long made = NamedPositions(layout.Of(state)["AREAS.IDX"]) - NamedPositions(before["AREAS.IDX"]);
+            if (made < *reported) {
+                ADD_FAILURE() << "the run said " << *reported << " areas were made; a cut after it can leave "
+                              << made << ":" << Describe(state);
+                return;
+            }
+        }
+    }
 }
 
 class PowerCuts : public ::testing::TestWithParam<Protocol> {};
 
 // Runs the protocol on `before` undisturbed, then along its failure path
 // with a cut at every moment.
-void CutEveryMoment(const Protocol& protocol, const BoardFiles& before) {
+void CutEveryMoment(const Protocol& protocol, const BoardFiles& before, const Layout& layout = {}) {
     const BoardPath& path = protocol.path;
     const FailurePath& failure = protocol.failure;
-    const DiskState start = before.ToDisk();
+    const DiskState start = layout.ToDisk(before);
 
     // Undisturbed: what the path leaves and shows; and where it begins.
     const bool closed = protocol.closedDirectory;
-    const auto undisturbed = ProgramOn(start, closed);
+    const auto undisturbed = ProgramOn(start, closed, layout);
+    long matching = 0;  // operations the failure path may fail, undisturbed
+    undisturbed->faults.shouldFail = [&](const FileOperation& o) {
+        if (failure.op && o.op == *failure.op && EndsWith(o.path, failure.nameEnd)) ++matching;
+        return false;
+    };
     const RunResult baseline = undisturbed->Run(path.script);
+    undisturbed->faults.shouldFail = nullptr;
     ASSERT_TRUE(baseline.returned) << baseline.escaped;
     for (const std::string& box : baseline.Boxes()) ASSERT_FALSE(IsTroubleBox(box)) << box;
-    const BoardFiles after = BoardFiles::Of(undisturbed->disk.CurrentState());
+    ExpectReportedAreasDurable(baseline, undisturbed->disk, before, layout);
+    const BoardFiles after = layout.Of(undisturbed->disk.CurrentState());
     long startUpOps = 0;
     {
-        const auto startUp = ProgramOn(start, closed);
+        const auto startUp = ProgramOn(start, closed, layout);
         ASSERT_TRUE(startUp->Run({}).returned);
         startUpOps = startUp->faults.operations;
     }
@@ -233,16 +336,18 @@ void CutEveryMoment(const Protocol& protocol, const BoardFiles& before) {
     Allowance allow;
     allow.cutTail = failure.fault.partial || failure.freeBytes.has_value();
     allow.inPlace = closed;
-    CutChecker cuts(path, before, after, baseline, allow, closed);
-    const auto run = ProgramOn(start, closed);
+    CutChecker cuts(path, before, after, baseline, allow, closed, layout);
+    const auto run = ProgramOn(start, closed, layout);
     if (failure.kernelSpace) run->disk.SetSpaceRules(SpaceRules::Kernels());
     if (failure.freeBytes) run->disk.SetFreeSpace(*failure.freeBytes);
     run->faults.fault = failure.fault;
     bool failed = false;
+    long seen = 0;
     run->faults.shouldFail = [&](const FileOperation& o) {
         if (o.number <= startUpOps) return false;
         cuts.Take(run->disk);
-        const bool fails = failure.op && !failed && o.op == *failure.op && EndsWith(o.path, failure.nameEnd);
+        const bool matches = failure.op && o.op == *failure.op && EndsWith(o.path, failure.nameEnd);
+        const bool fails = matches && !failed && (!failure.last || ++seen == matching);
         failed = failed || fails;
         if (fails && failure.stop) {
             run->disk.Stop(*failure.stop);
@@ -258,6 +363,7 @@ void CutEveryMoment(const Protocol& protocol, const BoardFiles& before) {
     run->faults.shouldFail = nullptr;
     ASSERT_TRUE(disturbed.returned) << disturbed.escaped;
     cuts.Take(run->disk);
+    ExpectReportedAreasDurable(disturbed, run->disk, before, layout);
     if (failure.op) {
         EXPECT_TRUE(failed) << "the failure path was not reached";
     }
@@ -310,6 +416,22 @@ std::vector<Protocol> Protocols() {
                         {"read-only remount at a flush", FileOp::kFlush, f.nameEnd, {EROFS, false}, {},
                          DiskStop::kReadOnly}});
     }
+    // Creation's index, whose flush makes its areas count as made: the
+    // first and the last.
+    for (const char* name : {"area creation", "area creation on a new board"}) {
+        for (const bool last : {false, true}) {
+            const std::string which = last ? "the last " : "the first ";
+            list.push_back({named(name),
+                            {"failure of " + which + "flush of AREAS.IDX", FileOp::kFlush, "AREAS.IDX", {EIO, false},
+                             {}, {}, false, last}});
+            list.push_back({named(name),
+                            {"read-only remount at " + which + "flush of AREAS.IDX", FileOp::kFlush, "AREAS.IDX",
+                             {EROFS, false}, {}, DiskStop::kReadOnly, false, last}});
+            list.push_back({named(name),
+                            {"file system stopped at " + which + "write of AREAS.IDX", FileOp::kWrite, "AREAS.IDX",
+                             {EIO, false}, {}, DiskStop::kIoError, false, last}});
+        }
+    }
     // A full disk that counts names and files and copies on write, with
     // room for none of the protocol's new files, or for them and not for
     // all else (a rename, a rewrite, a record; creation's clean-up cut).
@@ -322,7 +444,7 @@ std::vector<Protocol> Protocols() {
         for (const std::uint64_t free : r.freeBytes) {
             list.push_back({named(r.path),
                             {"full disk of names and copies (" + std::to_string(free) + " bytes free)", {}, "", {}, free,
-                             {}, true}});
+                             {}, true, false}});
         }
     }
     // Where the directory takes no new file, undisturbed and failing.
@@ -330,6 +452,15 @@ std::vector<Protocol> Protocols() {
         list.push_back({named(name), {}, true});
         list.push_back({named(name), {"write failure", FileOp::kWrite, "", {EIO, true}, {}, {}}, true});
         list.push_back({named(name), {"flush failure", FileOp::kFlush, "", {EIO, false}, {}, {}}, true});
+        list.push_back({named(name),
+                        {"file system stopped at a write", FileOp::kWrite, "", {EIO, false}, {}, DiskStop::kIoError},
+                         true});
+        list.push_back({named(name),
+                        {"read-only remount at a flush", FileOp::kFlush, "", {EROFS, false}, {}, DiskStop::kReadOnly},
+                         true});
+        // Copy-on-write: no room to write a file anew where it stands.
+        list.push_back({named(name),
+                        {"full disk of names and copies (0 bytes free)", {}, "", {}, 0, {}, true, false}, true});
     }
     return list;
 }
@@ -338,15 +469,18 @@ INSTANTIATE_TEST_SUITE_P(Protocols, PowerCuts, ::testing::ValuesIn(Protocols()),
                          [](const ::testing::TestParamInfo<Protocol>& param) { return TestNameOf(param.param.Name()); });
 
 // An index of many pages, rewritten by insertion and removal where it stands
-// or replaced: a cut can tear each write of it into any of its pages.
+// or replaced: a cut can tear each write of it into any of its pages. Its
+// positions name a few records over and over, so the board stays small.
 TEST(PowerCutsOnALargeBoard, EveryMomentOfAnIndexOfManyPages) {
-    constexpr std::uint16_t kRecords = 5000;
+    constexpr std::uint16_t kRecords = 5;
+    constexpr std::size_t kPositions = 5000;
     BoardFiles before = MakeBoard();
     std::vector<std::uint16_t> entries;
-    for (std::uint16_t k = 1; k <= kRecords; ++k) entries.push_back(k);
+    for (std::size_t k = 0; k < kPositions; ++k) entries.push_back(static_cast<std::uint16_t>(k % (kRecords + 1)));
     before.Set("AREAS.DAT", board::SyntheticAreaFile(kRecords, 3));
     before.Set("AREAS.IDX", IndexBytes(entries));
     before.Set("AREAS.BAK", IndexBytes(std::vector<std::uint16_t>(entries.begin(), entries.begin() + 100)));
+    std::string skipped;
     for (const char* name : {"insertion", "removal"}) {
         for (const bool closed : {false, true}) {
             Protocol protocol{PathNamed(name), {}, closed};
@@ -355,11 +489,32 @@ TEST(PowerCutsOnALargeBoard, EveryMomentOfAnIndexOfManyPages) {
             if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end()) {
                 std::printf("[ power cut] %s: skipped, a known fault: %s\n", protocol.Name().c_str(),
                             known->second.c_str());
+                skipped += " " + protocol.Name() + ";";
                 continue;
             }
             CutEveryMoment(protocol, before);
         }
     }
+    if (!skipped.empty()) GTEST_SKIP() << "known faults of the program:" << skipped;
+}
+
+// AREAS.IDX a link to a file on another device: the index is rebuilt
+// beside its target, and every moment leaves a whole board.
+TEST(PowerCutsOnTwoDevices, EveryMomentOfAnIndexLinkedToAnotherDevice) {
+    std::string skipped;
+    for (const char* name : {"insertion", "removal"}) {
+        Protocol protocol{PathNamed(name), {}};
+        protocol.path.name += " of an index on another device";
+        SCOPED_TRACE(protocol.Name());
+        if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end()) {
+            std::printf("[ power cut] %s: skipped, a known fault: %s\n", protocol.Name().c_str(),
+                        known->second.c_str());
+            skipped += " " + protocol.Name() + ";";
+            continue;
+        }
+        CutEveryMoment(protocol, MakeBoard(), Layout{true});
+    }
+    if (!skipped.empty()) GTEST_SKIP() << "known faults of the program:" << skipped;
 }
 
 // Creation in batches of a few records, called as the F10 of the menu

@@ -1,7 +1,8 @@
 // Record files on the simulated disk, with a power cut after every step:
 // what the record files flush survives it, and the replacement of a file
 // under a temporary name leaves the whole old or the whole new file, never
-// anything else, in every state either crash model allows.
+// anything else, in every state each crash model allows; and what a failed
+// flush costs, as the kernels fail it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,10 +26,10 @@ class RecordFilePowerCutTest : public ::testing::Test {
 protected:
     RecordFilePowerCutTest() { disk.WriteFile("AREAS.IDX", kOld); }
 
-    // True when every state a power cut now could leave, in both models,
+    // True when every state a power cut now could leave, in each model,
     // passes `check`; the first state that does not is reported.
     ::testing::AssertionResult EveryCrashState(const std::function<bool(const DiskState&)>& check) const {
-        for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering}) {
+        for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering, CrashModel::kWriteback}) {
             for (const DiskState& state : disk.CrashStates(model)) {
                 if (!check(state)) {
                     std::string names;
@@ -36,7 +37,10 @@ protected:
                         names += " " + path + "=" + std::string(file.bytes.begin(), file.bytes.end());
                     }
                     return ::testing::AssertionFailure()
-                           << (model == CrashModel::kOrdered ? "ordered" : "reordering") << " state:" << names;
+                           << (model == CrashModel::kOrdered      ? "ordered"
+                               : model == CrashModel::kReordering ? "reordering"
+                                                                  : "writeback")
+                           << " state:" << names;
                 }
             }
         }
@@ -92,7 +96,7 @@ TEST_F(RecordFilePowerCutTest, WhatASyncFlushedSurvivesAndWhatCameAfterMayNot) {
     EXPECT_EQ(disk.ReadFile("AREAS.IDX"), BytesOf("old1NEW2NEW3"));
     EXPECT_FALSE(EveryCrashState([](const DiskState& state) { return IndexIs(state, BytesOf("old1NEW2NEW3")); }));
     // The synced records stay whole; the third is there, missing, or (when
-    // writes may be reordered) as long as it should be but zeros.
+    // sizes and data may land apart) as long as it should be but zeros.
     EXPECT_TRUE(EveryCrashState([](const DiskState& state) {
         const Bytes zeros = {'o', 'l', 'd', '1', 'N', 'E', 'W', '2', 0, 0, 0, 0};
         return IndexIs(state, BytesOf("old1NEW2")) || IndexIs(state, BytesOf("old1NEW2NEW3")) ||
@@ -118,6 +122,43 @@ TEST_F(RecordFilePowerCutTest, AReplacementWithoutTheDataFlushCanLeaveAnEmptyInd
         });
     });
     EXPECT_TRUE(damaged);
+}
+
+TEST_F(RecordFilePowerCutTest, AFailedSyncLosesTheRecordsItCoveredEvenAfterTheNextSyncSucceeds) {
+    RecordFile index(services, "AREAS.IDX");
+    index.OpenExisting(kRecordSize);
+    index.Seek(1);
+    index.Write("NEW2");
+    disk.FailFlush({EIO, 1, "AREAS.IDX"});
+    index.Sync();
+    EXPECT_FALSE(services.IOSucceeded());
+    index.Write("NEW3");
+    index.Sync();
+    ASSERT_TRUE(services.IOSucceeded());
+    index.Close();
+    // Read back the file shows both records; the disk holds only the one
+    // written after the failure, and the size the first one gave.
+    EXPECT_EQ(disk.ReadFile("AREAS.IDX"), BytesOf("old1NEW2NEW3"));
+    EXPECT_TRUE(EveryCrashState([](const DiskState& state) { return IndexIs(state, BytesOf("old1old2NEW3")); }));
+}
+
+TEST_F(RecordFilePowerCutTest, AReplacementThatFailsItsSyncMustNotBePutInPlace) {
+    // What a program that went on after the failed sync would leave.
+    disk.FailFlush({EIO, 1, "AREAS.$$$"});
+    bool failed = false;
+    RecordFile temporary(services, "AREAS.$$$");
+    temporary.Create(kRecordSize);
+    temporary.Write(kNew.data(), kNew.size() / kRecordSize);
+    temporary.Sync();
+    failed = !services.IOSucceeded();
+    temporary.Sync();  // succeeds, without the records
+    temporary.Close();
+    services.Replace("AREAS.$$$", "AREAS.IDX");
+    services.SyncDirectoryOf("AREAS.IDX");
+    ASSERT_TRUE(services.IOSucceeded());
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(disk.ReadFile("AREAS.IDX"), kNew);
+    EXPECT_FALSE(EveryCrashState([](const DiskState& state) { return IndexIs(state, kNew); }));
 }
 
 }  // namespace

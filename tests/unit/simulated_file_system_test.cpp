@@ -754,6 +754,37 @@ TEST(SimulatedDevices, ACutBetweenALinkAndARenameLeavesTwoNamesOfOneFile) {
     }
 }
 
+TEST(SimulatedWriteback, ATruncatedFileWrittenAnewCanShowTheNewBytesAtTheOldLength) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("A", BytesOf("old contents"));
+    const FileHandle file = OpenFile(fs, "A");
+    Ok(fs.Truncate(file, 0), "truncate");
+    Write(fs, file, "NEW");
+    const auto states = Described(fs.CrashStates(CrashModel::kWriteback));
+    // Neither version: the new bytes over the old blocks, at the old length.
+    EXPECT_EQ(states.count("A=NEW contents"), 1u);
+    EXPECT_EQ(states.count("A=old contents"), 1u);
+    EXPECT_EQ(states.count("A="), 1u);
+    EXPECT_EQ(states.count("A=NEW"), 1u);
+    EXPECT_EQ(states.count("A=..."), 1u);  // the size landed, the page did not
+    EXPECT_EQ(states.size(), 5u);
+    EXPECT_TRUE(fs.CrashStatesComplete(CrashModel::kWriteback));
+    // Neither is in the ordered model.
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kOrdered)),
+              (std::set<std::string>{"A=old contents", "A=", "A=NEW"}));
+}
+
+TEST(SimulatedWriteback, NamesLandInOrderAndFlushedDataStays) {
+    SimulatedFileSystem fs = Board();
+    const FileHandle file = OpenFile(fs, "A");
+    Write(fs, file, "N");
+    Ok(fs.Flush(file), "flush");
+    Ok(fs.Rename("A", "C"), "rename");
+    Ok(fs.Rename("B", "D"), "rename");
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kWriteback)),
+              (std::set<std::string>{"A=Nld B=b", "B=b C=Nld", "C=Nld D=b"}));
+}
+
 // --- faults as the kernels have them ---
 
 TEST(SimulatedFaults, AFailedFlushLosesTheFilesUnflushedWritesForGood) {
