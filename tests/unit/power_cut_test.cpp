@@ -243,18 +243,6 @@ private:
 // shows. Each is skipped until the program is mended.
 const std::map<std::string, std::string>& KnownFaults() {
     static const std::map<std::string, std::string> known{
-        {"area creation, failure of the last flush of AREAS.IDX",
-         "the run says 8 areas are in place; after the failed flush its entries never reach the disk, and a cut "
-         "leaves AREAS.IDX (30 bytes) naming none of the 8 new records of AREAS.DAT (2912 bytes)"},
-        {"area creation, read-only remount at the last flush of AREAS.IDX",
-         "the run says 8 areas are in place; a cut leaves AREAS.IDX (86 bytes, the reserved room) naming none of "
-         "the 8 new records of AREAS.DAT (2912 bytes)"},
-        {"area creation on a new board, failure of the last flush of AREAS.IDX",
-         "the run says 8 areas are in place; a cut leaves AREAS.IDX (16 bytes, all room) naming none of the 8 "
-         "records of AREAS.DAT (1792 bytes)"},
-        {"area creation on a new board, read-only remount at the last flush of AREAS.IDX",
-         "the run says 8 areas are in place; a cut leaves AREAS.IDX (72 bytes, all room) naming none of the 8 "
-         "records of AREAS.DAT (1792 bytes)"},
         {"insertion of an index on another device",
          "the rebuild says \"Cannot rename AREAS.IDX to AREAS.BAK\" (EXDEV) undisturbed, after erasing AREAS.BAK: "
          "the run leaves no AREAS.BAK, the link and the old index on the other device"},
