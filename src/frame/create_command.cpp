@@ -61,6 +61,8 @@ bool Create(CommandSession& session, const CreateOptions& options, maint::Creati
         ExistingPaths existing(session.Files());
         if (options.skipExisting) request.admit = [&](const area::AreaRecord& area) { return existing.Admit(area); };
         request.made = &made;
+        // A dry run's areas are in place nowhere: its count is told as what would be made.
+        request.countBox = !options.dryRun;
         outcome = maint::CreateAreas(session.Files(), request, program.globalRecord, program.spinner);
     });
 }

@@ -483,6 +483,7 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     // also fails the closes, fatally, and the count is still seen.
     const CreationOutcome outcome{appender.AreasIndexed(), !appender.Stopped()};
     const auto tellCount = [&] {
+        if (!request.countBox) return;
         if (!appender.Stopped() || appender.Failed()) tk.Beep();
         std::string done = appender.Stopped() ? texts::CreationStopped() : texts::CreationDone();
         done += ' ' + std::to_string(appender.AreasIndexed()) + '.';

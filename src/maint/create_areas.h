@@ -43,6 +43,9 @@ struct CreationRequest {
     // Where the number of areas made is kept as the run ends, a fatal error
     // included, for a caller that tells it; none: only the outcome tells it.
     std::uint64_t* made = nullptr;
+    // False: no last box with the count, for a trial run whose caller tells
+    // what it would make (its areas are in place nowhere).
+    bool countBox = true;
 };
 
 // What a run did, for callers that report it themselves.

@@ -270,6 +270,20 @@ TEST(Commands, CreateEndedByAReadFailureStillCountsTheAreasMade) {
     EXPECT_EQ(run.out, std::to_string(made) + " areas made\n");
 }
 
+// A dry run that stops at the most records AREAS.DAT can count says why,
+// and tells what would be made only as that: no area of it is in place.
+TEST(Commands, CreateDryRunThatStopsTellsWhatWouldBeMadeOnly) {
+    CommandBoard board(
+        Makeboard{{"--areas", "40", "--groups", "1", "--kind3-ratio", "1", "--area-file", "65532", "--index", "65532"}});
+    const auto before = board.Files();
+    const PlainRun dry = board.Run({"create", "A", "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 1);
+    EXPECT_TRUE(Has(dry.err, "AREAS.DAT is full at 65535 records; no more areas made.")) << dry.err;
+    EXPECT_FALSE(Has(dry.err, "in place")) << dry.err;
+    EXPECT_TRUE(Has(dry.out, "\n3 areas would be made\n")) << dry.out;
+    EXPECT_EQ(board.Files(), before);
+}
+
 // --- list ----------------------------------------------------------------
 
 TEST(Commands, ListShowsEachPositionWithItsFlagsInTextAndJson) {
