@@ -1408,6 +1408,12 @@ bool SimulatedFileSystem::CrashStatesComplete(CrashModel model, std::size_t limi
     return limit > 0 && EveryCombination(model, limit, [](const Selection&) { return true; });
 }
 
+DiskState SimulatedFileSystem::Kill() {
+    DiskState state = CurrentState();
+    Restart(state);
+    return state;
+}
+
 DiskState SimulatedFileSystem::PowerCut(CrashModel model, std::size_t which) {
     const std::vector<DiskState> states = CrashStates(model);
     DiskState state = states.at(which % states.size());

@@ -261,6 +261,9 @@ public:
     // A power cut now: the disk is left as CrashStates(model)[which modulo
     // their number] and a new run starts on it (see Restart). Returns it.
     DiskState PowerCut(CrashModel model, std::size_t which);
+    // A kill now: a new run starts on all that the calls did, flushed or
+    // not (CurrentState, which it returns); nothing is lost but the handles.
+    DiskState Kill();
     // A new run on `state`: every handle closed (they stay invalid), every
     // pending change gone, an armed flush failure and a stop cleared; the
     // capacity, the space rules, the mount points and the exchange switch

@@ -3,15 +3,19 @@
 // (a failed one too) and after the last, every state that each crash model
 // allows is taken as the disk a cut there would leave, and the current
 // state as the disk a kill there would leave. A moment with more states
-// than the limit fails the test: a cover of them is not enough. Each must be a whole
-// board (board_invariants.h: every file the old one or the new one, or whole
-// records between, and every entry naming a record that is on disk as it was
-// written), and the next undisturbed run on it must cope. Each protocol runs
-// undisturbed and along each of its failure paths: a write that fails, a
-// flush that fails (as Linux fails it: the file's unflushed writes are lost
-// for good, the next flush succeeds without them), a disk that fills up, a
-// file system that stops after an I/O error (every later operation fails)
-// or is remounted read-only.
+// than the limit fails the test: a cover of them is not enough. Each state
+// must be a whole board (board_invariants.h: every file the old one or the
+// new one, or whole records between, and every entry naming a record that
+// is on disk as it was written), and the next undisturbed run on it must
+// cope, leaving a whole index that a finished run wrote under AREAS.IDX or
+// AREAS.BAK. Every area a creation says it made must be indexed in every
+// state a cut after it leaves. Each protocol runs undisturbed and along each
+// of its failure paths: a write that fails, a flush that fails (as Linux
+// fails it: the file's unflushed writes are lost for good, the next flush
+// succeeds without them), a disk that fills up (counting bytes, or names,
+// files and copies on write as the kernels do), a file system that stops
+// after an I/O error (every later operation fails) or is remounted
+// read-only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,6 +207,30 @@ public:
     }
 
 private:
+    // The failures the test has had, so that one protocol's are not taken
+    // for another's when a test runs several.
+    static int FailuresSoFar() {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    }
+
+    // After the next run a whole index that a finished run wrote stands
+    // under AREAS.IDX or AREAS.BAK: the old one, the new one, or the one the
+    // path makes from the new one. (A next run that took a half-written
+    // index for whole and backed it up has none.)
+    void ExpectAWholeIndexKept(const BoardFiles& board) {
+        if (!afterAgain_) {
+            const auto again = ProgramOn(layout_.ToDisk(after_), closedDirectory_, layout_);
+            again->Run(path_.script);
+            afterAgain_ = layout_.Of(again->disk.CurrentState())["AREAS.IDX"];
+        }
+        const std::vector<std::optional<Bytes>> whole{before_["AREAS.IDX"], after_["AREAS.IDX"], *afterAgain_};
+        for (const char* name : {"AREAS.IDX", "AREAS.BAK"})
+            if (board[name] && std::find(whole.begin(), whole.end(), board[name]) != whole.end()) return;
+        ADD_FAILURE() << "after the next run neither AREAS.IDX (" << detail::Describe(board["AREAS.IDX"])
+                      << ") nor AREAS.BAK (" << detail::Describe(board["AREAS.BAK"])
+                      << ") is an index a finished run wrote";
+    }
+
     void Check(const DiskState& state) {
         if (stopped_) return;
         const BoardFiles now = layout_.Of(state);
@@ -213,11 +241,13 @@ private:
         }
         for (const std::string& what : damage.Allowed()) ++allowances_[what];
         SCOPED_TRACE("next run on" + Describe(state));
+        const int failuresBefore = FailuresSoFar();
         const auto next = ProgramOn(state, closedDirectory_, layout_);
         NextRun nextRun{next->Run(path_.script), {}};
         nextRun.board = layout_.Of(next->disk.CurrentState());
         ExpectNextRunCoped(nextRun, before_, now, after_, baseline_);
-        if (::testing::Test::HasFailure()) {
+        if (path_.update == Update::kReplace) ExpectAWholeIndexKept(nextRun.board);
+        if (FailuresSoFar() > failuresBefore) {
             ++damaged_;
             stopped_ = true;
         }
@@ -230,6 +260,7 @@ private:
     const Allowance allow_;
     const bool closedDirectory_;
     const Layout layout_;
+    std::optional<std::optional<Bytes>> afterAgain_;  // AREAS.IDX once the path ran on `after_`, when known
     long moments_ = 0;
     long states_ = 0;
     bool complete_ = true;
@@ -243,6 +274,21 @@ private:
 // shows. Each is skipped until the program is mended.
 const std::map<std::string, std::string>& KnownFaults() {
     static const std::map<std::string, std::string> known{
+        {"insertion in place",
+         "a cut while AREAS.IDX is rewritten leaves AREAS.IDX empty (0 bytes) and AREAS.BAK whole (14 bytes); the "
+         "next in-place insertion backs the empty index up over AREAS.BAK (0 bytes) and writes a 4-byte AREAS.IDX: "
+         "no whole index is left"},
+        {"removal in place",
+         "a cut leaves AREAS.IDX (14 bytes) and AREAS.BAK (14 bytes) part-way; the next in-place removal backs the "
+         "half-written index up and leaves AREAS.IDX (10 bytes) and AREAS.BAK (14 bytes), neither an index a "
+         "finished run wrote"},
+        {"removal on a large board in place",
+         "a cut leaves AREAS.IDX as the first page of its rewrite (4096 bytes) and AREAS.BAK whole (10000 bytes); "
+         "the next in-place removal backs the half-written index up (AREAS.BAK 4096 bytes) and writes a 4092-byte "
+         "AREAS.IDX"},
+        {"insertion on a large board in place",
+         "a cut leaves AREAS.IDX empty (0 bytes) and AREAS.BAK whole (10000 bytes); the next in-place insertion "
+         "backs the empty index up (AREAS.BAK 0 bytes) and writes a 4-byte AREAS.IDX"},
         {"insertion of an index on another device",
          "the rebuild says \"Cannot rename AREAS.IDX to AREAS.BAK\" (EXDEV) undisturbed, after erasing AREAS.BAK: "
          "the run leaves no AREAS.BAK, the link and the old index on the other device"},

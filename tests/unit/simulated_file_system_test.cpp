@@ -576,6 +576,19 @@ TEST(SimulatedCrashStates, APowerCutStartsANewRunOnTheChosenState) {
     EXPECT_EQ(fs.WriteAt(file, "x", 1, 0, done), EBADF);
 }
 
+TEST(SimulatedCrashStates, AKillLeavesAllTheCallsDidFlushedOrNot) {
+    SimulatedFileSystem fs = Board();
+    const FileHandle file = OpenFile(fs, "A");
+    Write(fs, file, "NEW");
+    fs.FailFlush({EIO, 1, ""});
+    EXPECT_EQ(fs.Flush(file), EIO);  // lost for the disk, not for a kill
+    Ok(fs.Rename("B", "C"), "rename");
+    const DiskState left = fs.Kill();
+    EXPECT_EQ(Describe(left), "A=NEW C=b");
+    EXPECT_EQ(fs.DurableState(), left);
+    EXPECT_EQ(fs.OpenFiles(), 0u);
+}
+
 TEST(SimulatedCrashStates, AStateBecomesTheSameDiskAgain) {
     SimulatedFileSystem fs;
     fs.MakeDirectory("sub/deeper", 0700);
