@@ -49,32 +49,53 @@ bool SourceUnchanged(files::FileConventions& files, RecordFile& source, const st
     return header && kBlockArea + header->DefinitionsBehindHeader() == areaOffset;
 }
 
+// The text with each '#' replaced by the next of the numbers.
+std::string WithNumbers(std::string_view text, std::uint64_t first, std::uint64_t second = 0) {
+    std::string out;
+    int used = 0;
+    for (const char c : text) {
+        if (c == '#' && used < 2) out += std::to_string(used++ == 0 ? first : second);
+        else out += c;
+    }
+    return out;
+}
+
 // Appends areas to both files in batches, so that every entry it writes
-// names a record on disk, and stops the run at the first failure or full
-// file. Before a batch's records are written, room for their entries is
-// taken at the end of the AreaIndex (zero entries, flushed): a disk that
-// fills up with records still takes the entries of those that stay. The
-// entries are written over that room once the records have been flushed.
+// names a record on disk, and every area it counts is on disk. A batch's
+// records are gathered in memory; then room for exactly their entries is
+// taken at the end of the AreaIndex (zero entries, flushed with the entries
+// of the batch before), so that a disk that fills up with records still
+// takes the entries of those that stay; then the records are written and
+// flushed, and their entries written over the room. An area counts as made
+// once the flush that covers its entry has succeeded.
+//
+// A failed flush loses what was written to that file since its last good
+// flush: the kernel reports a writeback error once and drops those pages,
+// and the next flush succeeds without them. So after one, that part is
+// written again and flushed once more, and counts only when that succeeds.
+// Any failure stops the run; each clean-up that then fails is told, with
+// what it left, among the run's failures.
 class AreaAppender {
 public:
     AreaAppender(files::FileConventions& files, RecordFile& areaFile, RecordFile& areaIndex, std::uint64_t records,
                  std::uint64_t entries, std::size_t batchRecords)
         : tk_(files.Tk()), files_(files), dat_(areaFile), idx_(areaIndex), batchRecords_(batchRecords),
-          records_(records), recordsOnDisk_(records), entries_(entries), firstEntries_(entries) {}
+          firstRecords_(records), firstEntries_(entries), recordsOnDisk_(records), datEnd_(records),
+          entries_(entries), entriesOnDisk_(entries), idxEnd_(entries) {}
 
     bool Stopped() const { return stopped_; }
     bool Failed() const { return failed_; }
-    // Areas made in this run whose entries are in the AreaIndex.
-    std::uint64_t AreasIndexed() const { return entries_ - firstEntries_; }
+    // Areas made in this run whose entries are on disk.
+    std::uint64_t AreasIndexed() const { return entriesOnDisk_ - firstEntries_; }
 
     // False, after a box that says so, when either file holds the most a
     // 16-bit number can count.
     bool Room() {
         if (stopped_) return false;
         std::string notice;
-        if (records_ >= kMaxRecords)
+        if (recordsOnDisk_ + Gathered() >= kMaxRecords)
             notice = FileNotice(AreaFileName(), texts::AreaFileFull());
-        else if (entries_ + pending_.size() >= kMaxRecords)
+        else if (entries_ + Gathered() >= kMaxRecords)
             notice = FileNotice(AreaIndexName(), texts::AreaIndexFull());
         if (notice.empty()) return true;
         Finish();
@@ -86,25 +107,25 @@ public:
         return false;
     }
 
-    // Appends one area; at most `stillToCome` more may follow it.
-    void Append(const area::AreaRecord& record, std::uint64_t stillToCome) {
-        if (stopped_) return;
-        if (pending_.size() == reserved_) {
-            if (!pending_.empty() && !PutBatchOnDisk()) return;
-            if (!Reserve(BatchAfter(stillToCome))) return;
-        }
-        dat_.Write(record.Raw().data(), 1);
-        if (!files_.IOSucceeded()) return AreaFileWriteFailed();
-        ++records_;
-        pending_.push_back(static_cast<std::uint16_t>(records_));
+    // Memory for the batches of a run that reads at most `definitions`.
+    void Expect(std::uint64_t definitions) {
+        batch_.reserve(std::min<std::uint64_t>(batchRecords_, definitions) * area::kAreaRecordSize);
     }
 
-    // Puts the records written so far on disk, then their entries, and
-    // gives back the room they did not take.
+    // Gathers one area; a full batch goes to disk.
+    void Append(const area::AreaRecord& record) {
+        if (stopped_) return;
+        batch_.insert(batch_.end(), record.Raw().begin(), record.Raw().end());
+        if (Gathered() == batchRecords_) PutBatchOnDisk();
+    }
+
+    // Puts the areas gathered so far on disk, and the last entries.
     void Finish() {
-        if (stopped_ || (pending_.empty() && reserved_ == 0)) return;
-        if (!pending_.empty() && !PutBatchOnDisk()) return;
-        GiveBackRoom();
+        if (stopped_) return;
+        if (Gathered() > 0) PutBatchOnDisk();
+        if (stopped_) return;
+        if (entriesOnDisk_ < entries_) SyncIndex();
+        if (stopped_) EndAfterFailure();
     }
 
     // As Finish, for a run that is being ended under it (the terminal has
@@ -115,139 +136,217 @@ public:
     }
 
 private:
-    // Entries the next batch takes room for: never more than the areas that
-    // may still come, nor more than either file can count.
-    std::uint64_t BatchAfter(std::uint64_t stillToCome) const {
-        return std::min({static_cast<std::uint64_t>(batchRecords_), stillToCome + 1, kMaxRecords - records_,
-                         kMaxRecords - entries_});
-    }
+    std::uint64_t Gathered() const { return batch_.size() / area::kAreaRecordSize; }
 
-    // Zero entries past the last one, flushed to disk together with the
-    // entries written before them. A disk that takes only some of them
-    // makes the batch smaller.
-    bool Reserve(std::uint64_t count) {
+    void PutBatchOnDisk() {
+        std::uint64_t count = Gathered();
+        // The room, flushed to disk with the entries of the batch before.
         const std::vector<std::uint8_t> zeros(count * kIndexEntrySize, 0);
         idx_.Seek(entries_);
         idx_.Write(zeros.data(), count);
         idx_.WriteOut();
-        if (!files_.IOSucceeded()) {
+        if (files_.IOSucceeded()) {
+            idxEnd_ = entries_ + count;
+        } else {
+            // A disk that takes only part of the room makes the batch smaller.
+            Stop(AreaIndexName());
             const std::uint64_t reached = idx_.FailedWriteEnd() / kIndexEntrySize;
-            count = reached > entries_ ? std::min(count, reached - entries_) : 0;
-            if (count == 0) return AreaIndexFailed();
-            idx_.Truncate(entries_ + count);  // a half entry
-            if (!files_.IOSucceeded()) return AreaIndexFailed();
+            idxEnd_ = std::max(entries_, reached);
+            count = std::min(count, idxEnd_ - entries_);
+            halfEntry_ = idx_.FailedWriteEnd() % kIndexEntrySize != 0;
         }
-        idx_.Sync();
-        if (!files_.IOSucceeded()) return AreaIndexFailed();
-        reserved_ = count;
-        return true;
-    }
+        // A failed flush of the room ends the run before the batch.
+        if (count == 0 || !SyncIndex() || indexFlushFailed_) return EndAfterFailure();
 
-    // The batch's records to disk, then their entries into the room taken
-    // for them (flushed with the next room, or when the room is given back).
-    bool PutBatchOnDisk() {
-        dat_.WriteOut();
-        if (!files_.IOSucceeded()) return AreaFileWriteFailed(), false;
-        dat_.Sync();
-        if (!files_.IOSucceeded()) return AreaFileFlushFailed(), false;
-        recordsOnDisk_ = records_;
-        return WriteEntries();
-    }
+        // The records, on disk before any entry names them.
+        if (WriteRecords(count)) {
+            datEnd_ = recordsOnDisk_ + count;
+        } else {
+            // The record it stopped in is cut off; the whole ones before it
+            // are made once they are on disk.
+            Stop(AreaFileName());
+            const std::uint64_t reached = dat_.FailedWriteEnd() / area::kAreaRecordSize;
+            count = reached > recordsOnDisk_ ? std::min(count, reached - recordsOnDisk_) : 0;
+            datEnd_ = recordsOnDisk_ + count;
+            dat_.Truncate(datEnd_);
+            datTail_ = !files_.IOSucceeded() && dat_.FailedWriteEnd() > datEnd_ * area::kAreaRecordSize;
+        }
+        if (count == 0 || !SyncAreaFile()) return EndAfterFailure();
 
-    bool WriteEntries() {
-        std::vector<std::uint8_t> bytes(pending_.size() * kIndexEntrySize);
-        for (std::size_t i = 0; i < pending_.size(); ++i)
-            platform::PutLittleWord(bytes.data() + i * kIndexEntrySize, pending_[i]);
+        // Their entries, over the room (flushed with the next room, or at the end).
+        const std::vector<std::uint8_t> entries = EntryBytes(entries_, entries_ + count);
         idx_.Seek(entries_);
-        idx_.Write(bytes.data(), pending_.size());
+        idx_.Write(entries.data(), count);
         idx_.WriteOut();
-        if (!files_.IOSucceeded()) {
+        if (files_.IOSucceeded()) {
+            entries_ += count;
+        } else {
             // The whole entries that reached the file name records on disk.
+            Stop(AreaIndexName());
             const std::uint64_t reached = idx_.FailedWriteEnd() / kIndexEntrySize;
-            if (reached > entries_) entries_ += std::min<std::uint64_t>(pending_.size(), reached - entries_);
-            return AreaIndexFailed();
+            if (reached > entries_) entries_ += std::min(count, reached - entries_);
         }
-        entries_ += pending_.size();
-        reserved_ -= pending_.size();
-        pending_.clear();
+        batch_.clear();
+        if (stopped_) EndAfterFailure();
+    }
+
+    // The first `count` records of the batch, after the last one on disk, a
+    // buffer's worth at a time (a copy of the whole batch would cost more
+    // than its writing). False when they could not be written.
+    bool WriteRecords(std::uint64_t count) {
+        constexpr std::uint64_t kPiece = 256;
+        dat_.Seek(recordsOnDisk_);
+        bool ok = files_.IOSucceeded();
+        for (std::uint64_t done = 0; ok && done < count; done += kPiece) {
+            dat_.Write(batch_.data() + done * area::kAreaRecordSize, std::min(kPiece, count - done));
+            ok = files_.IOSucceeded();
+        }
+        if (ok) dat_.WriteOut();
+        return ok && files_.IOSucceeded();
+    }
+
+    // The entries from position `from` (counted from 0) to `to`: each names
+    // the record this run appended for it.
+    std::vector<std::uint8_t> EntryBytes(std::uint64_t from, std::uint64_t to) const {
+        std::vector<std::uint8_t> bytes((to - from) * kIndexEntrySize);
+        for (std::uint64_t e = from; e < to; ++e)
+            platform::PutLittleWord(bytes.data() + (e - from) * kIndexEntrySize,
+                                    static_cast<std::uint16_t>(firstRecords_ + (e - firstEntries_) + 1));
+        return bytes;
+    }
+
+    // Flushes the records past recordsOnDisk_; after a failed flush they are
+    // written again and flushed once more. False when they are not on disk.
+    bool SyncAreaFile() {
+        dat_.Sync();
+        if (!files_.IOSucceeded()) {
+            Stop(AreaFileName());
+            const bool written = WriteRecords(datEnd_ - recordsOnDisk_);
+            if (written) dat_.Sync();
+            if (!written || !files_.IOSucceeded()) {
+                NoteFailure(AreaFileName());
+                return false;
+            }
+        }
+        recordsOnDisk_ = datEnd_;
         return true;
     }
 
-    // Cuts off the room no record took and flushes the entries.
-    void GiveBackRoom() {
-        if (reserved_ > 0) {
-            idx_.Truncate(entries_);
-            if (!files_.IOSucceeded()) return static_cast<void>(AreaIndexFailed());
-            reserved_ = 0;
-        }
+    // Flushes the AreaIndex: the entries past entriesOnDisk_ and the room.
+    // After a failed flush the entries are written again and flushed once
+    // more, and the room is given back, as the run ends. False when the
+    // entries are not on disk.
+    bool SyncIndex() {
         idx_.Sync();
-        if (!files_.IOSucceeded()) static_cast<void>(AreaIndexFailed());
-    }
-
-    void Stop(const std::string& fileName) {
-        stopped_ = failed_ = true;
-        const std::string message = files::FailureMessage(files::WriteFailureText(), fileName);
-        files_.NoteFileFailure(message);
-        if (!quiet_) tk_.ErrorBox(message);
-    }
-
-    // A record write failed: the record it stopped in is cut off, and the
-    // whole ones before it get their entries once they are flushed.
-    void AreaFileWriteFailed() {
-        Stop(AreaFileName());
-        const std::uint64_t whole =
-            std::min(records_, std::max(recordsOnDisk_, dat_.FailedWriteEnd() / area::kAreaRecordSize));
-        dat_.Truncate(whole);
-        files_.IOSucceeded();  // a record left cut short is overwritten by the next run
-        records_ = whole;
-        pending_.resize(static_cast<std::size_t>(whole - recordsOnDisk_));
-        if (!pending_.empty()) {
-            dat_.Sync();
-            if (!files_.IOSucceeded()) return AreaFileFlushFailed();
-            recordsOnDisk_ = whole;
-            if (!WriteEntries()) return;
+        if (files_.IOSucceeded()) {
+            entriesOnDisk_ = entries_;
+            return true;
         }
-        GiveBackRoom();
-    }
-
-    // A flush of the records failed: which of them are on disk is not
-    // known (a later flush may report success for what this one lost), so
-    // none gets an entry, and they are cut off.
-    void AreaFileFlushFailed() {
-        if (!failed_) Stop(AreaFileName());
-        dat_.Truncate(recordsOnDisk_);
-        files_.IOSucceeded();  // records past the last entry are overwritten by the next run
-        records_ = recordsOnDisk_;
-        pending_.clear();
-        GiveBackRoom();
-    }
-
-    // The index could not take its entries or its room: whatever is past
-    // the entries known to be whole is cut off, as far as the disk lets.
-    bool AreaIndexFailed() {
         Stop(AreaIndexName());
-        idx_.Truncate(entries_);
-        files_.IOSucceeded();
+        indexFlushFailed_ = true;
+        GiveBackRoom();
+        const std::vector<std::uint8_t> entries = EntryBytes(entriesOnDisk_, entries_);
+        idx_.Seek(entriesOnDisk_);
+        idx_.Write(entries.data(), entries_ - entriesOnDisk_);
         idx_.Sync();
-        files_.IOSucceeded();
-        reserved_ = 0;
-        pending_.clear();
-        return false;
+        if (!files_.IOSucceeded()) {
+            NoteFailure(AreaIndexName());
+            indexLost_ = true;
+            return false;
+        }
+        entriesOnDisk_ = entries_;
+        return true;
     }
+
+    // Cuts off what stands past the entries written: the room no record
+    // took, a half entry.
+    void GiveBackRoom() {
+        if (idxEnd_ == entries_ && !halfEntry_) return;
+        idx_.Truncate(entries_);
+        if (!files_.IOSucceeded()) return;  // told once the entries are settled
+        idxEnd_ = entries_;
+        halfEntry_ = false;
+    }
+
+    // After a failure has stopped the run: the entries written are put on
+    // disk, what no entry names is cut off, and what stays is told.
+    void EndAfterFailure() {
+        if (ended_) return;
+        ended_ = true;
+        GiveBackRoom();
+        if (!indexLost_) SyncIndex();
+        if (entriesOnDisk_ < entries_) {
+            // Entries whose fate is not known: cut off, as far as the disk lets.
+            const std::uint64_t end = std::max(entries_, idxEnd_);
+            idx_.Truncate(entriesOnDisk_);
+            idx_.Sync();
+            if (files_.IOSucceeded()) {
+                entries_ = idxEnd_ = entriesOnDisk_;
+                halfEntry_ = false;
+            } else {
+                Left(WithNumbers(texts::CreationLeftPositions(), entriesOnDisk_ + 1, end));
+            }
+        } else if (idxEnd_ > entries_) {
+            // A disk that refused to cut the room off (a copy-on-write one
+            // that is full, say).
+            Left(WithNumbers(texts::CreationLeftRoom(), idxEnd_ - entries_));
+        } else if (halfEntry_) {
+            Left(texts::CreationLeftPartEntry());
+        }
+        // Records that no entry in the file may name (their entries failed,
+        // or their flush did): cut off, once no entry can name them.
+        const std::uint64_t named = firstRecords_ + (entries_ - firstEntries_);
+        if (datEnd_ > named || datTail_) {
+            dat_.Truncate(named);
+            dat_.Sync();
+            if (files_.IOSucceeded()) {
+                datEnd_ = recordsOnDisk_ = named;
+                datTail_ = false;
+            } else if (datEnd_ > named) {
+                Left(WithNumbers(texts::CreationLeftRecords(), named + 1, datEnd_));
+            } else {
+                Left(texts::CreationLeftPartRecord());
+            }
+        }
+        if (!quiet_) tk_.ErrorBox(firstFailure_);
+    }
+
+    // The first failure stops the run; its box comes once the clean-up is
+    // done. Each is kept with its cause.
+    void Stop(const std::string& fileName) {
+        if (!failed_) firstFailure_ = files::FailureMessage(files::WriteFailureText(), fileName);
+        stopped_ = failed_ = true;
+        NoteFailure(fileName);
+    }
+
+    void NoteFailure(const std::string& fileName) {
+        files_.NoteFileFailure(files::FailureMessage(files::WriteFailureText(), fileName));
+    }
+
+    // What a clean-up that failed leaves, with the cause of its failure.
+    void Left(const std::string& what) { files_.NoteFileFailure(what); }
 
     screen::Toolkit& tk_;
     files::FileConventions& files_;
     RecordFile& dat_;
     RecordFile& idx_;
     const std::size_t batchRecords_;
-    std::uint64_t records_;        // in the AreaFile, written or buffered
-    std::uint64_t recordsOnDisk_;  // of those, known to be on disk
-    std::uint64_t entries_;        // in the AreaIndex, not counting the room
+    const std::uint64_t firstRecords_;
     const std::uint64_t firstEntries_;
-    std::uint64_t reserved_ = 0;          // zero entries past entries_, room for the batch
-    std::vector<std::uint16_t> pending_;  // entries of the records past recordsOnDisk_
+    std::uint64_t recordsOnDisk_;  // in the AreaFile, known to be on disk
+    std::uint64_t datEnd_;         // in the AreaFile as it stands, whole ones
+    std::uint64_t entries_;        // in the AreaIndex, each naming a record on disk
+    std::uint64_t entriesOnDisk_;  // of those, known to be on disk
+    std::uint64_t idxEnd_;         // entries and room in the AreaIndex as it stands
+    bool halfEntry_ = false;       // the AreaIndex may end in part of an entry
+    bool datTail_ = false;         // the AreaFile ends in part of a record
+    std::vector<std::uint8_t> batch_;  // the records gathered, not yet on disk
+    std::string firstFailure_;
     bool stopped_ = false;
     bool failed_ = false;
+    bool ended_ = false;
+    bool indexFlushFailed_ = false;  // a flush of the AreaIndex failed
+    bool indexLost_ = false;         // and so did the second one
     bool quiet_ = false;
 };
 
@@ -330,15 +429,19 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     source.Seek(request.sourceAreaOffset);
     files.Check(files::SeekFailureText(), sourceName);
     std::array<std::uint8_t, kSourceAreaDefSize> def{};
+    const std::uint64_t sourceSize = source.Size();
+    files.IOSucceeded();  // a size that cannot be learnt only leaves the memory to grow
+    appender.Expect((sourceSize - std::min<std::uint64_t>(sourceSize, request.sourceAreaOffset)) / kSourceAreaDefSize);
+    const auto tell = [&] {
+        if (request.made) *request.made = appender.AreasIndexed();
+    };
     const auto readFailed = [&] {
         const std::string message = files::FailureMessage(files::ReadFailureText(), sourceName);
         files.NoteFileFailure(message);
         appender.Finish();  // the areas made so far stay in both files
+        tell();
         files.FatalError(message);
     };
-    // Bounds the room taken in the index for what may still come.
-    const std::uint64_t sourceSize = source.Size();
-    if (!files.IOSucceeded()) readFailed();
     try {
         for (;;) {
             const bool atEnd = source.AtEnd();
@@ -351,8 +454,7 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
             if (request.admit && !request.admit(Filled(globalRecord, def.data(), request.nameSource))) continue;
             if (!appender.Room()) break;
             FillFromDefinition(def.data(), request.nameSource, globalRecord);
-            const std::uint64_t read = source.Position();
-            appender.Append(globalRecord, read < sourceSize ? (sourceSize - read) / kSourceAreaDefSize : 0);
+            appender.Append(globalRecord);
             if (appender.Stopped()) break;
         }
     } catch (platform::EndRequested& end) {
@@ -360,6 +462,7 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
         // entries before the files close, and the sysop learns how many
         // there are once the screen is gone.
         appender.FinishQuietly();
+        tell();
         end.report = texts::CreationEndedReport1() + std::to_string(appender.AreasIndexed()) +
                      texts::CreationEndedReport2() + AreaIndexName() + '.';
         throw;
@@ -367,19 +470,28 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
         // The run is ended under the work (the terminal went away): the
         // areas made so far get their entries before the files close.
         appender.FinishQuietly();
+        tell();
         throw;
     }
     appender.Finish();
+    tell();
     tk.ClearActivityCell();
-    closeAll();
 
     // The last box says how many areas were made, after whatever stopped
-    // the run (a full file was told with a beep of its own).
+    // the run (a full file was told with a beep of its own). After a failure
+    // it comes before the files close: a disk that fails every operation
+    // also fails the closes, fatally, and the count is still seen.
     const CreationOutcome outcome{appender.AreasIndexed(), !appender.Stopped()};
-    if (!appender.Stopped() || appender.Failed()) tk.Beep();
-    std::string done = appender.Stopped() ? texts::CreationStopped() : texts::CreationDone();
-    done += ' ' + std::to_string(appender.AreasIndexed()) + '.';
-    tk.MessageBox(done);
+    const auto tellCount = [&] {
+        if (!request.countBox) return;
+        if (!appender.Stopped() || appender.Failed()) tk.Beep();
+        std::string done = appender.Stopped() ? texts::CreationStopped() : texts::CreationDone();
+        done += ' ' + std::to_string(appender.AreasIndexed()) + '.';
+        tk.MessageBox(done);
+    };
+    if (appender.Failed()) tellCount();
+    closeAll();
+    if (!appender.Failed()) tellCount();
     return outcome;
 }
 

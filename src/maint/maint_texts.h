@@ -74,6 +74,15 @@ static_assert(CreationDone.Length() + 7 <= kMessageTextMax && CreationStopped.Le
 inline constexpr StoredText CreationEndedReport1{"creation stopped; areas made: "};
 inline constexpr StoredText CreationEndedReport2{", each in "};
 static_assert(11 + CreationEndedReport1.Length() + 5 + CreationEndedReport2.Length() + 10 <= 80);
+// What a failed creation leaves that its clean-up could not take away, told
+// with the cause among the run's failures; each '#' stands for a number.
+inline constexpr StoredText CreationLeftRoom{"AREAS.IDX keeps # empty positions at its end"};
+inline constexpr StoredText CreationLeftPositions{"AREAS.IDX may keep positions # to #, not counted as made"};
+inline constexpr StoredText CreationLeftRecords{"AREAS.DAT keeps records # to #, which no position names"};
+inline constexpr StoredText CreationLeftPartEntry{
+    "AREAS.IDX ends in part of an entry, which the next creation writes over"};
+inline constexpr StoredText CreationLeftPartRecord{
+    "AREAS.DAT ends in part of a record, which the next creation writes over"};
 
 // Insert dialog. Labels fit columns 23..50.
 inline constexpr StoredText InsertCountLabel{"Empty positions to insert"};

@@ -280,6 +280,37 @@ TEST(Commands, CreateDryRunListsWhatARunMakesAndWritesNothing) {
     EXPECT_TRUE(Has(real.out, std::to_string(lines) + " areas made\n")) << real.out;
 }
 
+// The last definition cut short: the areas before it are made, and the
+// command counts them on standard output although the read failure ends it.
+TEST(Commands, CreateEndedByAReadFailureStillCountsTheAreasMade) {
+    CommandBoard board(SourceOnly());
+    const std::string source = board.Env().at("AREAFORGE_SOURCE") + "/SOURCE.CFG";
+    Bytes bytes = testing::ReadBytes(source);
+    bytes.insert(bytes.end(), 100, 0);
+    testing::WriteBytes(source, bytes);
+    const PlainRun run = board.Run({"create", "A"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Has(run.err, "Cannot read SOURCE.CFG")) << run.err;
+    const std::size_t made = board.Read("AREAS.DAT").size() / 224;
+    EXPECT_GT(made, 0u);
+    EXPECT_EQ(IndexEntries(board.Read("AREAS.IDX")).size(), made);
+    EXPECT_EQ(run.out, std::to_string(made) + " areas made\n");
+}
+
+// A dry run that stops at the most records AREAS.DAT can count says why,
+// and tells what would be made only as that: no area of it is in place.
+TEST(Commands, CreateDryRunThatStopsTellsWhatWouldBeMadeOnly) {
+    CommandBoard board(
+        Makeboard{{"--areas", "40", "--groups", "1", "--kind3-ratio", "1", "--area-file", "65532", "--index", "65532"}});
+    const auto before = board.Files();
+    const PlainRun dry = board.Run({"create", "A", "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 1);
+    EXPECT_TRUE(Has(dry.err, "AREAS.DAT is full at 65535 records; no more areas made.")) << dry.err;
+    EXPECT_FALSE(Has(dry.err, "in place")) << dry.err;
+    EXPECT_TRUE(Has(dry.out, "\n3 areas would be made\n")) << dry.out;
+    EXPECT_EQ(board.Files(), before);
+}
+
 // --- list ----------------------------------------------------------------
 
 TEST(Commands, ListShowsEachPositionWithItsFlagsInTextAndJson) {

@@ -86,7 +86,8 @@ protected:
     }
     void RunOn(std::uint32_t areaOffset, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
         this->Keys(4);
-        CreateAreas(this->files, {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource, {}}, global, spinner);
+        CreateAreas(this->files, {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource, {}, batch}, global,
+                    spinner);
     }
     // The texts of every box shown so far.
     std::vector<std::string> Boxes() const {
@@ -102,6 +103,7 @@ protected:
 
     area::AreaRecord global = Template();
     const area::AreaRecord original = Template();
+    std::size_t batch = kCreationBatchRecords;
     screen::Spinner spinner;
 };
 
@@ -285,10 +287,11 @@ TEST_F(CreateAreasTest, IndexWriteFailureKeepsOnlyWholeEntries) {
     faults.fault = {ENOSPC, true};
     faults.FailNth(testing::FileOp::kWrite, 2, "AREAS.IDX");
     Run({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}});
-    EXPECT_EQ(disk.ReadFile("AREAS.DAT").size(), 2 * area::kAreaRecordSize);
     const Bytes idx = disk.ReadFile("AREAS.IDX");
     EXPECT_EQ(idx.size() % 2, 0u);
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1}));  // half of the batch reached the disk
+    // The record no entry names is cut off again.
+    EXPECT_EQ(disk.ReadFile("AREAS.DAT").size(), area::kAreaRecordSize);
     EXPECT_TRUE(BoxSays("Error " + files::WriteFailureText() + " AREAS.IDX"));
     EXPECT_FALSE(BoxSays("have been created"));
 }
@@ -342,11 +345,11 @@ TEST_F(CreateAreasOnDiskTest, EveryFailureLeavesWholeRecordsAndMatchingEntries) 
 
 
 TEST_F(CreateAreasTest, FailureInALaterBatchKeepsTheEarlierBatchWhole) {
-    const std::size_t batch = kCreationBatchRecords;
+    batch = 8;
     std::vector<Def> defs(batch + 10, Def{"A", 0, 3, "P", ""});
     // The records of the first batch and its entries reach the disk; of
-    // the ten records after them, half. The index is written first with
-    // the room for the batch, then with its entries.
+    // the eight records of the second, half. The index is written first with
+    // the room for a batch, then with its entries.
     int indexWrites = 0;
     faults.fault = {ENOSPC, true};
     faults.shouldFail = [&](const testing::FileOperation& o) {
@@ -355,11 +358,11 @@ TEST_F(CreateAreasTest, FailureInALaterBatchKeepsTheEarlierBatchWhole) {
         return indexWrites >= 2 && o.path == "AREAS.DAT";
     };
     Run(defs);
-    EXPECT_EQ(SizeOf("AREAS.DAT"), (batch + 5) * area::kAreaRecordSize);
+    EXPECT_EQ(SizeOf("AREAS.DAT"), (batch + 4) * area::kAreaRecordSize);
     const Entries idx = ReadIndex("AREAS.IDX");
-    ASSERT_EQ(idx.size(), batch + 5);
+    ASSERT_EQ(idx.size(), batch + 4);
     for (std::size_t k = 0; k < idx.size(); ++k) ASSERT_EQ(idx[k], k + 1);
-    EXPECT_TRUE(BoxSays("Creation stopped"));
+    EXPECT_TRUE(BoxSays("Creation stopped; the areas made before it are in place: 12."));
 }
 
 // The run ended under the work (the terminal hangs up during a screen

@@ -270,26 +270,6 @@ private:
     bool stopped_ = false;  // after the first next run that did not cope
 };
 
-// The rows the program is known to fail, by name: what a damaged state
-// shows. Each is skipped until the program is mended.
-const std::map<std::string, std::string>& KnownFaults() {
-    static const std::map<std::string, std::string> known{
-        {"area creation, failure of the last flush of AREAS.IDX",
-         "the run says 8 areas are in place; after the failed flush its entries never reach the disk, and a cut "
-         "leaves AREAS.IDX (30 bytes) naming none of the 8 new records of AREAS.DAT (2912 bytes)"},
-        {"area creation, read-only remount at the last flush of AREAS.IDX",
-         "the run says 8 areas are in place; a cut leaves AREAS.IDX (86 bytes, the reserved room) naming none of "
-         "the 8 new records of AREAS.DAT (2912 bytes)"},
-        {"area creation on a new board, failure of the last flush of AREAS.IDX",
-         "the run says 8 areas are in place; a cut leaves AREAS.IDX (16 bytes, all room) naming none of the 8 "
-         "records of AREAS.DAT (1792 bytes)"},
-        {"area creation on a new board, read-only remount at the last flush of AREAS.IDX",
-         "the run says 8 areas are in place; a cut leaves AREAS.IDX (72 bytes, all room) naming none of the 8 "
-         "records of AREAS.DAT (1792 bytes)"},
-    };
-    return known;
-}
-
 // The number of areas a creation's last box says were made, if it shows one.
 std::optional<long> AreasReported(const RunResult& run) {
     std::optional<long> reported;
@@ -403,8 +383,6 @@ void CutEveryMoment(const Protocol& protocol, const BoardFiles& before, const La
 
 TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
     const Protocol& protocol = GetParam();
-    if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end())
-        GTEST_SKIP() << "known fault of the program: " << known->second;
     CutEveryMoment(protocol, MakeBoard(protocol.path.shape));
 }
 
@@ -528,41 +506,25 @@ TEST(PowerCutsOnALargeBoard, EveryMomentOfAnIndexOfManyPages) {
     before.Set("AREAS.DAT", board::SyntheticAreaFile(kRecords, 3));
     before.Set("AREAS.IDX", IndexBytes(entries));
     before.Set("AREAS.BAK", IndexBytes(std::vector<std::uint16_t>(entries.begin(), entries.begin() + 100)));
-    std::string skipped;
     for (const char* name : {"insertion", "removal"}) {
         for (const bool closed : {false, true}) {
             Protocol protocol{PathNamed(name), {}, closed};
             protocol.path.name += " on a large board";
             SCOPED_TRACE(protocol.Name());
-            if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end()) {
-                std::printf("[ power cut] %s: skipped, a known fault: %s\n", protocol.Name().c_str(),
-                            known->second.c_str());
-                skipped += " " + protocol.Name() + ";";
-                continue;
-            }
             CutEveryMoment(protocol, before);
         }
     }
-    if (!skipped.empty()) GTEST_SKIP() << "known faults of the program:" << skipped;
 }
 
 // AREAS.IDX a link to a file on another device: the index is rebuilt
 // beside its target, and every moment leaves a whole board.
 TEST(PowerCutsOnTwoDevices, EveryMomentOfAnIndexLinkedToAnotherDevice) {
-    std::string skipped;
     for (const char* name : {"insertion", "removal"}) {
         Protocol protocol{PathNamed(name), {}};
         protocol.path.name += " of an index on another device";
         SCOPED_TRACE(protocol.Name());
-        if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end()) {
-            std::printf("[ power cut] %s: skipped, a known fault: %s\n", protocol.Name().c_str(),
-                        known->second.c_str());
-            skipped += " " + protocol.Name() + ";";
-            continue;
-        }
         CutEveryMoment(protocol, MakeBoard(), Layout{true});
     }
-    if (!skipped.empty()) GTEST_SKIP() << "known faults of the program:" << skipped;
 }
 
 // Creation in batches of a few records, called as the F10 of the menu
