@@ -148,6 +148,14 @@ bool RefuseAreaFileBeyondLimit(screen::Toolkit& tk, std::uint64_t records) {
     return true;
 }
 
+bool RefuseHalfWrittenIndex(files::FileConventions& files, platform::RecordFile& index) {
+    const platform::FileStatus status = index.Status();
+    files.Check(texts::SizeFailure(), index.Name());
+    if (status.size % kIndexEntrySize == 0) return false;
+    TellAboutFile(files.Tk(), AreaIndexName(), texts::IndexHalfWritten());
+    return true;
+}
+
 bool RefuseAreaIndexBeyondLimit(screen::Toolkit& tk, std::uint64_t entries) {
     if (entries <= kMaxRecords) return false;
     TellAboutFile(tk, AreaIndexName(), texts::AreaIndexBeyondLimit());

@@ -71,6 +71,10 @@ std::string FileNotice(std::string_view fileName, std::string_view text);
 // or the AreaIndex's positions are more than a 16-bit count can hold.
 bool RefuseAreaFileBeyondLimit(screen::Toolkit& tk, std::uint64_t records);
 bool RefuseAreaIndexBeyondLimit(screen::Toolkit& tk, std::uint64_t entries);
+// True (after a beep and a box) when the open AreaIndex has an odd size: a
+// rewrite where it stands was stopped, and AREAS.BAK is the whole index.
+// Nothing may be added to it then; undo puts the backup back.
+bool RefuseHalfWrittenIndex(files::FileConventions& files, platform::RecordFile& index);
 
 // Whether a file can be used as it is; a file that exists but cannot be
 // opened must never be created anew, which would destroy it.

@@ -418,7 +418,8 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
         CloseAreaFile(files, areaFile);
         CloseAreaIndex(files, areaIndex);
     };
-    if (RefuseAreaFileBeyondLimit(tk, records) || RefuseAreaIndexBeyondLimit(tk, entries)) {
+    if (RefuseAreaFileBeyondLimit(tk, records) || RefuseAreaIndexBeyondLimit(tk, entries) ||
+        RefuseHalfWrittenIndex(files, areaIndex)) {
         closeAll();
         return {};
     }

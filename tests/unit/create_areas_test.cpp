@@ -181,6 +181,19 @@ TEST_F(CreateAreasTest, NewRecordsFollowTheExistingOnesWhateverTheIndexLength) {
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{3, 0, 5, 11, 12}));
 }
 
+// An odd-sized index is one a rewrite where it stands left half-written:
+// an entry appended there would stand on bytes of no finished index.
+TEST_F(CreateAreasTest, AHalfWrittenIndexTakesNoNewArea) {
+    const Bytes dat(2 * area::kAreaRecordSize, 0x11);
+    WriteBoardFile("AREAS.DAT", dat);
+    const Bytes odd{1, 0, 2, 0, 7};
+    WriteBoardFile("AREAS.IDX", odd);
+    Run({{"One", 0, 3, "P1", ""}});
+    EXPECT_EQ(disk.ReadFile("AREAS.DAT"), dat);
+    EXPECT_EQ(disk.ReadFile("AREAS.IDX"), odd);
+    EXPECT_TRUE(BoxSays("AREAS.IDX was left half-written; undo puts AREAS.BAK back."));
+}
+
 TEST_F(CreateAreasTest, NothingToTakeStillReportsCompletion) {
     struct Case {
         const char* what;
