@@ -232,9 +232,18 @@ void CreationFigures(Report& report, int rounds) {
 
 namespace {
 
-// The limit: a copy of the index into a new file, flushed to disk with the
-// directory that names it, as the rebuild's new index must be.
-void PlainCopy(const std::string& from, const std::string& to) {
+// The limit: the least a rebuild that keeps a backup needs. The index gets
+// the backup's name (a second name, renamed over the old backup) and that
+// name is flushed with its directory before the index may be replaced (else
+// a cut can keep the new index beside an older backup); then a copy of the
+// index into a new file, flushed to disk with the directory that names it,
+// as the rebuild's new index must be.
+void PlainCopy(const std::string& from, const std::string& to, const std::string& backup) {
+    const std::string second = backup + ".NEW";
+    if (::link(from.c_str(), second.c_str()) != 0 || ::rename(second.c_str(), backup.c_str()) != 0)
+        Die("plain copy: cannot name the backup");
+    const int d = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0 || ::fsync(d) != 0) Die("plain copy: cannot flush the directory");
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (in < 0 || out < 0) Die("plain copy: cannot open");
@@ -246,8 +255,7 @@ void PlainCopy(const std::string& from, const std::string& to) {
         if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n) Die("plain copy: cannot write");
     }
     if (::fsync(out) != 0 || ::close(out) != 0 || ::close(in) != 0) Die("plain copy: cannot flush");
-    const int d = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0 || ::fsync(d) != 0 || ::close(d) != 0) Die("plain copy: cannot flush the directory");
+    if (::fsync(d) != 0 || ::close(d) != 0) Die("plain copy: cannot flush the directory");
 }
 
 struct RebuildRig {
@@ -272,6 +280,7 @@ struct RebuildRig {
 void RebuildFigures(Report& report, int rounds) {
     ScratchDir dir;
     const std::string copy = "AREAS.CPY";
+    const std::string backup = "AREAS.OLD";
     struct Case {
         const char* name;
         std::uint16_t entries;
@@ -285,6 +294,7 @@ void RebuildFigures(Report& report, int rounds) {
         auto fresh = [&] {
             WriteDurably(kIdx, index);
             RemoveIfThere(copy);
+            RemoveIfThere(backup);
             RebuildRig counter;
             counted = maint::CountIndex(counter.files);
             Settle();
@@ -300,9 +310,9 @@ void RebuildFigures(Report& report, int rounds) {
                 if (FileSize(kIdx) != expected) Die("rebuild: the new index has the wrong size");
                 syncs = rig.syncs;
             },
-            [&] { PlainCopy(kIdx, copy); });
-        report.Add({c.name, t.program, "ms", "copy of the index + fsync of file and dir", t.limit, 2.0});
-        report.Note("  the program flushed to disk " + std::to_string(syncs) + " times, the limit 2 times");
+            [&] { PlainCopy(kIdx, copy, backup); });
+        report.Add({c.name, t.program, "ms", "backup named + dir fsync, copy + fsync of file and dir", t.limit, 2.0});
+        report.Note("  the program flushed to disk " + std::to_string(syncs) + " times, the limit 3 times");
     }
 }
 
