@@ -323,16 +323,7 @@ const char* NameOf(Way way) {
 }
 int Denial(Way way, const FileOperation& o) {
     if (way == Way::kSecondNames) return o.op == FileOp::kExchange ? EINVAL : 0;
-    if (way == Way::kInPlace)
-        switch (o.op) {
-        case FileOp::kCreate:
-        case FileOp::kLink:
-        case FileOp::kRename:
-        case FileOp::kExchange:
-        case FileOp::kErase: return EACCES;
-        default: return 0;
-        }
-    return 0;
+    return way == Way::kInPlace ? RefusedWhereNamesAreFixed(o) : 0;
 }
 
 const Entries kIndex{1, 0, 2, 3}, kBackup{1, 2, 3, 0};

@@ -136,6 +136,20 @@ protected:
                     return false;
         return true;
     }
+    // Another copy's change between the dialog's count and its F10: the
+    // index becomes `changed` as the first change takes the board lock.
+    // The locks taken so far are counted in `boardLocks`.
+    void ChangeIndexAtFirstLock(Bytes changed) {
+        this->faults.shouldFail = [this, changed = std::move(changed)](const FileOperation& o) {
+            if (o.op == FileOp::kLockDirectory && ++boardLocks == 1) this->disk.WriteFile("AREAS.IDX", changed);
+            return false;
+        };
+    }
+    bool AnyBoxSays(std::string_view text) const {
+        for (const auto& shot : this->keys.shots)
+            if (this->BoxText(shot).find(text) != std::string::npos) return true;
+        return false;
+    }
     const Shot& ShotAt(std::size_t i) const { return this->keys.shots.at(i); }
     const Shot& LastShot() const { return this->keys.shots.back(); }
     std::string Prompt(const Shot& shot) const { return shot.Text(0, 24, 79); }
@@ -145,6 +159,7 @@ protected:
     }
 
     Shot before;
+    int boardLocks = 0;
     screen::ExitCode lastKey = screen::kExitEnter;
     static constexpr std::string_view kTitle = "Message areas and area numbers";
 };

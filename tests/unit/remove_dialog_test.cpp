@@ -116,19 +116,12 @@ TEST_F(RemoveDialogTest, LaterEntriesMoveUpAndThePositionStays) {
 TEST_F(RemoveDialogTest, AnIndexChangedByAnotherCopyWithTheSameCountIsNotTouched) {
     WriteIndex("AREAS.IDX", {1, 2, 0, 4, 5});
     const Bytes changed = testing::IndexBytes({2, 0, 4, 5, 0});
-    int locks = 0;
-    faults.shouldFail = [&](const testing::FileOperation& o) {
-        if (o.op == testing::FileOp::kLockDirectory && ++locks == 1) disk.WriteFile("AREAS.IDX", changed);
-        return false;
-    };
+    ChangeIndexAtFirstLock(changed);
     Tab().Type("3").F10().AnyKey().F10().AnyKey().Esc();
     Open();
     faults.shouldFail = nullptr;
-    ASSERT_EQ(locks, 2);
-    bool told = false;
-    for (const auto& shot : keys.shots)
-        told = told || BoxText(shot).find("AREAS.IDX was changed by another copy; nothing was done.") != std::string::npos;
-    EXPECT_TRUE(told);
+    ASSERT_EQ(boardLocks, 2);
+    EXPECT_TRUE(AnyBoxSays("AREAS.IDX was changed by another copy; nothing was done."));
     // The second F10 works on the index as it is now.
     EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{2, 0, 5, 0}));
     EXPECT_EQ(disk.ReadFile("AREAS.BAK"), changed);
