@@ -197,6 +197,19 @@ int ScratchFileSystem::ReadLink(const std::string& path, std::string& out) {
     return below_.ReadLink(path, out);
 }
 
+int ScratchFileSystem::ReadLinkWithStatus(const std::string& path, std::string& target, FileStatus& link) {
+    if (InMemory(path)) return EINVAL;
+    if (Erased(path)) return ENOENT;
+    return below_.ReadLinkWithStatus(path, target, link);
+}
+
+int ScratchFileSystem::LockHolder(FileHandle file, std::uint64_t start, std::uint64_t length, std::uint32_t& user) {
+    const auto it = open_.find(file);
+    if (it == open_.end()) return EBADF;
+    if (it->second.below == kNoFile) return ENOENT;
+    return below_.LockHolder(it->second.below, start, length, user);
+}
+
 int ScratchFileSystem::List(const std::string& directory, std::vector<std::string>& out) {
     std::vector<std::string> beneath;
     if (const int error = below_.List(directory, beneath)) return error;

@@ -57,8 +57,21 @@ struct TwoCopies {
         copy.Signal(SIGSTOP);
         return BoardHeld();
     }
-    // True when some copy holds the board's lock (its directory's own).
+    // True when some copy holds the board's lock: the write lock on one byte
+    // of the area file far past its records (or the directory's own, while
+    // there is no area file).
     bool BoardHeld() const {
+        const int file = ::open((board.WorkDir() + "/AREAS.DAT").c_str(), O_RDWR | O_CLOEXEC);
+        if (file >= 0) {
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = off_t{1} << 62;
+            fl.l_len = 1;
+            const bool held = ::fcntl(file, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+            ::close(file);
+            return held;
+        }
         const int fd = ::open(board.WorkDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return false;
         const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;

@@ -81,6 +81,10 @@ TEST_F(PosixFileSystemTest, OpensAndCreatesByTheKindOfName) {
          [](FileSystem& s, FileHandle& f) { return s.Create("DANGLING", 0644, true, f); }, EEXIST},
         {"create exclusively a new name", [](FileSystem& s, FileHandle& f) { return s.Create("FRESH", 0600, true, f); },
          0},
+        {"create over a link, never followed",
+         [](FileSystem& s, FileHandle& f) { return s.Create("LINK", 0644, false, f); }, ELOOP},
+        {"create over a dangling link, never followed",
+         [](FileSystem& s, FileHandle& f) { return s.Create("DANGLING", 0644, false, f); }, ELOOP},
         {"create in a missing directory",
          [](FileSystem& s, FileHandle& f) { return s.Create("NODIR/NEW", 0644, false, f); }, ENOENT},
     };
