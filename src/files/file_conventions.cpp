@@ -101,6 +101,9 @@ bool FileConventions::CanOpen(const std::string& name, bool forReadingOnly) {
     if (!IOSucceeded()) {
         if (const std::optional<platform::NameClash> clash = fs_.TakeNameClash())
             FatalError(NameClashMessage(*clash));
+        // Another user's link is refused, not taken for a missing file: the
+        // sysop learns of it whatever the caller then does.
+        if (fs_.LastRefusedLink()) NoteFileFailure(FailureMessage(OpenFailureText(), name));
         return false;
     }
     probe.Close();
