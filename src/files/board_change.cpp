@@ -39,7 +39,8 @@ bool BoardChange::Begin() {
     files_.Tk().Beep();
     // The box keeps its short text; who holds the lock, or why it could not
     // be had, goes to standard error with the run's other failures.
-    if (error == EWOULDBLOCK) {
+    busy_ = error == EWOULDBLOCK;
+    if (busy_) {
         const std::optional<std::uint32_t>& holder = fs.BoardLockHolder();
         files_.AddCause({BoardBusyText(), fs.BoardLockPath(), 0,
                          holder ? texts::kLockHolder() + ' ' + files_.UserShown(*holder) : std::string()});

@@ -33,6 +33,8 @@ public:
     // looked up (a missing file is no failure: the replacement makes it).
     // Begin then fails with that error.
     bool Resolved() const { return lookupError_ == 0; }
+    // True when there is a file to replace (it is the target).
+    bool TargetExists() const { return oldExists_; }
 
     // Creates the temporary file beside the target, named after `stem`, and
     // opens `file` on it. The result is kept for IOSucceeded.

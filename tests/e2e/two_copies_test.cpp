@@ -242,6 +242,17 @@ TEST(TwoCopies, SaveAgainstSave) {
             EXPECT_EQ(saved, 'A');
         }
         EXPECT_FALSE(refused[0] && refused[1]);
+        // A copy that was refused still has its form with its edit: its next
+        // Esc, the other copy done, saves it.
+        for (int i = 0; i < 2; ++i) {
+            if (!refused[i]) continue;
+            PtyHarness& copy = i == 0 ? *t.a : *t.b;
+            EXPECT_NE(copy.RowText(0).find("Global Record"), std::string::npos) << copy.Dump();
+            copy.Press(VTERM_KEY_ESCAPE);
+            copy.WaitForKeyWait();
+            EXPECT_FALSE(ReadMessageBox(copy).Shown()) << copy.Dump();
+            EXPECT_EQ(static_cast<char>(t.board.ReadWorkFile("AREAFORG.SET")[83]), static_cast<char>(letters[i]));
+        }
         for (const auto& entry : std::filesystem::directory_iterator(t.board.WorkDir()))
             EXPECT_EQ(entry.path().filename().string().find("$$$"), std::string::npos) << entry.path();
         for (PtyHarness* copy : {t.a.get(), t.b.get()}) {

@@ -182,7 +182,14 @@ TEST_P(BoardLockPaths, SecondCopyChangesNothingAndSaysSo) {
     ASSERT_EQ(otherCopy.LockBoard(kCarrier), 0);
     WholeProgram second;
     second.fs.SetBoardLockPatience(0ms);
-    second.keys.dropScriptAt = IsTroubleBox;  // the rest of the keys were meant for a change made
+    // The Global Record form stays open with its edits while the board is
+    // busy: here the other copy lets go once the box was shown, and the
+    // form's next Esc saves them.
+    const bool formWaits = path.name.find("settings save") != std::string::npos;
+    second.keys.dropScriptAt = [&](const std::string& box) {
+        if (formWaits && box == files::BoardBusyText()) otherCopy.UnlockBoard();
+        return IsTroubleBox(box);  // the rest of the keys were meant for a change made
+    };
     const RunResult refused = second.Run(path.script);
     ASSERT_TRUE(refused.returned) << refused.escaped;
     int busy = 0;
@@ -193,7 +200,7 @@ TEST_P(BoardLockPaths, SecondCopyChangesNothingAndSaysSo) {
     // A path that only reads the board goes on while another copy changes it.
     const bool changes = after.files != before.files;
     EXPECT_EQ(busy, changes ? 1 : 0) << "one box for the one change";
-    EXPECT_EQ(BoardFiles::Read().files, before.files) << "nothing was done";
+    EXPECT_EQ(BoardFiles::Read().files, formWaits ? after.files : before.files) << "nothing was done while busy";
     otherCopy.UnlockBoard();
 
     const RunResult next = WholeProgram().Run(path.script);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board_directory.h"
@@ -125,6 +126,35 @@ TEST_F(Permissions, ReadOnlyDirectoryWithWritableFiles) {
     struct stat settingsNow {};
     ASSERT_EQ(::stat("AREAFORG.SET", &settingsNow), 0);
     EXPECT_EQ(settingsNow.st_ino, settingsBefore.st_ino) << "written where it stands";
+}
+
+// A settings file and an index that the sysop write-protected, in a board
+// directory they may write: neither is replaced behind its protection; each
+// change is refused with the reason, and the file stays as it was.
+TEST_F(Permissions, WriteProtectedFilesAreRefusedAlike) {
+    const BoardFiles before = WriteBoard();
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    for (const std::string& name : BoardFileNames()) ASSERT_EQ(::chmod(name.c_str(), 0666), 0) << name;
+    for (const char* name : {"AREAFORG.SET", "AREAS.IDX"}) ASSERT_EQ(::chmod(name, 0444), 0);
+    const std::string answer = InAnotherUsersProcess([] {
+        std::string wrong;
+        for (const auto& [path, box] : {std::pair<std::string, std::string>{"settings save", "Error: Cannot open AREAFORG.SET"},
+                                        {"insertion", "AREAS.IDX exists but cannot be opened; nothing was done."}}) {
+            WholeProgram p;
+            const RunResult r = p.Run(PathNamed(path).script);
+            const std::vector<std::string> boxes = r.Boxes();
+            if (std::find(boxes.begin(), boxes.end(), box) == boxes.end()) wrong += path + ": no box \"" + box + "\"; ";
+            bool reason = false;
+            for (const files::FailureCause& cause : p.program.files.Causes().All()) reason = reason || cause.error == EACCES;
+            if (!reason) wrong += path + ": no reason; ";
+        }
+        return wrong;
+    });
+    EXPECT_EQ(answer, "");
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    EXPECT_EQ(ReadBytes("AREAFORG.SET"), *before["AREAFORG.SET"]);
+    EXPECT_EQ(ReadBytes("AREAS.IDX"), *before["AREAS.IDX"]);
+    EXPECT_TRUE(Temporaries().empty());
 }
 
 // In such a directory the index has no backup to go to when there is no

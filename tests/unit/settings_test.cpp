@@ -127,7 +127,7 @@ TEST_F(SettingsOnDisk, FailedSaveLeavesTheOldFileWhole) {
 
     testing::WriteBytes("AREAFORG.SET", oldBytes);
     faults.logging = true;
-    ASSERT_TRUE(SaveSettings(files, updated));
+    ASSERT_EQ(SaveSettings(files, updated), SaveOutcome::kSaved);
     const std::vector<af::testing::FileOperation> operations = faults.log;
     // The lock, create, write, flush, close, rename and the directory's flush at least.
     EXPECT_GE(operations.size(), 7u);
@@ -151,7 +151,7 @@ TEST_F(SettingsOnDisk, FailedSaveLeavesTheOldFileWhole) {
         keys.Char(' ');  // for the box
         bool saved = false, fatal = false;
         try {
-            saved = SaveSettings(files, updated);
+            saved = SaveSettings(files, updated) == SaveOutcome::kSaved;
         } catch (const files::FatalExit& e) {
             fatal = true;
             const std::string what = e.what();
