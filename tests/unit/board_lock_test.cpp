@@ -200,6 +200,14 @@ TEST_P(BoardLockPaths, SecondCopyChangesNothingAndSaysSo) {
     // A path that only reads the board goes on while another copy changes it.
     const bool changes = after.files != before.files;
     EXPECT_EQ(busy, changes ? 1 : 0) << "one box for the one change";
+    // Standard error names the user of the copy that holds the lock; the
+    // directory's lock of a board without its area file is not looked up.
+    const bool carried = before["AREAS.DAT"].has_value();
+    const std::string holder = "held by a process of user " + otherDisk.UserName(::geteuid());
+    int named = 0;
+    for (const files::FailureCause& cause : second.program.files.Causes().All())
+        named += cause.message == files::BoardBusyText() && cause.reason.find(holder) != std::string::npos;
+    EXPECT_EQ(named, changes && carried ? 1 : 0) << holder;
     EXPECT_EQ(BoardFiles::Read().files, formWaits ? after.files : before.files) << "nothing was done while busy";
     otherCopy.UnlockBoard();
 
