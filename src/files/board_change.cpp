@@ -6,15 +6,12 @@
 #include "screen/stored_text.h"
 
 namespace af::files {
-namespace {
+namespace texts {
+using screen::StoredText;
 // The board's files lie in the current directory. The board lock is a byte
 // of its area file, which is appended to where it stands and never
 // replaced, so no replacement of a file moves the lock (see LockBoard).
-constexpr const char* kLockCarrier = "AREAS.DAT";
-}  // namespace
-
-namespace texts {
-using screen::StoredText;
+inline constexpr StoredText kLockCarrier{"AREAS.DAT"};
 inline constexpr StoredText kBoardBusy{"Another copy is changing the board's files; nothing was done."};
 inline constexpr StoredText kBoardLockFailed{"The board's directory cannot be locked; nothing was done."};
 inline constexpr StoredText kLockHolder{"the board lock is held by a process of user"};
@@ -31,7 +28,7 @@ BoardChange::~BoardChange() {
 bool BoardChange::Begin() {
     if (held_) return true;
     platform::FileServices& fs = files_.Fs();
-    const int error = fs.LockBoard(kLockCarrier);
+    const int error = fs.LockBoard(texts::kLockCarrier());
     held_ = error == 0;
     if (held_) return true;
     // A name that matched two files: the box names both, as every change's would.
@@ -50,7 +47,7 @@ bool BoardChange::Begin() {
         // An area file that is there but cannot be opened for writing: the
         // lock cannot be had, and the open's failure says why.
         const std::string message =
-            fs.BoardLockOpenFailed() ? FailureMessage(OpenFailureText(), kLockCarrier) : BoardLockFailedText();
+            fs.BoardLockOpenFailed() ? FailureMessage(OpenFailureText(), texts::kLockCarrier()) : BoardLockFailedText();
         files_.AddCause({message, refused ? refused->path : fs.BoardLockPath(), error,
                          refused ? files_.RefusalReason(*refused) : std::string()});
         files_.Tk().MessageBox(BoardLockFailedText());
