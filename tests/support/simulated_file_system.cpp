@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::uint64_t kToEnd = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t kDevice = 1;
+// The unit in which a write reaches the disk.
+constexpr std::uint64_t kPageSize = 4096;
 constexpr std::uint64_t kRootInode = 1;
 constexpr std::uint32_t kDirectoryMode = 0755;
 constexpr std::uint32_t kOwnerRead = 0400;
@@ -80,9 +82,13 @@ void SimulatedFileSystem::Reset() {
     directoryModes_.clear();
     files_.clear();
     durableFiles_.clear();
+    devices_.clear();
     pendingNames_.clear();
     pendingData_.clear();
     handles_.clear();
+    flushFailure_.reset();
+    flushesSeen_ = 0;
+    stop_ = DiskStop::kRunning;
     names_[kRoot];
     durableNames_[kRoot];
     directoryModes_[kRoot] = kDirectoryMode;
@@ -109,7 +115,7 @@ void SimulatedFileSystem::Restart(const DiskState& state) {
         if (group != groupOf.end() && inodeOfGroup.count(group->second) != 0) {
             inode = inodeOfGroup[group->second];
         } else {
-            inode = NewFile(contents);
+            inode = NewFile(contents, DeviceOf(directory));
             if (group != groupOf.end()) inodeOfGroup[group->second] = inode;
         }
         const Entry entry{Entry::Kind::kFile, inode, {}};
@@ -213,14 +219,37 @@ SimulatedFileSystem::Handle* SimulatedFileSystem::HandleOf(FileHandle file) {
     return found == handles_.end() ? nullptr : &found->second;
 }
 
-FileHandle SimulatedFileSystem::NewHandle(std::uint64_t inode, OpenAccess access) {
+FileHandle SimulatedFileSystem::NewHandle(std::uint64_t inode, OpenAccess access, const std::string& path) {
     const FileHandle file = nextHandle_++;
-    handles_[file] = Handle{inode, access, {}};
+    handles_[file] = Handle{inode, path, access, {}};
     return file;
 }
 
-std::uint64_t SimulatedFileSystem::NewFile(const DiskFile& contents) {
+int SimulatedFileSystem::Refusal(bool changes) const {
+    switch (stop_) {
+    case DiskStop::kRunning: return 0;
+    case DiskStop::kIoError: return EIO;
+    case DiskStop::kReadOnly: return changes ? EROFS : 0;
+    }
+    return 0;
+}
+
+void SimulatedFileSystem::FailFlush(const FlushFailure& failure) {
+    flushFailure_ = failure;
+    flushesSeen_ = 0;
+}
+
+std::uint64_t SimulatedFileSystem::DeviceOf(const std::string& directory) const {
+    for (std::string at = directory;; at = ParentOf(at)) {
+        const auto mount = std::find(mountPoints_.begin(), mountPoints_.end(), at);
+        if (mount != mountPoints_.end()) return kDevice + 1 + static_cast<std::uint64_t>(mount - mountPoints_.begin());
+        if (at == kRoot) return kDevice;
+    }
+}
+
+std::uint64_t SimulatedFileSystem::NewFile(const DiskFile& contents, std::uint64_t device) {
     const std::uint64_t inode = nextInode_++;
+    devices_[inode] = device;
     files_[inode] = contents;
     durableFiles_[inode] = contents;
     return inode;
@@ -246,12 +275,25 @@ void SimulatedFileSystem::ReleaseIfUnused(std::uint64_t inode) {
 
 std::uint64_t SimulatedFileSystem::UsedSpace() const {
     std::uint64_t used = 0;
-    for (const auto& [inode, file] : files_) used += file.bytes.size();
+    for (const auto& [inode, file] : files_) used += file.bytes.size() + spaceRules_.inodeBytes;
+    for (const auto& [directory, held] : names_) used += held.size() * spaceRules_.nameBytes;
     return used;
+}
+
+std::uint64_t SimulatedFileSystem::FreeSpace() const {
+    if (!capacity_) return kToEnd;
+    const std::uint64_t used = UsedSpace();
+    return *capacity_ > used ? *capacity_ - used : 0;
+}
+
+int SimulatedFileSystem::RoomForName(bool newFile) const {
+    const std::uint64_t needed = spaceRules_.nameBytes + (newFile ? spaceRules_.inodeBytes : 0);
+    return needed > FreeSpace() ? ENOSPC : 0;
 }
 
 int SimulatedFileSystem::Open(const std::string& path, OpenAccess access, bool followLinks, FileHandle& out) {
     out = kNoFile;
+    if (const int refused = Refusal(access == OpenAccess::kReadWrite)) return refused;
     const Resolved resolved = Resolve(path, followLinks);
     if (resolved.error != 0) return resolved.error;
     if (!resolved.entry) return ENOENT;
@@ -260,12 +302,13 @@ int SimulatedFileSystem::Open(const std::string& path, OpenAccess access, bool f
     const std::uint64_t inode = resolved.entry->inode;
     const std::uint32_t needed = access == OpenAccess::kReadWrite ? kOwnerRead | kOwnerWrite : kOwnerRead;
     if ((files_.at(inode).mode & needed) != needed) return EACCES;
-    out = NewHandle(inode, access);
+    out = NewHandle(inode, access, path);
     return 0;
 }
 
 int SimulatedFileSystem::Create(const std::string& path, std::uint32_t mode, bool exclusive, FileHandle& out) {
     out = kNoFile;
+    if (const int refused = Refusal(true)) return refused;
     // A link as the last component is never followed: O_NOFOLLOW's ELOOP.
     const Resolved resolved = Resolve(path, false);
     if (resolved.error != 0) return resolved.error;
@@ -275,6 +318,8 @@ int SimulatedFileSystem::Create(const std::string& path, std::uint32_t mode, boo
         if (resolved.entry->kind != Entry::Kind::kFile) return EISDIR;
         const std::uint64_t inode = resolved.entry->inode;
         if ((files_.at(inode).mode & kOwnerWrite) == 0) return EACCES;
+        if (!files_.at(inode).bytes.empty() && capacity_ && spaceRules_.copyOnWrite && FreeSpace() < kPageSize)
+            return ENOSPC;
         if (!files_.at(inode).bytes.empty()) {
             DataChange cut;
             cut.kind = DataChange::Kind::kTruncate;
@@ -282,21 +327,23 @@ int SimulatedFileSystem::Create(const std::string& path, std::uint32_t mode, boo
             cut.size = 0;
             ChangeData(std::move(cut));
         }
-        out = NewHandle(inode, OpenAccess::kReadWrite);
+        out = NewHandle(inode, OpenAccess::kReadWrite, path);
         return 0;
     }
     if (!Writable(resolved.directory)) return EACCES;
+    if (const int full = RoomForName(true)) return full;
     DiskFile contents;
     contents.mode = mode & kPermissionBits;
-    const std::uint64_t inode = NewFile(contents);
+    const std::uint64_t inode = NewFile(contents, DeviceOf(resolved.directory));
     ChangeNames({EntryChange{resolved.directory, resolved.name, Entry{Entry::Kind::kFile, inode, {}}}});
-    out = NewHandle(inode, OpenAccess::kReadWrite);
+    out = NewHandle(inode, OpenAccess::kReadWrite, path);
     return 0;
 }
 
 int SimulatedFileSystem::ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_t offset,
                                 std::size_t& done) {
     done = 0;
+    if (const int refused = Refusal(false)) return refused;
     const Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
     const Bytes& bytes = files_.at(handle->inode).bytes;
@@ -311,30 +358,41 @@ int SimulatedFileSystem::WriteAt(FileHandle file, const void* data, std::size_t 
     done = 0;
     const Handle* handle = HandleOf(file);
     if (handle == nullptr || handle->access == OpenAccess::kReadOnly) return EBADF;
+    if (const int refused = Refusal(true)) return refused;
     if (size == 0) return 0;
     if (offset > kToEnd - size) return EFBIG;
     const std::uint64_t inode = handle->inode;
     const std::uint64_t oldSize = files_.at(inode).bytes.size();
     std::uint64_t fits = size;
     int error = 0;
+    if (capacity_ && spaceRules_.copyOnWrite && offset < oldSize) {
+        // The pages rewritten are written anew before the old ones go.
+        const std::uint64_t first = offset / kPageSize * kPageSize;
+        const std::uint64_t end = (std::min(offset + size, oldSize) + kPageSize - 1) / kPageSize * kPageSize;
+        if (end - first > FreeSpace()) return ENOSPC;
+    }
     if (capacity_ && offset + size > oldSize) {
-        const std::uint64_t used = UsedSpace();
-        const std::uint64_t free = *capacity_ > used ? *capacity_ - used : 0;
+        const std::uint64_t free = FreeSpace();
         if (offset + size - oldSize > free) {
             error = ENOSPC;
             const std::uint64_t reachable = oldSize + free;
             fits = reachable > offset ? std::min<std::uint64_t>(size, reachable - offset) : 0;
         }
     }
-    if (fits > 0) {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        DataChange write;
-        write.kind = DataChange::Kind::kWrite;
-        write.inode = inode;
-        write.offset = offset;
-        write.bytes.assign(bytes, bytes + fits);
-        write.lengthened = offset + fits > oldSize;
-        ChangeData(std::move(write));
+    // One change per page the write touches, so that a cut can keep any of them.
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const std::uint64_t write = nextSequence_;
+    for (std::uint64_t at = offset; at < offset + fits;) {
+        const std::uint64_t end = std::min(offset + fits, (at / kPageSize + 1) * kPageSize);
+        DataChange piece;
+        piece.kind = DataChange::Kind::kWrite;
+        piece.inode = inode;
+        piece.write = write;
+        piece.offset = at;
+        piece.bytes.assign(bytes + (at - offset), bytes + (end - offset));
+        piece.lengthened = end > oldSize;
+        ChangeData(std::move(piece));
+        at = end;
     }
     done = static_cast<std::size_t>(fits);
     return error;
@@ -343,6 +401,22 @@ int SimulatedFileSystem::WriteAt(FileHandle file, const void* data, std::size_t 
 int SimulatedFileSystem::Flush(FileHandle file) {
     const Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
+    if (const int refused = Refusal(true)) {
+        LoseUnflushedWrites(handle->inode);
+        return refused;
+    }
+    if (flushFailure_) {
+        const std::string& end = flushFailure_->nameEnd;
+        const std::string& path = handle->path;
+        const bool matches =
+            path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+        if (matches && ++flushesSeen_ == flushFailure_->nth) {
+            const int error = flushFailure_->error;
+            flushFailure_.reset();
+            LoseUnflushedWrites(handle->inode);
+            return error;
+        }
+    }
     MakeDataDurable(handle->inode);
     return 0;
 }
@@ -351,12 +425,12 @@ int SimulatedFileSystem::Truncate(FileHandle file, std::uint64_t size) {
     const Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
     if (handle->access == OpenAccess::kReadOnly) return EINVAL;
+    if (const int refused = Refusal(true)) return refused;
     const std::uint64_t oldSize = files_.at(handle->inode).bytes.size();
     if (size == oldSize) return 0;
-    if (capacity_ && size > oldSize) {
-        const std::uint64_t used = UsedSpace();
-        if (used > *capacity_ || size - oldSize > *capacity_ - used) return ENOSPC;
-    }
+    if (capacity_ && size > oldSize && size - oldSize > FreeSpace()) return ENOSPC;
+    // Copy-on-write: even cutting a file down writes its metadata anew.
+    if (capacity_ && size < oldSize && spaceRules_.copyOnWrite && FreeSpace() < kPageSize) return ENOSPC;
     DataChange cut;
     cut.kind = DataChange::Kind::kTruncate;
     cut.inode = handle->inode;
@@ -367,7 +441,9 @@ int SimulatedFileSystem::Truncate(FileHandle file, std::uint64_t size) {
 
 FileStatus SimulatedFileSystem::StatusOfEntry(const Entry& entry, const std::string& path) const {
     FileStatus status;
-    status.device = kDevice;
+    status.device = entry.kind == Entry::Kind::kFile ? devices_.at(entry.inode)
+                    : entry.kind == Entry::Kind::kDirectory ? DeviceOf(path.empty() ? kRoot : path)
+                                                            : DeviceOf(ParentOf(path));
     status.inode = entry.inode;
     switch (entry.kind) {
     case Entry::Kind::kFile: {
@@ -397,6 +473,7 @@ FileStatus SimulatedFileSystem::StatusOfEntry(const Entry& entry, const std::str
 }
 
 int SimulatedFileSystem::Status(FileHandle file, FileStatus& out) {
+    if (const int refused = Refusal(false)) return refused;
     const Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
     out = StatusOfEntry(Entry{Entry::Kind::kFile, handle->inode, {}}, {});
@@ -406,6 +483,7 @@ int SimulatedFileSystem::Status(FileHandle file, FileStatus& out) {
 int SimulatedFileSystem::SetMode(FileHandle file, std::uint32_t mode) {
     const Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
+    if (const int refused = Refusal(true)) return refused;
     DataChange change;
     change.kind = DataChange::Kind::kMode;
     change.inode = handle->inode;
@@ -417,6 +495,7 @@ int SimulatedFileSystem::SetMode(FileHandle file, std::uint32_t mode) {
 int SimulatedFileSystem::SetOwner(FileHandle file, std::int64_t owner, std::int64_t group) {
     const Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
+    if (const int refused = Refusal(true)) return refused;
     const DiskFile& now = files_.at(handle->inode);
     DataChange change;
     change.kind = DataChange::Kind::kOwner;
@@ -448,6 +527,9 @@ std::vector<Range> WithoutRange(const std::vector<Range>& locks, std::uint64_t s
 int SimulatedFileSystem::Lock(FileHandle file, std::uint64_t start, std::uint64_t length, LockKind kind) {
     Handle* handle = HandleOf(file);
     if (handle == nullptr) return EBADF;
+    if (kind != LockKind::kUnlock) {
+        if (const int refused = Refusal(false)) return refused;
+    }
     // Length 0 locks to any length, as fcntl does.
     const std::uint64_t end = length == 0 || start > kToEnd - length ? kToEnd : start + length;
     if (kind != LockKind::kUnlock) {
@@ -479,6 +561,7 @@ int SimulatedFileSystem::Close(FileHandle file) {
 
 int SimulatedFileSystem::StatusOf(const std::string& path, bool followLinks, FileStatus& out) {
     out = FileStatus{};
+    if (const int refused = Refusal(false)) return refused;
     const Resolved resolved = Resolve(path, followLinks);
     if (resolved.error != 0) return resolved.error;
     if (!resolved.entry) return ENOENT;
@@ -487,6 +570,7 @@ int SimulatedFileSystem::StatusOf(const std::string& path, bool followLinks, Fil
 }
 
 int SimulatedFileSystem::ReadLink(const std::string& path, std::string& out) {
+    if (const int refused = Refusal(false)) return refused;
     const Resolved resolved = Resolve(path, false);
     if (resolved.error != 0) return resolved.error;
     if (!resolved.entry) return ENOENT;
@@ -497,6 +581,7 @@ int SimulatedFileSystem::ReadLink(const std::string& path, std::string& out) {
 
 int SimulatedFileSystem::List(const std::string& directory, std::vector<std::string>& out) {
     out.clear();
+    if (const int refused = Refusal(false)) return refused;
     int error = 0;
     const std::string key = DirectoryKey(directory, error);
     if (error != 0) return error;
@@ -505,6 +590,7 @@ int SimulatedFileSystem::List(const std::string& directory, std::vector<std::str
 }
 
 int SimulatedFileSystem::Link(const std::string& from, const std::string& to) {
+    if (const int refused = Refusal(true)) return refused;
     // link() does not follow a symbolic link given as its source.
     const Resolved source = Resolve(from, false);
     if (source.error != 0) return source.error;
@@ -514,12 +600,15 @@ int SimulatedFileSystem::Link(const std::string& from, const std::string& to) {
     if (target.error != 0) return target.error;
     if (target.entry) return EEXIST;
     if (!Writable(target.directory)) return EACCES;
+    if (DeviceOf(source.directory) != DeviceOf(target.directory)) return EXDEV;
+    if (const int full = RoomForName(false)) return full;
     ChangeNames({EntryChange{target.directory, target.name, *source.entry}},
                 EntryChange{source.directory, source.name, source.entry});
     return 0;
 }
 
 int SimulatedFileSystem::Rename(const std::string& from, const std::string& to) {
+    if (const int refused = Refusal(true)) return refused;
     const Resolved source = Resolve(from, false);
     if (source.error != 0) return source.error;
     if (!source.entry) return ENOENT;
@@ -532,6 +621,11 @@ int SimulatedFileSystem::Rename(const std::string& from, const std::string& to) 
         if (*target.entry == *source.entry) return 0;
     }
     if (!Writable(source.directory) || !Writable(target.directory)) return EACCES;
+    if (DeviceOf(source.directory) != DeviceOf(target.directory)) return EXDEV;
+    // A new name needs room; under copy-on-write a replaced one does too.
+    if (!target.entry || spaceRules_.copyOnWrite) {
+        if (const int full = RoomForName(false)) return full;
+    }
     const std::optional<Entry> replaced = target.entry;
     ChangeNames({EntryChange{source.directory, source.name, std::nullopt},
                  EntryChange{target.directory, target.name, *source.entry}});
@@ -540,6 +634,8 @@ int SimulatedFileSystem::Rename(const std::string& from, const std::string& to) 
 }
 
 int SimulatedFileSystem::Exchange(const std::string& first, const std::string& second) {
+    if (const int refused = Refusal(true)) return refused;
+    if (!exchangeSupported_) return EINVAL;
     const Resolved one = Resolve(first, false);
     if (one.error != 0) return one.error;
     const Resolved other = Resolve(second, false);
@@ -548,13 +644,18 @@ int SimulatedFileSystem::Exchange(const std::string& first, const std::string& s
     if (one.entry->kind == Entry::Kind::kDirectory || other.entry->kind == Entry::Kind::kDirectory)
         return EPERM;  // not simulated
     if (!Writable(one.directory) || !Writable(other.directory)) return EACCES;
+    if (DeviceOf(one.directory) != DeviceOf(other.directory)) return EXDEV;
     if (*one.entry == *other.entry) return 0;
+    if (spaceRules_.copyOnWrite) {
+        if (const int full = RoomForName(false)) return full;
+    }
     ChangeNames({EntryChange{one.directory, one.name, *other.entry},
                  EntryChange{other.directory, other.name, *one.entry}});
     return 0;
 }
 
 int SimulatedFileSystem::Erase(const std::string& path) {
+    if (const int refused = Refusal(true)) return refused;
     const Resolved resolved = Resolve(path, false);
     if (resolved.error != 0) return resolved.error;
     if (!resolved.entry) return ENOENT;
@@ -567,6 +668,7 @@ int SimulatedFileSystem::Erase(const std::string& path) {
 }
 
 int SimulatedFileSystem::FlushDirectory(const std::string& directory) {
+    if (const int refused = Refusal(true)) return refused;
     int error = 0;
     const std::string key = DirectoryKey(directory, error);
     if (error != 0) return error;
@@ -630,6 +732,9 @@ void SimulatedFileSystem::Apply(DiskFile& file, const DataChange& change, Fate f
     case DataChange::Kind::kTruncate:
         file.bytes.resize(change.size);
         break;
+    case DataChange::Kind::kExtend:
+        if (file.bytes.size() < change.size) file.bytes.resize(change.size);
+        break;
     case DataChange::Kind::kMode:
         file.mode = change.mode;
         break;
@@ -643,12 +748,53 @@ void SimulatedFileSystem::Apply(DiskFile& file, const DataChange& change, Fate f
 void SimulatedFileSystem::ChangeData(DataChange change) {
     change.sequence = nextSequence_++;
     Apply(files_.at(change.inode), change, Fate::kKept);
+    if (change.kind == DataChange::Kind::kWrite && Unchanging(change)) return;
     pendingData_.push_back(std::move(change));
 }
 
+// A write of the bytes the disk holds there already, with no unflushed
+// change of the file before it that touches them, leaves every crash state
+// as it would be without it, kept or lost: it need not be counted.
+bool SimulatedFileSystem::Unchanging(const DataChange& write) const {
+    const std::uint64_t end = write.offset + write.bytes.size();
+    const Bytes& durable = durableFiles_.at(write.inode).bytes;
+    if (durable.size() < end || !std::equal(write.bytes.begin(), write.bytes.end(), durable.begin() + write.offset))
+        return false;
+    return std::none_of(pendingData_.begin(), pendingData_.end(), [&](const DataChange& earlier) {
+        if (earlier.inode != write.inode) return false;
+        switch (earlier.kind) {
+        case DataChange::Kind::kWrite:
+            return earlier.offset < end && write.offset < earlier.offset + earlier.bytes.size();
+        case DataChange::Kind::kTruncate:
+            return earlier.size < end;
+        default:
+            return false;
+        }
+    });
+}
+
+// What reaches the disk is the pending changes, not the file as read: a
+// write lost for good by a failed flush is no longer among them.
 void SimulatedFileSystem::MakeDataDurable(std::uint64_t inode) {
-    durableFiles_[inode] = files_.at(inode);
+    DiskFile& durable = durableFiles_.at(inode);
+    for (const DataChange& change : pendingData_) {
+        if (change.inode == inode) Apply(durable, change, Fate::kKept);
+    }
     std::erase_if(pendingData_, [&](const DataChange& change) { return change.inode == inode; });
+}
+
+void SimulatedFileSystem::LoseUnflushedWrites(std::uint64_t inode) {
+    for (DataChange& change : pendingData_) {
+        if (change.inode != inode || change.kind != DataChange::Kind::kWrite) continue;
+        if (change.lengthened) {
+            change.kind = DataChange::Kind::kExtend;
+            change.size = change.offset + change.bytes.size();
+        }
+        change.bytes.clear();
+    }
+    std::erase_if(pendingData_, [&](const DataChange& change) {
+        return change.inode == inode && change.kind == DataChange::Kind::kWrite;
+    });
 }
 
 void SimulatedFileSystem::MakeNamesDurable(std::vector<bool> chosen) {
@@ -701,17 +847,6 @@ std::vector<std::vector<std::size_t>> SimulatedFileSystem::StandsOnIndices() con
     return standsOn;
 }
 
-std::vector<std::vector<std::size_t>> SimulatedFileSystem::DataChangesByFile() const {
-    std::vector<std::vector<std::size_t>> byFile;
-    std::map<std::uint64_t, std::size_t> fileOf;
-    for (std::size_t i = 0; i < pendingData_.size(); ++i) {
-        const auto [found, added] = fileOf.try_emplace(pendingData_[i].inode, byFile.size());
-        if (added) byFile.emplace_back();
-        byFile[found->second].push_back(i);
-    }
-    return byFile;
-}
-
 // --- test set-up ---
 
 void SimulatedFileSystem::WriteFile(const std::string& path, const Bytes& bytes, Durability durability,
@@ -730,8 +865,10 @@ void SimulatedFileSystem::WriteFile(const std::string& path, const Bytes& bytes,
     if (resolved.error != 0) Failed("no directory for", path, resolved.error);
     if (resolved.entry) {
         if (resolved.entry->kind != Entry::Kind::kFile) Misuse("not a file", path);
-        files_.at(resolved.entry->inode).bytes = bytes;
-        MakeDataDurable(resolved.entry->inode);
+        const std::uint64_t inode = resolved.entry->inode;
+        files_.at(inode).bytes = bytes;
+        durableFiles_.at(inode) = files_.at(inode);
+        std::erase_if(pendingData_, [&](const DataChange& change) { return change.inode == inode; });
         return;
     }
     for (const NameChange& change : pendingNames_) {
@@ -744,7 +881,7 @@ void SimulatedFileSystem::WriteFile(const std::string& path, const Bytes& bytes,
     DiskFile contents;
     contents.bytes = bytes;
     contents.mode = mode & kPermissionBits;
-    const Entry entry{Entry::Kind::kFile, NewFile(contents), {}};
+    const Entry entry{Entry::Kind::kFile, NewFile(contents, DeviceOf(resolved.directory)), {}};
     names_[resolved.directory][resolved.name] = entry;
     durableNames_[resolved.directory][resolved.name] = entry;
 }
@@ -815,6 +952,15 @@ void SimulatedFileSystem::SetLinkOwner(const std::string& path, std::uint32_t ow
     linkOwners_[resolved.entry->inode] = owner;
 }
 
+void SimulatedFileSystem::MakeMountPoint(const std::string& path) {
+    int error = 0;
+    const std::string key = DirectoryKey(path, error);
+    if (error != 0) Failed("no directory", path, error);
+    if (key == kRoot) Misuse("the root is mounted already", path);
+    if (!names_.at(key).empty()) Misuse("a mount point must be empty", path);
+    if (std::find(mountPoints_.begin(), mountPoints_.end(), key) == mountPoints_.end()) mountPoints_.push_back(key);
+}
+
 void SimulatedFileSystem::SetCapacity(std::optional<std::uint64_t> bytes) { capacity_ = bytes; }
 
 void SimulatedFileSystem::SetFreeSpace(std::uint64_t bytes) { capacity_ = UsedSpace() + bytes; }
@@ -874,12 +1020,51 @@ DiskState SimulatedFileSystem::StateAfter(const Selection& selection) const {
         DiskFile file = durableFiles_.at(inode);
         const auto changes = changesOf.find(inode);
         if (changes == changesOf.end()) return file;
-        for (const std::size_t i : changes->second) Apply(file, pendingData_[i], selection.data[i]);
+        if (selection.sizes.empty()) {
+            for (const std::size_t i : changes->second) Apply(file, pendingData_[i], selection.data[i]);
+            return file;
+        }
+        // kWriteback: the blocks take the data kept, the inode the sizes
+        // (and mode, owner) kept; the file is the blocks cut to the size.
+        Bytes blocks = file.bytes;
+        std::uint64_t size = blocks.size();
+        for (const std::size_t i : changes->second) {
+            const DataChange& change = pendingData_[i];
+            const bool sized = selection.sizes[i];
+            switch (change.kind) {
+            case DataChange::Kind::kWrite: {
+                const std::uint64_t end = change.offset + change.bytes.size();
+                if (selection.data[i] == Fate::kKept) {
+                    if (blocks.size() < end) blocks.resize(end);
+                    std::copy(change.bytes.begin(), change.bytes.end(), blocks.begin() + change.offset);
+                }
+                if (sized && change.lengthened) size = std::max(size, end);
+                break;
+            }
+            case DataChange::Kind::kTruncate:
+                if (sized) {
+                    size = change.size;
+                    if (blocks.size() > size) blocks.resize(size);  // its blocks are freed
+                }
+                break;
+            case DataChange::Kind::kExtend:
+                if (sized) size = std::max(size, change.size);
+                break;
+            case DataChange::Kind::kMode:
+            case DataChange::Kind::kOwner:
+                if (sized) Apply(file, change, Fate::kKept);
+                break;
+            }
+        }
+        blocks.resize(size);
+        file.bytes = std::move(blocks);
         return file;
     });
 }
 
-// --- crash states ---
+bool SimulatedFileSystem::HasMetadata(const DataChange& change) {
+    return change.kind != DataChange::Kind::kWrite || change.lengthened;
+}
 
 namespace {
 
@@ -891,45 +1076,181 @@ std::size_t Times(std::size_t a, std::size_t b) {
 
 }  // namespace
 
+// --- steps: the unit of the crash models ---
+//
+// A step is one write (each of its pages a change of its own) or one other
+// data change. Its pages inside the file as it was may each be kept or
+// lost; those it added to the file land as a prefix (the size never covers
+// a page that did not reach the disk), and under kReordering the rest of
+// them may also be left as zeros (the size landed, the data did not).
+
+std::vector<std::vector<SimulatedFileSystem::Step>> SimulatedFileSystem::StepsByFile() const {
+    std::vector<std::vector<Step>> byFile;
+    std::map<std::uint64_t, std::size_t> fileOf;
+    for (std::size_t i = 0; i < pendingData_.size(); ++i) {
+        const DataChange& change = pendingData_[i];
+        const auto [found, added] = fileOf.try_emplace(change.inode, byFile.size());
+        if (added) byFile.emplace_back();
+        std::vector<Step>& steps = byFile[found->second];
+        const bool samePage = change.kind == DataChange::Kind::kWrite && !steps.empty() &&
+                              pendingData_[steps.back().pieces.back()].kind == DataChange::Kind::kWrite &&
+                              pendingData_[steps.back().pieces.back()].write == change.write;
+        if (!samePage) steps.emplace_back();
+        steps.back().pieces.push_back(i);
+        (change.kind == DataChange::Kind::kWrite && change.lengthened ? steps.back().beyond : steps.back().inside)
+            .push_back(i);
+    }
+    return byFile;
+}
+
+namespace {
+
+// 2 to the `power`, saturating.
+std::size_t PowerOfTwo(std::size_t power) {
+    return power >= std::numeric_limits<std::size_t>::digits ? std::numeric_limits<std::size_t>::max()
+                                                             : std::size_t{1} << power;
+}
+
+}  // namespace
+
+std::size_t SimulatedFileSystem::FatesOf(const Step& step, CrashModel model) {
+    const std::size_t beyond = step.beyond.size();
+    return Times(PowerOfTwo(step.inside.size()), model == CrashModel::kOrdered ? beyond + 1 : 2 * beyond + 1);
+}
+
+std::size_t SimulatedFileSystem::AllKept(const Step& step) {
+    // The inside pages all kept, and all of the prefix.
+    const std::size_t insideFates = PowerOfTwo(step.inside.size());
+    return insideFates - 1 + insideFates * step.beyond.size();
+}
+
+void SimulatedFileSystem::SetFates(const Step& step, CrashModel model, std::size_t which, std::vector<Fate>& data) {
+    (void)model;
+    const std::size_t insideFates = PowerOfTwo(step.inside.size());
+    std::size_t mask = which % insideFates;
+    for (const std::size_t i : step.inside) {
+        data[i] = (mask & 1) != 0 ? Fate::kKept : Fate::kLost;
+        mask >>= 1;
+    }
+    const std::size_t beyond = step.beyond.size();
+    std::size_t rest = which / insideFates;
+    // 0..beyond: so many pages kept, the others lost; beyond+1..2*beyond
+    // (kReordering only): rest-beyond-1 pages kept, the others zeros.
+    const Fate after = rest > beyond ? Fate::kZeroed : Fate::kLost;
+    if (rest > beyond) rest -= beyond + 1;
+    for (std::size_t j = 0; j < beyond; ++j) data[step.beyond[j]] = j < rest ? Fate::kKept : after;
+}
+
+void SimulatedFileSystem::SetAll(const Step& step, Fate fate, std::vector<Fate>& data) const {
+    for (const std::size_t i : step.pieces) {
+        const DataChange& change = pendingData_[i];
+        const bool zeroable = change.kind == DataChange::Kind::kWrite && change.lengthened;
+        data[i] = fate == Fate::kZeroed && !zeroable ? Fate::kKept : fate;
+    }
+}
+
+// --- crash states ---
+//
+// Every combination is tried, and the count stays small, because a state
+// is made only of the changes pending at that moment (the protocols flush
+// often, so there are few), each file's pages of one write are counted as
+// a prefix where they made it longer, and a page that writes what the disk
+// holds already is no change at all (see Unchanging). Equal states made by
+// different combinations are listed once.
+
 bool SimulatedFileSystem::EveryCombination(CrashModel model, std::size_t limit, const Visit& visit) const {
     const std::size_t nameCount = pendingNames_.size();
     const std::size_t dataCount = pendingData_.size();
+    const auto byFile = StepsByFile();
 
-    if (model == CrashModel::kOrdered) {
-        const auto byFile = DataChangesByFile();
+    if (model == CrashModel::kWriteback) {
+        // For each file a prefix of its pages and, apart, a prefix of its
+        // metadata changes; the names a prefix, as under kOrdered.
+        std::vector<std::vector<std::size_t>> pages(byFile.size()), metadata(byFile.size());
         std::size_t count = nameCount + 1;
-        for (const auto& changes : byFile) count = Times(count, changes.size() + 1);
+        for (std::size_t f = 0; f < byFile.size(); ++f) {
+            for (const Step& step : byFile[f]) {
+                for (const std::size_t i : step.pieces) {
+                    if (pendingData_[i].kind == DataChange::Kind::kWrite) pages[f].push_back(i);
+                    if (HasMetadata(pendingData_[i])) metadata[f].push_back(i);
+                }
+            }
+            count = Times(count, Times(pages[f].size() + 1, metadata[f].size() + 1));
+        }
         if (count > limit) return false;
         for (std::size_t kept = 0; kept <= nameCount; ++kept) {
-            // One prefix length per file, counted like an odometer.
-            std::vector<std::size_t> prefix(byFile.size(), 0);
+            // Two prefix lengths per file, counted like an odometer.
+            std::vector<std::size_t> pick(2 * byFile.size(), 0);
             for (;;) {
-                Selection selection{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost)};
+                Selection selection{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost),
+                                    std::vector<bool>(dataCount, false)};
                 for (std::size_t i = 0; i < kept; ++i) selection.names[i] = true;
                 for (std::size_t f = 0; f < byFile.size(); ++f) {
-                    for (std::size_t j = 0; j < prefix[f]; ++j) selection.data[byFile[f][j]] = Fate::kKept;
+                    for (std::size_t j = 0; j < pick[2 * f]; ++j) selection.data[pages[f][j]] = Fate::kKept;
+                    for (std::size_t j = 0; j < pick[2 * f + 1]; ++j) selection.sizes[metadata[f][j]] = true;
                 }
                 if (!visit(selection)) return true;
-                std::size_t f = 0;
-                while (f < byFile.size() && prefix[f] == byFile[f].size()) prefix[f++] = 0;
-                if (f == byFile.size()) break;
-                ++prefix[f];
+                std::size_t k = 0;
+                const auto most = [&](std::size_t at) { return (at % 2 == 0 ? pages : metadata)[at / 2].size(); };
+                while (k < pick.size() && pick[k] == most(k)) pick[k++] = 0;
+                if (k == pick.size()) break;
+                ++pick[k];
             }
         }
         return true;
     }
 
-    // kReordering: every fate of every data change, with every set of name
-    // changes that holds what each kept one stands on.
-    std::vector<std::vector<Fate>> fates(dataCount);
-    std::size_t dataCombinations = 1;
-    for (std::size_t i = 0; i < dataCount; ++i) {
-        fates[i] = {Fate::kLost, Fate::kKept};
-        if (pendingData_[i].kind == DataChange::Kind::kWrite && pendingData_[i].lengthened) {
-            fates[i].push_back(Fate::kZeroed);
+    if (model == CrashModel::kOrdered) {
+        // For each file: every step before one kept whole, that one in any
+        // of its fates but whole, every later one lost; or all kept.
+        std::vector<std::size_t> fileFates;
+        std::size_t count = nameCount + 1;
+        for (const auto& steps : byFile) {
+            std::size_t fates = 1;
+            for (const Step& step : steps) fates += FatesOf(step, model) - 1;
+            fileFates.push_back(fates);
+            count = Times(count, fates);
         }
-        dataCombinations = Times(dataCombinations, fates[i].size());
+        if (count > limit) return false;
+        const auto setFile = [&](const std::vector<Step>& steps, std::size_t which, std::vector<Fate>& data) {
+            std::size_t b = 0;
+            for (; b < steps.size(); ++b) {
+                const std::size_t partial = FatesOf(steps[b], model) - 1;
+                if (which < partial) break;
+                which -= partial;
+            }
+            for (std::size_t k = 0; k < steps.size(); ++k) {
+                if (k < b) SetAll(steps[k], Fate::kKept, data);
+                if (k > b) SetAll(steps[k], Fate::kLost, data);
+            }
+            if (b == steps.size()) return;
+            // The step's fates but its whole one, in order.
+            SetFates(steps[b], model, which >= AllKept(steps[b]) ? which + 1 : which, data);
+        };
+        for (std::size_t kept = 0; kept <= nameCount; ++kept) {
+            // One fate per file, counted like an odometer.
+            std::vector<std::size_t> pick(byFile.size(), 0);
+            for (;;) {
+                Selection selection{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost), {}};
+                for (std::size_t i = 0; i < kept; ++i) selection.names[i] = true;
+                for (std::size_t f = 0; f < byFile.size(); ++f) setFile(byFile[f], pick[f], selection.data);
+                if (!visit(selection)) return true;
+                std::size_t f = 0;
+                while (f < byFile.size() && pick[f] + 1 == fileFates[f]) pick[f++] = 0;
+                if (f == byFile.size()) break;
+                ++pick[f];
+            }
+        }
+        return true;
     }
+
+    // kReordering: every fate of every step, with every set of name
+    // changes that holds what each kept one stands on.
+    std::vector<const Step*> steps;
+    for (const auto& fileSteps : byFile)
+        for (const Step& step : fileSteps) steps.push_back(&step);
+    std::size_t dataCombinations = 1;
+    for (const Step* step : steps) dataCombinations = Times(dataCombinations, FatesOf(*step, model));
     if (dataCombinations > limit) return false;
     const std::size_t nameLimit = limit / dataCombinations;
     // Each change kept alone with what it stands on is a set of its own, so
@@ -961,15 +1282,15 @@ bool SimulatedFileSystem::EveryCombination(CrashModel model, std::size_t limit, 
     choose(0);
     if (tooMany) return false;
     for (const auto& names : nameSets) {
-        std::vector<std::size_t> pick(dataCount, 0);
+        std::vector<std::size_t> pick(steps.size(), 0);
         for (;;) {
-            Selection selection{names, std::vector<Fate>(dataCount, Fate::kLost)};
-            for (std::size_t i = 0; i < dataCount; ++i) selection.data[i] = fates[i][pick[i]];
+            Selection selection{names, std::vector<Fate>(dataCount, Fate::kLost), {}};
+            for (std::size_t k = 0; k < steps.size(); ++k) SetFates(*steps[k], model, pick[k], selection.data);
             if (!visit(selection)) return true;
-            std::size_t i = 0;
-            while (i < dataCount && pick[i] + 1 == fates[i].size()) pick[i++] = 0;
-            if (i == dataCount) break;
-            ++pick[i];
+            std::size_t k = 0;
+            while (k < steps.size() && pick[k] + 1 == FatesOf(*steps[k], model)) pick[k++] = 0;
+            if (k == steps.size()) break;
+            ++pick[k];
         }
     }
     return true;
@@ -978,14 +1299,41 @@ bool SimulatedFileSystem::EveryCombination(CrashModel model, std::size_t limit, 
 void SimulatedFileSystem::Cover(CrashModel model, const Visit& visit) const {
     const std::size_t nameCount = pendingNames_.size();
     const std::size_t dataCount = pendingData_.size();
-    const Selection none{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost)};
-    const Selection all{std::vector<bool>(nameCount, true), std::vector<Fate>(dataCount, Fate::kKept)};
+    const Selection none{std::vector<bool>(nameCount, false), std::vector<Fate>(dataCount, Fate::kLost), {}};
+    const Selection all{std::vector<bool>(nameCount, true), std::vector<Fate>(dataCount, Fate::kKept), {}};
+    if (model == CrashModel::kWriteback) {
+        // Everything, and nothing, with each file's data or sizes alone lost.
+        Selection allSized = all;
+        allSized.sizes.assign(dataCount, true);
+        Selection noneSized = none;
+        noneSized.sizes.assign(dataCount, false);
+        if (!visit(noneSized) || !visit(allSized)) return;
+        std::map<std::uint64_t, std::vector<std::size_t>> changesOf;
+        for (std::size_t i = 0; i < dataCount; ++i) changesOf[pendingData_[i].inode].push_back(i);
+        for (const auto& [inode, changes] : changesOf) {
+            Selection noData = allSized;
+            Selection noSizes = allSized;
+            for (const std::size_t i : changes) {
+                noData.data[i] = Fate::kLost;
+                noSizes.sizes[i] = false;
+            }
+            if (!visit(noData) || !visit(noSizes)) return;
+        }
+        return;
+    }
     if (!visit(none) || !visit(all)) return;
+    const auto byFile = StepsByFile();
 
-    // Each cut in the order the changes were made.
-    std::vector<std::pair<std::uint64_t, std::size_t>> timeline;  // sequence, index (data after names)
+    // Each cut in the order the changes were made, a step kept whole.
+    std::vector<std::pair<std::uint64_t, std::size_t>> timeline;  // sequence, index (steps after names)
+    std::vector<const Step*> steps;
     for (std::size_t i = 0; i < nameCount; ++i) timeline.emplace_back(pendingNames_[i].sequence, i);
-    for (std::size_t i = 0; i < dataCount; ++i) timeline.emplace_back(pendingData_[i].sequence, nameCount + i);
+    for (const auto& fileSteps : byFile) {
+        for (const Step& step : fileSteps) {
+            timeline.emplace_back(pendingData_[step.pieces.front()].sequence, nameCount + steps.size());
+            steps.push_back(&step);
+        }
+    }
     std::sort(timeline.begin(), timeline.end());
     Selection cut = none;
     for (std::size_t t = 0; t + 1 < timeline.size(); ++t) {
@@ -993,7 +1341,7 @@ void SimulatedFileSystem::Cover(CrashModel model, const Visit& visit) const {
         if (index < nameCount) {
             cut.names[index] = true;
         } else {
-            cut.data[index - nameCount] = Fate::kKept;
+            SetAll(*steps[index - nameCount], Fate::kKept, cut.data);
         }
         if (!visit(cut)) return;
     }
@@ -1006,10 +1354,10 @@ void SimulatedFileSystem::Cover(CrashModel model, const Visit& visit) const {
             for (std::size_t i = 0; i < kept; ++i) withoutData.names[i] = true;
             if (!visit(withData) || !visit(withoutData)) return;
         }
-        for (const auto& changes : DataChangesByFile()) {
-            for (std::size_t kept = 0; kept < changes.size(); ++kept) {
+        for (const auto& fileSteps : byFile) {
+            for (std::size_t kept = 0; kept < fileSteps.size(); ++kept) {
                 Selection selection = all;
-                for (std::size_t j = kept; j < changes.size(); ++j) selection.data[changes[j]] = Fate::kLost;
+                for (std::size_t j = kept; j < fileSteps.size(); ++j) SetAll(fileSteps[j], Fate::kLost, selection.data);
                 if (!visit(selection)) return;
             }
         }
@@ -1033,20 +1381,20 @@ void SimulatedFileSystem::Cover(CrashModel model, const Visit& visit) const {
         }
         if (!visit(lost) || !visit(kept)) return;
     }
-    for (std::size_t i = 0; i < dataCount; ++i) {
+    for (const Step* step : steps) {
         Selection lost = all;
-        lost.data[i] = Fate::kLost;
+        SetAll(*step, Fate::kLost, lost.data);
         Selection kept = none;
-        kept.data[i] = Fate::kKept;
+        SetAll(*step, Fate::kKept, kept.data);
         if (!visit(lost) || !visit(kept)) return;
     }
     Selection allZeroed = all;
-    for (std::size_t i = 0; i < dataCount; ++i) {
-        if (pendingData_[i].kind != DataChange::Kind::kWrite || !pendingData_[i].lengthened) continue;
+    for (const Step* step : steps) {
+        if (step->beyond.empty()) continue;
         Selection zeroed = all;
-        zeroed.data[i] = Fate::kZeroed;
+        SetAll(*step, Fate::kZeroed, zeroed.data);
         if (!visit(zeroed)) return;
-        allZeroed.data[i] = Fate::kZeroed;
+        SetAll(*step, Fate::kZeroed, allZeroed.data);
     }
     visit(allZeroed);
 }

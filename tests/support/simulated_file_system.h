@@ -20,6 +20,23 @@
 // directory without its write bit refuses new and removed names (EACCES).
 // Directories are made only by the tests; they are not renamed or erased.
 // Handles are never reused, so a handle used after its Close fails (EBADF).
+//
+// Faults the tests arm, each as a kernel behaves:
+// - FailFlush: a chosen flush of a file fails. As Linux after a write-back
+//   error, the file's unflushed writes are then lost for good: reads still
+//   show them (they stay in the page cache), but no later flush makes them
+//   durable and no crash state shows them. The size they gave the file is
+//   kept as metadata and may survive, reading as zeros where they were. The
+//   file's other unflushed changes (truncations, mode, owner) stay pending.
+// - Stop: the file system stops after an I/O error. kIoError (ext4 and xfs
+//   shut down): every later operation fails with EIO, but Close, which lets
+//   the file go, and unlocking. kReadOnly (an emergency read-only remount):
+//   every change (a write, truncation, mode, owner, a new, linked, renamed,
+//   exchanged or erased name, a read-write open) and every flush fails with
+//   EROFS; reads, status, lists and locks still work. A flush that fails
+//   this way loses the file's unflushed writes as FailFlush does; nothing
+//   more becomes durable. A restart (a new run after the power cycle)
+//   clears both.
 #pragma once
 
 #include <compare>
@@ -77,7 +94,39 @@ enum class CrashModel {
     // A lost write that had made its file longer may still leave the longer
     // size, reading as zeros (writeback, delayed allocation).
     kReordering,
+    // As ext4 with data=writeback: the name changes land as a prefix, as
+    // under kOrdered, and for each file a prefix of the pages it was written
+    // (in the order written) lands on its blocks, while a prefix of its
+    // metadata changes (sizes set by truncations and by writes that made it
+    // longer, mode, owner) lands on its inode, each apart from the other.
+    // The file is its blocks cut to the size: a file truncated and written
+    // anew can show the new bytes at the old length, or its old bytes where
+    // the new ones should be. A truncation that landed frees what it cut.
+    kWriteback,
 };
+
+// A flush made to fail: the `nth` flush (from 1, counted from when it is
+// armed) of a file opened under a name ending in `nameEnd` (any name when
+// empty) fails with `error`, losing that file's unflushed writes.
+struct FlushFailure {
+    int error = EIO;
+    long nth = 1;
+    std::string nameEnd;
+};
+
+// What takes room on the disk besides the files' bytes, and how. The
+// default counts bytes only; Kernels() as the kernels do near full.
+struct SpaceRules {
+    std::uint64_t nameBytes = 0;   // each name (file, link, directory)
+    std::uint64_t inodeBytes = 0;  // each file
+    // btrfs: pages rewritten in place need room for their new copy first,
+    // and a truncation that shrinks a file needs a page of room.
+    bool copyOnWrite = false;
+    static SpaceRules Kernels() { return {64, 256, true}; }
+};
+
+// A file system that stopped after an I/O error, from the moment it did.
+enum class DiskStop { kRunning, kIoError, kReadOnly };
 
 // How a test-written file is made: durable at once, or by the program's own
 // operations, waiting for flushes like theirs.
@@ -138,15 +187,35 @@ public:
     void SetLinkOwner(const std::string& path, std::uint32_t owner);
     std::uint32_t user = 0;
     std::uint32_t EffectiveUser() override { return user; }
-    // The disk holds at most `bytes` of file data (the files' sizes, of those
-    // named or open); a write beyond writes what fits and fails with ENOSPC,
-    // a truncation beyond fails. std::nullopt: no limit.
+    // The directory, empty, becomes the root of another device (a mount
+    // point): what is made in it is on that device, a Link, Rename or
+    // Exchange between it and elsewhere fails with EXDEV, and status tells
+    // its device. Kept across Restart, as the mount table is no part of a
+    // disk's state.
+    void MakeMountPoint(const std::string& path);
+    // False: Exchange fails with EINVAL, as on a file system without
+    // RENAME_EXCHANGE. Kept across Restart.
+    void SetExchangeSupported(bool supported) { exchangeSupported_ = supported; }
+    // The disk holds at most `bytes` (the files' sizes, of those named or
+    // open, and what the space rules count); a write beyond writes what fits
+    // and fails with ENOSPC, a truncation beyond fails. std::nullopt: no limit.
     void SetCapacity(std::optional<std::uint64_t> bytes);
     // As SetCapacity, counted from the data held now.
     void SetFreeSpace(std::uint64_t bytes);
+    // Room used: the files' bytes, and what the space rules count besides.
     std::uint64_t UsedSpace() const;
+    // How room is counted (kept across Restart). Near full: a Create needs
+    // room for a name and a file, a Link or a Rename to a new name room for
+    // a name (under copy-on-write every Rename and Exchange does), else ENOSPC.
+    void SetSpaceRules(const SpaceRules& rules) { spaceRules_ = rules; }
     std::size_t OpenFiles() const { return handles_.size(); }
     std::size_t UnflushedChanges() const { return pendingNames_.size() + pendingData_.size(); }
+
+    // Arms one flush failure (see the top); a later call replaces it.
+    void FailFlush(const FlushFailure& failure);
+    // From the next operation on, the file system is stopped as `stop` says.
+    void Stop(DiskStop stop) { stop_ = stop; }
+    DiskStop Stopped() const { return stop_; }
 
     // Only what was flushed.
     DiskState DurableState() const;
@@ -200,14 +269,16 @@ private:
         std::set<std::uint64_t> standsOn;  // sequences of earlier name changes
     };
     struct DataChange {
-        enum class Kind { kWrite, kTruncate, kMode, kOwner };
+        // kExtend: the size a write lost for good had given the file.
+        enum class Kind { kWrite, kTruncate, kExtend, kMode, kOwner };
         Kind kind = Kind::kWrite;
         std::uint64_t sequence = 0;
         std::uint64_t inode = 0;
+        std::uint64_t write = 0;    // kWrite: the write this page of it belongs to
         std::uint64_t offset = 0;   // kWrite
         Bytes bytes;                // kWrite
-        bool lengthened = false;    // kWrite: the file grew by it
-        std::uint64_t size = 0;     // kTruncate
+        bool lengthened = false;    // kWrite: the file grew by this page of it
+        std::uint64_t size = 0;     // kTruncate, kExtend
         std::uint32_t mode = 0;     // kMode
         std::uint32_t owner = 0;    // kOwner
         std::uint32_t group = 0;    // kOwner
@@ -219,6 +290,7 @@ private:
     };
     struct Handle {
         std::uint64_t inode = 0;
+        std::string path;  // as opened or created
         platform::OpenAccess access = platform::OpenAccess::kReadWrite;
         std::vector<LockRange> locks;
     };
@@ -235,6 +307,9 @@ private:
     struct Selection {
         std::vector<bool> names;
         std::vector<Fate> data;
+        // kWriteback only (empty otherwise): whether each data change's
+        // size (its metadata) landed, apart from its data.
+        std::vector<bool> sizes;
     };
 
     Resolved Resolve(const std::string& path, bool followLast) const;
@@ -245,10 +320,23 @@ private:
     Handle* HandleOf(platform::FileHandle file);
     std::uint32_t LinksOf(std::uint64_t inode) const;
     void ReleaseIfUnused(std::uint64_t inode);
-    platform::FileHandle NewHandle(std::uint64_t inode, platform::OpenAccess access);
-    std::uint64_t NewFile(const DiskFile& contents);
+    platform::FileHandle NewHandle(std::uint64_t inode, platform::OpenAccess access, const std::string& path);
+    // What a stopped file system says to an operation, or 0; `changes`: it
+    // would change the disk.
+    int Refusal(bool changes) const;
+    std::uint64_t FreeSpace() const;
+    // ENOSPC when there is no room for a name (and a file), else 0.
+    int RoomForName(bool newFile) const;
+    // The file's unflushed writes are lost for good (a failed flush).
+    void LoseUnflushedWrites(std::uint64_t inode);
+    std::uint64_t NewFile(const DiskFile& contents, std::uint64_t device);
+    // The device a directory's names are on.
+    std::uint64_t DeviceOf(const std::string& directory) const;
     void ChangeNames(std::vector<EntryChange> entries, const std::optional<EntryChange>& source = {});
     void ChangeData(DataChange change);
+    bool Unchanging(const DataChange& write) const;
+    // A change that reaches the inode: all but a write within the file.
+    static bool HasMetadata(const DataChange& change);
     static void Apply(Names& names, const NameChange& change);
     static void Apply(DiskFile& file, const DataChange& change, Fate fate);
     void MakeDataDurable(std::uint64_t inode);
@@ -266,7 +354,23 @@ private:
     bool EveryCombination(CrashModel model, std::size_t limit, const Visit& visit) const;
     // Visits the fixed cover CrashStates tells of.
     void Cover(CrashModel model, const Visit& visit) const;
-    std::vector<std::vector<std::size_t>> DataChangesByFile() const;
+    // One write (its pages) or one other data change, as indices into
+    // pendingData_: `inside` the pages within the file as it was, `beyond`
+    // those that made it longer, in order; other changes count as inside.
+    struct Step {
+        std::vector<std::size_t> pieces;
+        std::vector<std::size_t> inside;
+        std::vector<std::size_t> beyond;
+    };
+    // Each file's steps, in the order they were made.
+    std::vector<std::vector<Step>> StepsByFile() const;
+    // How many fates a step has under the model; which of them keeps it whole.
+    static std::size_t FatesOf(const Step& step, CrashModel model);
+    static std::size_t AllKept(const Step& step);
+    // Sets the fates of the step's changes to its fate `which`.
+    static void SetFates(const Step& step, CrashModel model, std::size_t which, std::vector<Fate>& data);
+    // Every change of the step lost, kept, or (its pages beyond) zeros.
+    void SetAll(const Step& step, Fate fate, std::vector<Fate>& data) const;
     // For each pending name change, the indices of those it stands on.
     std::vector<std::vector<std::size_t>> StandsOnIndices() const;
     DiskState StateOf(const Names& names, const std::function<DiskFile(std::uint64_t)>& contentsOf) const;
@@ -277,10 +381,17 @@ private:
     std::map<std::string, std::uint32_t> directoryModes_;  // durable at once
     std::map<std::uint64_t, DiskFile> files_;         // files alive now, by inode
     std::map<std::uint64_t, DiskFile> durableFiles_;  // files any crash could name, as flushed
+    std::map<std::uint64_t, std::uint64_t> devices_;  // inode -> the device it is on
+    std::vector<std::string> mountPoints_;            // directories; the devices after the root's
+    bool exchangeSupported_ = true;
     std::vector<NameChange> pendingNames_;
     std::vector<DataChange> pendingData_;
     std::map<platform::FileHandle, Handle> handles_;
     std::optional<std::uint64_t> capacity_;
+    SpaceRules spaceRules_;
+    std::optional<FlushFailure> flushFailure_;
+    long flushesSeen_ = 0;  // matching flushes since it was armed
+    DiskStop stop_ = DiskStop::kRunning;
     std::uint64_t nextSequence_ = 1;
     std::uint64_t nextInode_ = 2;
     platform::FileHandle nextHandle_ = 3;

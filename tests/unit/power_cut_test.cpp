@@ -1,12 +1,17 @@
 // Power cuts at every moment of each update protocol, in whole program runs
 // on the simulated disk: after each file-system operation of the protocol
 // (a failed one too) and after the last, every state that each crash model
-// allows is taken as the disk a cut there would leave. Each must be a whole
+// allows is taken as the disk a cut there would leave, and the current
+// state as the disk a kill there would leave. A moment with more states
+// than the limit fails the test: a cover of them is not enough. Each must be a whole
 // board (board_invariants.h: every file the old one or the new one, or whole
 // records between, and every entry naming a record that is on disk as it was
 // written), and the next undisturbed run on it must cope. Each protocol runs
 // undisturbed and along each of its failure paths: a write that fails, a
-// flush that fails, a disk that fills up.
+// flush that fails (as Linux fails it: the file's unflushed writes are lost
+// for good, the next flush succeeds without them), a disk that fills up, a
+// file system that stops after an I/O error (every later operation fails)
+// or is remounted read-only.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -45,13 +50,18 @@ std::unique_ptr<SimulatedProgram> ProgramOn(const DiskState& state, bool closed 
 
 // How a protocol is disturbed before the cut: its first operation of a
 // kind fails, on a file whose name ends as given (any file when empty), or
-// the disk has only so much room left.
+// the disk has only so much room left. A failing flush fails in the disk
+// itself, losing the file's unflushed writes; with `stop` the disk stops
+// there, failing that operation and every later one.
 struct FailurePath {
     std::string name;  // empty: undisturbed
     std::optional<FileOp> op;
     std::string nameEnd;
     Fault fault;
     std::optional<std::uint64_t> freeBytes;
+    std::optional<DiskStop> stop;
+    // The disk counts room as the kernels do (SpaceRules::Kernels).
+    bool kernelSpace = false;
 };
 
 struct Protocol {
@@ -121,10 +131,13 @@ public:
         : path_(path), before_(before), after_(after), baseline_(baseline), allow_(allow),
           closedDirectory_(closedDirectory) {}
 
-    // A moment: the disk as a cut now could leave it, in both models.
+    // A moment: the disk as a cut now could leave it, in each model, and
+    // as a kill now leaves it (all that the calls so far did, flushed or not).
     void Take(const SimulatedFileSystem& disk) {
         ++moments_;
-        for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering}) {
+        ++states_;
+        if (seen_.insert(Fingerprint(disk.CurrentState())).second) Check(disk.CurrentState());
+        for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering, CrashModel::kWriteback}) {
             complete_ = complete_ && disk.CrashStatesComplete(model);
             for (const DiskState& state : disk.CrashStates(model)) {
                 ++states_;
@@ -132,6 +145,10 @@ public:
             }
         }
     }
+
+    // Whether every state each model allowed was checked at every moment,
+    // not a cover of them.
+    bool Complete() const { return complete_; }
 
     // protocol: moments, states checked (distinct, bounds), damaged, allowances.
     std::string Report(const std::string& protocol) const {
@@ -179,13 +196,20 @@ private:
     bool stopped_ = false;  // after the first next run that did not cope
 };
 
+// The rows the program is known to fail, by name: what a damaged state
+// shows. Each is skipped until the program is mended.
+const std::map<std::string, std::string>& KnownFaults() {
+    static const std::map<std::string, std::string> known{};
+    return known;
+}
+
 class PowerCuts : public ::testing::TestWithParam<Protocol> {};
 
-TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
-    const Protocol& protocol = GetParam();
+// Runs the protocol on `before` undisturbed, then along its failure path
+// with a cut at every moment.
+void CutEveryMoment(const Protocol& protocol, const BoardFiles& before) {
     const BoardPath& path = protocol.path;
     const FailurePath& failure = protocol.failure;
-    const BoardFiles before = MakeBoard(path.shape);
     const DiskState start = before.ToDisk();
 
     // Undisturbed: what the path leaves and shows; and where it begins.
@@ -211,6 +235,7 @@ TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
     allow.inPlace = closed;
     CutChecker cuts(path, before, after, baseline, allow, closed);
     const auto run = ProgramOn(start, closed);
+    if (failure.kernelSpace) run->disk.SetSpaceRules(SpaceRules::Kernels());
     if (failure.freeBytes) run->disk.SetFreeSpace(*failure.freeBytes);
     run->faults.fault = failure.fault;
     bool failed = false;
@@ -219,6 +244,14 @@ TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
         cuts.Take(run->disk);
         const bool fails = failure.op && !failed && o.op == *failure.op && EndsWith(o.path, failure.nameEnd);
         failed = failed || fails;
+        if (fails && failure.stop) {
+            run->disk.Stop(*failure.stop);
+            return false;
+        }
+        if (fails && o.op == FileOp::kFlush) {
+            run->disk.FailFlush({failure.fault.error, 1, {}});
+            return false;
+        }
         return fails;
     };
     const RunResult disturbed = run->Run(path.script);
@@ -234,6 +267,14 @@ TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
         EXPECT_TRUE(told) << "the failure was not reported";
     }
     std::printf("[ power cut] %s\n", cuts.Report(protocol.Name()).c_str());
+    EXPECT_TRUE(cuts.Complete()) << "more states than the limit: only a cover was checked";
+}
+
+TEST_P(PowerCuts, EveryMomentEveryStateLeavesAWholeBoardTheNextRunCopesWith) {
+    const Protocol& protocol = GetParam();
+    if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end())
+        GTEST_SKIP() << "known fault of the program: " << known->second;
+    CutEveryMoment(protocol, MakeBoard(protocol.path.shape));
 }
 
 BoardPath PathNamed(const std::string& name) {
@@ -259,21 +300,67 @@ std::vector<Protocol> Protocols() {
     for (const Failing& f : {Failing{"settings save", "", 100}, Failing{"insertion", "", 0}, Failing{"removal", "", 0},
                              Failing{"area creation", "AREAS.DAT", 800},
                              Failing{"area creation on a new board", "AREAS.DAT", 800}}) {
-        list.push_back({named(f.path), {"write failure", FileOp::kWrite, f.nameEnd, {EIO, true}, {}}});
-        list.push_back({named(f.path), {"flush failure", FileOp::kFlush, f.nameEnd, {EIO, false}, {}}});
-        list.push_back({named(f.path), {"full disk", {}, "", {}, f.freeBytes}});
+        list.push_back({named(f.path), {"write failure", FileOp::kWrite, f.nameEnd, {EIO, true}, {}, {}}});
+        list.push_back({named(f.path), {"flush failure", FileOp::kFlush, f.nameEnd, {EIO, false}, {}, {}}});
+        list.push_back({named(f.path), {"full disk", {}, "", {}, f.freeBytes, {}}});
+        list.push_back({named(f.path),
+                        {"file system stopped at a write", FileOp::kWrite, f.nameEnd, {EIO, false}, {},
+                         DiskStop::kIoError}});
+        list.push_back({named(f.path),
+                        {"read-only remount at a flush", FileOp::kFlush, f.nameEnd, {EROFS, false}, {},
+                         DiskStop::kReadOnly}});
+    }
+    // A full disk that counts names and files and copies on write, with
+    // room for none of the protocol's new files, or for them and not for
+    // all else (a rename, a rewrite, a record; creation's clean-up cut).
+    struct Room {
+        const char* path;
+        std::vector<std::uint64_t> freeBytes;
+    };
+    for (const Room& r : {Room{"settings save", {0, 350, 550}}, Room{"insertion", {0, 300}},
+                          Room{"removal", {0, 300}}, Room{"area creation", {25, 75, 350}}}) {
+        for (const std::uint64_t free : r.freeBytes) {
+            list.push_back({named(r.path),
+                            {"full disk of names and copies (" + std::to_string(free) + " bytes free)", {}, "", {}, free,
+                             {}, true}});
+        }
     }
     // Where the directory takes no new file, undisturbed and failing.
     for (const char* name : {"settings save", "insertion", "removal"}) {
         list.push_back({named(name), {}, true});
-        list.push_back({named(name), {"write failure", FileOp::kWrite, "", {EIO, true}, {}}, true});
-        list.push_back({named(name), {"flush failure", FileOp::kFlush, "", {EIO, false}, {}}, true});
+        list.push_back({named(name), {"write failure", FileOp::kWrite, "", {EIO, true}, {}, {}}, true});
+        list.push_back({named(name), {"flush failure", FileOp::kFlush, "", {EIO, false}, {}, {}}, true});
     }
     return list;
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PowerCuts, ::testing::ValuesIn(Protocols()),
                          [](const ::testing::TestParamInfo<Protocol>& param) { return TestNameOf(param.param.Name()); });
+
+// An index of many pages, rewritten by insertion and removal where it stands
+// or replaced: a cut can tear each write of it into any of its pages.
+TEST(PowerCutsOnALargeBoard, EveryMomentOfAnIndexOfManyPages) {
+    constexpr std::uint16_t kRecords = 5000;
+    BoardFiles before = MakeBoard();
+    std::vector<std::uint16_t> entries;
+    for (std::uint16_t k = 1; k <= kRecords; ++k) entries.push_back(k);
+    before.Set("AREAS.DAT", board::SyntheticAreaFile(kRecords, 3));
+    before.Set("AREAS.IDX", IndexBytes(entries));
+    before.Set("AREAS.BAK", IndexBytes(std::vector<std::uint16_t>(entries.begin(), entries.begin() + 100)));
+    for (const char* name : {"insertion", "removal"}) {
+        for (const bool closed : {false, true}) {
+            Protocol protocol{PathNamed(name), {}, closed};
+            protocol.path.name += " on a large board";
+            SCOPED_TRACE(protocol.Name());
+            if (const auto known = KnownFaults().find(protocol.Name()); known != KnownFaults().end()) {
+                std::printf("[ power cut] %s: skipped, a known fault: %s\n", protocol.Name().c_str(),
+                            known->second.c_str());
+                continue;
+            }
+            CutEveryMoment(protocol, before);
+        }
+    }
+}
 
 // Creation in batches of a few records, called as the F10 of the menu
 // calls it: every moment of many batches, each taking the room for the
@@ -311,6 +398,7 @@ TEST(PowerCutsInBatches, EveryMomentOfCreationInSmallBatches) {
         cuts.Take(run->disk);
         EXPECT_EQ(BoardFiles::Of(run->disk.CurrentState()).files, after.files);
         std::printf("[ power cut] %s\n", cuts.Report("area creation in batches of " + std::to_string(batch)).c_str());
+        EXPECT_TRUE(cuts.Complete()) << "more states than the limit: only a cover was checked";
     }
 }
 

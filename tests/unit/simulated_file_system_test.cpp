@@ -598,6 +598,296 @@ TEST(SimulatedCrashStates, AStateBecomesTheSameDiskAgain) {
     EXPECT_EQ(again.ReadFile("L"), BytesOf("a"));
 }
 
+// Pages as a state shows them: one letter a page, its first byte.
+std::string PagesOf(const DiskState& state, const std::string& path) {
+    const auto found = state.files.find(path);
+    if (found == state.files.end()) return "-";
+    std::string pages;
+    for (std::size_t at = 0; at < found->second.bytes.size(); at += 4096) {
+        const std::uint8_t byte = found->second.bytes[at];
+        pages += byte == 0 ? '.' : static_cast<char>(byte);
+    }
+    return pages;
+}
+
+std::set<std::string> PagesIn(const std::vector<DiskState>& states, const std::string& path) {
+    std::set<std::string> pages;
+    for (const DiskState& state : states) pages.insert(PagesOf(state, path));
+    return pages;
+}
+
+TEST(SimulatedTornWrites, AWriteInsideTheFileReachesTheDiskInAnySubsetOfItsPages) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("A", Bytes(3 * 4096, 'o'));
+    const FileHandle file = OpenFile(fs, "A");
+    Write(fs, file, std::string(3 * 4096, 'n'));
+    const std::set<std::string> any{"ooo", "noo", "ono", "oon", "nno", "non", "onn", "nnn"};
+    EXPECT_EQ(PagesIn(fs.CrashStates(CrashModel::kOrdered), "A"), any);
+    EXPECT_EQ(PagesIn(fs.CrashStates(CrashModel::kReordering), "A"), any);
+    EXPECT_TRUE(fs.CrashStatesComplete(CrashModel::kOrdered));
+}
+
+TEST(SimulatedTornWrites, PagesAreCutAtTheFileOffsetNotTheWrite) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("A", Bytes(2 * 4096, 'o'));
+    const FileHandle file = OpenFile(fs, "A");
+    Write(fs, file, "NN", 4095);  // the last byte of one page, the first of the next
+    std::set<std::string> ends;
+    for (const DiskState& state : fs.CrashStates(CrashModel::kOrdered)) {
+        const Bytes& bytes = state.files.at("A").bytes;
+        ends.insert(std::string{static_cast<char>(bytes[4095]), static_cast<char>(bytes[4096])});
+    }
+    EXPECT_EQ(ends, (std::set<std::string>{"oo", "No", "oN", "NN"}));
+}
+
+TEST(SimulatedTornWrites, AWriteThatMakesTheFileLongerLandsAsAPrefixOfItsPages) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("A", {});
+    const FileHandle file = OpenFile(fs, "A");
+    Write(fs, file, std::string(3 * 4096, 'n'));
+    // data=ordered: the size never covers a page that did not land.
+    EXPECT_EQ(PagesIn(fs.CrashStates(CrashModel::kOrdered), "A"), (std::set<std::string>{"", "n", "nn", "nnn"}));
+    // Reordering: also the size without the pages after the prefix.
+    EXPECT_EQ(PagesIn(fs.CrashStates(CrashModel::kReordering), "A"),
+              (std::set<std::string>{"", "n", "nn", "nnn", "...", "n..", "nn."}));
+}
+
+TEST(SimulatedTornWrites, APageThatWritesWhatTheDiskHoldsIsNoChange) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("A", Bytes(3 * 4096, 'o'));
+    const FileHandle file = OpenFile(fs, "A");
+    std::string pages = std::string(4096, 'n') + std::string(4096, 'o') + std::string(4096, 'n');
+    Write(fs, file, pages);
+    EXPECT_EQ(PagesIn(fs.CrashStates(CrashModel::kOrdered), "A"), (std::set<std::string>{"ooo", "noo", "oon", "non"}));
+    EXPECT_EQ(fs.UnflushedChanges(), 2u);
+    // After a truncation the same bytes are a change again: it may be lost.
+    Ok(fs.Truncate(file, 4096), "truncate");
+    Write(fs, file, std::string(4096, 'o'), 4096);
+    EXPECT_EQ(fs.UnflushedChanges(), 4u);
+}
+
+TEST(SimulatedSpace, NamesAndFilesTakeRoomNearFull) {
+    SimulatedFileSystem fs = Board();
+    fs.SetSpaceRules({10, 100, false});
+    EXPECT_EQ(fs.UsedSpace(), 3u + 1u + 2 * 100u + 2 * 10u);
+    fs.SetFreeSpace(109);
+    FileHandle file = kNoFile;
+    EXPECT_EQ(fs.Create("C", 0644, true, file), ENOSPC);  // a name and a file: 110
+    EXPECT_EQ(fs.Link("A", "L"), 0);                      // a name: 10
+    EXPECT_EQ(fs.Rename("B", "C"), 0);                    // a new name for an old one: no more room
+    fs.SetFreeSpace(9);
+    EXPECT_EQ(fs.Link("A", "M"), ENOSPC);
+    EXPECT_EQ(fs.Rename("C", "N"), ENOSPC);
+    EXPECT_EQ(fs.Rename("C", "A"), 0);  // onto a name that exists
+    EXPECT_EQ(fs.Erase("L"), 0);        // what goes gives room back
+    EXPECT_EQ(fs.Link("A", "M"), 0);
+}
+
+TEST(SimulatedSpace, CopyOnWriteNeedsRoomToRewriteAndToShrink) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("A", Bytes(2 * 4096, 'o'));
+    fs.SetSpaceRules({0, 0, true});
+    fs.SetFreeSpace(4095);
+    const FileHandle file = OpenFile(fs, "A");
+    std::size_t done = 0;
+    // Rewriting one byte rewrites its page; a page of room is not there.
+    EXPECT_EQ(fs.WriteAt(file, "n", 1, 4096, done), ENOSPC);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(fs.Truncate(file, 0), ENOSPC);
+    FileHandle again = kNoFile;
+    EXPECT_EQ(fs.Create("A", 0644, false, again), ENOSPC);  // a truncating create
+    EXPECT_EQ(fs.ReadFile("A"), Bytes(2 * 4096, 'o'));
+    fs.SetFreeSpace(4096);
+    EXPECT_EQ(fs.WriteAt(file, "n", 1, 4096, done), 0);
+    EXPECT_EQ(fs.Truncate(file, 1), 0);
+}
+
+TEST(SimulatedDevices, AMountPointIsAnotherDeviceNoNameCrosses) {
+    SimulatedFileSystem fs = Board();
+    fs.MakeDirectory("other");
+    fs.MakeMountPoint("other");
+    fs.WriteFile("other/F", BytesOf("f"));
+    fs.MakeSymlink("other/F", "L");
+    FileStatus a, f, other, link;
+    ASSERT_EQ(fs.StatusOf("A", true, a), 0);
+    ASSERT_EQ(fs.StatusOf("L", true, f), 0);
+    ASSERT_EQ(fs.StatusOf("other", true, other), 0);
+    ASSERT_EQ(fs.StatusOf("L", false, link), 0);
+    EXPECT_NE(a.device, f.device);
+    EXPECT_EQ(other.device, f.device);
+    EXPECT_EQ(link.device, a.device);
+    EXPECT_EQ(fs.Link("L", "M"), 0);  // the link itself is here
+    EXPECT_EQ(fs.Link("other/F", "G"), EXDEV);
+    EXPECT_EQ(fs.Rename("other/F", "G"), EXDEV);
+    EXPECT_EQ(fs.Rename("A", "other/A"), EXDEV);
+    EXPECT_EQ(fs.Exchange("A", "other/F"), EXDEV);
+    EXPECT_EQ(fs.Rename("other/F", "other/G"), 0);
+    const FileHandle made = CreateFile(fs, "other/H");
+    ASSERT_EQ(fs.Status(made, f), 0);
+    EXPECT_EQ(f.device, other.device);
+    // The mount stays across a new run.
+    fs.Restart(fs.CurrentState());
+    EXPECT_EQ(fs.Rename("other/G", "G"), EXDEV);
+}
+
+TEST(SimulatedDevices, AFileSystemWithoutExchangeSaysEinval) {
+    SimulatedFileSystem fs = Board();
+    fs.SetExchangeSupported(false);
+    EXPECT_EQ(fs.Exchange("A", "B"), EINVAL);
+    EXPECT_EQ(fs.ReadFile("A"), BytesOf("old"));
+    fs.SetExchangeSupported(true);
+    EXPECT_EQ(fs.Exchange("A", "B"), 0);
+    EXPECT_EQ(fs.ReadFile("A"), BytesOf("b"));
+}
+
+TEST(SimulatedDevices, ACutBetweenALinkAndARenameLeavesTwoNamesOfOneFile) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("IDX", BytesOf("old"));
+    fs.WriteFile("TMP", BytesOf("new"));
+    Ok(fs.Link("IDX", "BAK"), "link");
+    Ok(fs.Rename("TMP", "IDX"), "rename");
+    for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering}) {
+        EXPECT_EQ(Described(fs.CrashStates(model)).count("BAK=old IDX=old TMP=new [BAK,IDX]"), 1u);
+    }
+}
+
+TEST(SimulatedWriteback, ATruncatedFileWrittenAnewCanShowTheNewBytesAtTheOldLength) {
+    SimulatedFileSystem fs;
+    fs.WriteFile("A", BytesOf("old contents"));
+    const FileHandle file = OpenFile(fs, "A");
+    Ok(fs.Truncate(file, 0), "truncate");
+    Write(fs, file, "NEW");
+    const auto states = Described(fs.CrashStates(CrashModel::kWriteback));
+    // Neither version: the new bytes over the old blocks, at the old length.
+    EXPECT_EQ(states.count("A=NEW contents"), 1u);
+    EXPECT_EQ(states.count("A=old contents"), 1u);
+    EXPECT_EQ(states.count("A="), 1u);
+    EXPECT_EQ(states.count("A=NEW"), 1u);
+    EXPECT_EQ(states.count("A=..."), 1u);  // the size landed, the page did not
+    EXPECT_EQ(states.size(), 5u);
+    EXPECT_TRUE(fs.CrashStatesComplete(CrashModel::kWriteback));
+    // Neither is in the ordered model.
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kOrdered)),
+              (std::set<std::string>{"A=old contents", "A=", "A=NEW"}));
+}
+
+TEST(SimulatedWriteback, NamesLandInOrderAndFlushedDataStays) {
+    SimulatedFileSystem fs = Board();
+    const FileHandle file = OpenFile(fs, "A");
+    Write(fs, file, "N");
+    Ok(fs.Flush(file), "flush");
+    Ok(fs.Rename("A", "C"), "rename");
+    Ok(fs.Rename("B", "D"), "rename");
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kWriteback)),
+              (std::set<std::string>{"A=Nld B=b", "B=b C=Nld", "C=Nld D=b"}));
+}
+
+// --- faults as the kernels have them ---
+
+TEST(SimulatedFaults, AFailedFlushLosesTheFilesUnflushedWritesForGood) {
+    SimulatedFileSystem fs = Board();
+    const FileHandle a = OpenFile(fs, "A");
+    const FileHandle b = OpenFile(fs, "B");
+    Write(fs, a, "NEW");
+    Write(fs, a, "+", 3);  // made A longer
+    Write(fs, b, "B");
+    fs.FailFlush({EIO, 1, "A"});
+    EXPECT_EQ(fs.Flush(b), 0);  // another file's flush is not the one
+    EXPECT_EQ(fs.Flush(a), EIO);
+    EXPECT_EQ(fs.ReadFile("A"), BytesOf("NEW+"));  // still in the page cache
+    // The size the lost write gave may survive, its bytes never do.
+    const std::set<std::string> lost{"A=old B=B", "A=old. B=B"};
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kOrdered)), lost);
+    EXPECT_EQ(fs.Flush(a), 0);  // the next flush succeeds...
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kReordering)), std::set<std::string>{"A=old. B=B"});
+    // ...and what is written after it is made durable as ever.
+    Write(fs, a, "n");
+    EXPECT_EQ(fs.Flush(a), 0);
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kOrdered)), std::set<std::string>{"A=nld. B=B"});
+    EXPECT_EQ(fs.ReadFile("A"), BytesOf("nEW+"));
+}
+
+TEST(SimulatedFaults, TheNthFlushOfANameFailsAndATruncationStaysPending) {
+    SimulatedFileSystem fs = Board();
+    const FileHandle a = OpenFile(fs, "A");
+    fs.FailFlush({ENOSPC, 2, "A"});
+    Write(fs, a, "1");
+    EXPECT_EQ(fs.Flush(a), 0);
+    Ok(fs.Truncate(a, 2), "truncate");
+    Write(fs, a, "2", 1);
+    EXPECT_EQ(fs.Flush(a), ENOSPC);
+    EXPECT_EQ(fs.ReadFile("A"), BytesOf("12"));
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kOrdered)), (std::set<std::string>{"A=1ld B=b", "A=1l B=b"}));
+    EXPECT_EQ(fs.Flush(a), 0);  // armed once
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kOrdered)), std::set<std::string>{"A=1l B=b"});
+}
+
+TEST(SimulatedFaults, AFileSystemStoppedByAnIoErrorRefusesEverythingButClose) {
+    SimulatedFileSystem fs = Board();
+    const FileHandle a = OpenFile(fs, "A");
+    Write(fs, a, "NEW");
+    fs.Stop(DiskStop::kIoError);
+    FileHandle other = kNoFile;
+    FileStatus status;
+    std::vector<std::string> names;
+    std::string target;
+    char byte = 0;
+    std::size_t done = 0;
+    EXPECT_EQ(fs.Open("B", OpenAccess::kReadOnly, true, other), EIO);
+    EXPECT_EQ(fs.Create("C", 0644, true, other), EIO);
+    EXPECT_EQ(fs.ReadAt(a, &byte, 1, 0, done), EIO);
+    EXPECT_EQ(fs.WriteAt(a, "x", 1, 0, done), EIO);
+    EXPECT_EQ(fs.Truncate(a, 0), EIO);
+    EXPECT_EQ(fs.Status(a, status), EIO);
+    EXPECT_EQ(fs.StatusOf("B", true, status), EIO);
+    EXPECT_EQ(fs.List(".", names), EIO);
+    EXPECT_EQ(fs.ReadLink("B", target), EIO);
+    EXPECT_EQ(fs.Rename("B", "C"), EIO);
+    EXPECT_EQ(fs.Link("B", "C"), EIO);
+    EXPECT_EQ(fs.Erase("B"), EIO);
+    EXPECT_EQ(fs.Lock(a, 0, 1, LockKind::kExclusive), EIO);
+    EXPECT_EQ(fs.Lock(a, 0, 1, LockKind::kUnlock), 0);
+    EXPECT_EQ(fs.FlushDirectory("."), EIO);
+    EXPECT_EQ(fs.Flush(a), EIO);
+    EXPECT_EQ(fs.Close(a), 0);
+    EXPECT_EQ(fs.OpenFiles(), 0u);
+    // Nothing became durable, and the write the failed flush lost is gone.
+    EXPECT_EQ(Described(fs.CrashStates(CrashModel::kOrdered)), std::set<std::string>{"A=old B=b"});
+    fs.Restart(fs.DurableState());
+    EXPECT_EQ(fs.Stopped(), DiskStop::kRunning);
+    EXPECT_EQ(fs.Open("B", OpenAccess::kReadOnly, true, other), 0);
+}
+
+TEST(SimulatedFaults, AReadOnlyRemountRefusesChangesAndKeepsReads) {
+    SimulatedFileSystem fs = Board();
+    const FileHandle a = OpenFile(fs, "A");
+    fs.Stop(DiskStop::kReadOnly);
+    FileHandle other = kNoFile;
+    FileStatus status;
+    std::vector<std::string> names;
+    char byte = 0;
+    std::size_t done = 0;
+    EXPECT_EQ(fs.Open("B", OpenAccess::kReadWrite, true, other), EROFS);
+    EXPECT_EQ(fs.Create("C", 0644, true, other), EROFS);
+    EXPECT_EQ(fs.WriteAt(a, "x", 1, 0, done), EROFS);
+    EXPECT_EQ(fs.Truncate(a, 0), EROFS);
+    EXPECT_EQ(fs.SetMode(a, 0600), EROFS);
+    EXPECT_EQ(fs.SetOwner(a, 1, 1), EROFS);
+    EXPECT_EQ(fs.Rename("B", "C"), EROFS);
+    EXPECT_EQ(fs.Exchange("A", "B"), EROFS);
+    EXPECT_EQ(fs.Link("B", "C"), EROFS);
+    EXPECT_EQ(fs.Erase("B"), EROFS);
+    EXPECT_EQ(fs.Flush(a), EROFS);
+    EXPECT_EQ(fs.FlushDirectory("."), EROFS);
+    EXPECT_EQ(fs.ReadAt(a, &byte, 1, 0, done), 0);
+    EXPECT_EQ(byte, 'o');
+    EXPECT_EQ(fs.Open("B", OpenAccess::kReadOnly, true, other), 0);
+    EXPECT_EQ(fs.Status(other, status), 0);
+    EXPECT_EQ(fs.StatusOf("A", true, status), 0);
+    EXPECT_EQ(fs.List(".", names), 0);
+    EXPECT_EQ(fs.Lock(other, 0, 1, LockKind::kShared), 0);
+}
+
 TEST(SimulatedCrashStates, MisusedSetUpSaysSo) {
     SimulatedFileSystem fs = Board();
     EXPECT_THROW(fs.ReadFile("nothing"), std::runtime_error);
