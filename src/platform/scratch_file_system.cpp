@@ -88,6 +88,10 @@ int ScratchFileSystem::Open(const std::string& path, OpenAccess, bool followLink
 int ScratchFileSystem::Create(const std::string& path, std::uint32_t mode, bool exclusive, FileHandle& out) {
     const bool exists = Exists(path);
     if (exists && exclusive) return EEXIST;
+    // A link beneath as the last component is never followed, as O_NOFOLLOW.
+    if (FileStatus below; exists && !InMemory(path) && below_.StatusOf(path, false, below) == 0 &&
+                          below.kind == FileKind::kSymlink)
+        return ELOOP;
     std::shared_ptr<Content> content;
     if (exists) {
         if (const int error = Materialise(path, content)) return error;
