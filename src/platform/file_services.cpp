@@ -129,12 +129,13 @@ int FileServices::LockBoard(const std::string& carrier) {
     boardLockOpenFailed_ = false;
     const auto giveUp = std::chrono::steady_clock::now() + boardLockPatience_;
     for (;;) {
-        const int error = TryBoardLock(carrier);
+        // Who holds the lock is looked up once, when the patience is out.
+        const bool lastTry = std::chrono::steady_clock::now() >= giveUp;
+        const int error = TryBoardLock(carrier, lastTry);
         if (error == 0) break;
-        const bool patient = std::chrono::steady_clock::now() < giveUp;
-        if (error == EAGAIN && patient) continue;
+        if (error == EAGAIN && !lastTry) continue;
         if (error == EAGAIN) return EWOULDBLOCK;
-        if (error != EWOULDBLOCK || !patient) return error;
+        if (error != EWOULDBLOCK || lastTry) return error;
         std::this_thread::sleep_for(kBoardLockRetry);
     }
     boardLockHolder_.reset();
@@ -152,7 +153,7 @@ bool NoCarrier(int error) { return error == ENOENT || error == EISDIR || error =
 
 }  // namespace
 
-int FileServices::TryBoardLock(const std::string& carrier) {
+int FileServices::TryBoardLock(const std::string& carrier, bool lookUpHolder) {
     std::string path;
     if (Locate(carrier, path) != 0) {
         boardLockPath_ = carrier;
@@ -186,7 +187,7 @@ int FileServices::TryBoardLock(const std::string& carrier) {
     error = fs_.Lock(file, kBoardLockByte, 1, LockKind::kExclusive);
     if (error == EAGAIN || error == EACCES) {
         std::uint32_t user = 0;
-        if (fs_.LockHolder(file, kBoardLockByte, 1, user) == 0) boardLockHolder_ = user;
+        if (lookUpHolder && fs_.LockHolder(file, kBoardLockByte, 1, user) == 0) boardLockHolder_ = user;
         error = EWOULDBLOCK;
     }
     if (error != 0) {

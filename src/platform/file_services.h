@@ -128,7 +128,8 @@ private:
     // moment since the file appeared), or the error that stopped it.
     int NoteCreated(const std::string& path);
     // One try at the board lock: 0, an error, or EAGAIN to try again at once.
-    int TryBoardLock(const std::string& carrier);
+    // `lookUpHolder`: when another copy holds it, learn that copy's user.
+    int TryBoardLock(const std::string& carrier, bool lookUpHolder);
     // A flushed copy of `from` under the new name `to`, made exclusively and
     // gone again when it fails; 0 or an error number.
     int CopyFile(const std::string& from, const std::string& to);
