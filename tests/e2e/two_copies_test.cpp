@@ -4,6 +4,7 @@
 // nothing was done. A copy is stopped (SIGSTOP) in the middle of its work to
 // hold the other at exactly that moment.
 #include <fcntl.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -150,6 +151,15 @@ TEST(TwoCopies, CreateAgainstInsert) {
     TwoCopies& t = *board;
     t.b->Press(PtyHarness::FunctionKey(10));
     EXPECT_EQ(TakeBox(*t.b), kBusy);
+    // A command refused meanwhile says on standard error whose copy holds the board.
+    const PlainRun command = RunWithoutTerminal({"insert", "1", "1"}, t.board.Env(), t.board.WorkDir());
+    EXPECT_EQ(command.exitCode, 1);
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_NE(command.err.find(std::string(kBusy) + ": " + t.board.WorkDir() +
+                               "/AREAS.DAT: the board lock is held by a process of user " + user->pw_name),
+              std::string::npos)
+        << command.err;
     t.a->Signal(SIGCONT);
     EXPECT_EQ(TakeBox(*t.a), Created(kAreas));
 
