@@ -200,7 +200,7 @@ int FileServices::TryBoardLock(const std::string& carrier, bool lookUpHolder) {
 }
 
 int FileServices::NoteCreated(const std::string& path) {
-    if (boardLockDepth_ == 0 || boardLock_ != kNoFile || path != carrier_) return 0;
+    if (!MakesCarrier(path)) return 0;
     RefusedLink refused;
     FileHandle file = kNoFile;
     int error = OpenFollowingLinks(fs_, path, OpenAccess::kReadWrite, file, refused);

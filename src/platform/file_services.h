@@ -122,8 +122,11 @@ private:
         if (error == EACCES && !refused.path.empty()) Refuse(refused);
         else Note(error, path);
     }
-    // A file just made under `path`: where the board lock stands in for a
-    // carrier that was not there and this is it, the carrier's own lock is
+    // True when `path` is the carrier that the held board lock found missing.
+    bool MakesCarrier(const std::string& path) const {
+        return boardLockDepth_ > 0 && boardLock_ == kNoFile && path == carrier_;
+    }
+    // The carrier just made under `path` (see MakesCarrier): its own lock is
     // taken now. 0, or EWOULDBLOCK when another copy took it first (in the
     // moment since the file appeared), or the error that stopped it.
     int NoteCreated(const std::string& path);

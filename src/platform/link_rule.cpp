@@ -102,16 +102,24 @@ int OpenFollowingLinks(FileSystem& fs, const std::string& name, OpenAccess acces
     return EAGAIN;
 }
 
-int CreateFollowingLinks(FileSystem& fs, const std::string& name, std::uint32_t mode, FileHandle& out,
-                         RefusedLink& refused) {
+int CreateFollowingLinks(FileSystem& fs, const std::string& name, std::uint32_t mode, bool exclusive,
+                         FileHandle& out, RefusedLink& refused) {
     out = kNoFile;
-    const int error = fs.Create(name, mode, false, out);
-    if (error != ELOOP) return error;
+    const int error = fs.Create(name, mode, exclusive, out);
+    if (exclusive) {
+        // An exclusive create refuses any name that is there, a link too:
+        // only a link is walked, to a target that must then be new.
+        FileStatus status;
+        if (error != EEXIST || fs.StatusOf(name, false, status) != 0 || status.kind != FileKind::kSymlink)
+            return error;
+    } else if (error != ELOOP) {
+        return error;
+    }
     std::string target;
     FileStatus found;
     if (const int walked = FollowLinks(fs, name, target, found, refused)) return walked;
     // The last component is never followed by the create itself.
-    return fs.Create(target, mode, false, out);
+    return fs.Create(target, mode, exclusive, out);
 }
 
 }  // namespace af::platform

@@ -41,9 +41,10 @@ int FollowLinks(FileSystem& fs, const std::string& name, std::string& target, Fi
 int OpenFollowingLinks(FileSystem& fs, const std::string& name, OpenAccess access, FileHandle& out,
                        RefusedLink& refused);
 
-// Creates (or truncates) the file `name` leads to, as Create without
-// `exclusive`, by the rule: a dangling link of the user's makes its target.
-int CreateFollowingLinks(FileSystem& fs, const std::string& name, std::uint32_t mode, FileHandle& out,
-                         RefusedLink& refused);
+// Creates (or truncates) the file `name` leads to, as Create, by the rule:
+// a dangling link of the user's makes its target. `exclusive`: where a file
+// is there already, EEXIST, and nothing is truncated.
+int CreateFollowingLinks(FileSystem& fs, const std::string& name, std::uint32_t mode, bool exclusive,
+                         FileHandle& out, RefusedLink& refused);
 
 }  // namespace af::platform

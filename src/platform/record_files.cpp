@@ -72,10 +72,12 @@ void RecordFile::Create(std::size_t recordSize) {
     std::string path;
     RefusedLink refused;
     int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
-    if (error == 0) error = CreateFollowingLinks(Fs(), path, 0666, file, refused);
     // The board's area file, made by a change that holds the board lock
-    // while it was missing, takes its part of the lock before anything else.
-    if (error == 0 && (error = services_.NoteCreated(path)) != 0) Fs().Close(file);
+    // while it was missing: made only where it is still missing, never over
+    // one someone made meanwhile, and it takes the lock before anything else.
+    const bool carrier = error == 0 && services_.MakesCarrier(path);
+    if (error == 0) error = CreateFollowingLinks(Fs(), path, 0666, carrier, file, refused);
+    if (error == 0 && carrier && (error = services_.NoteCreated(path)) != 0) Fs().Close(file);
     if (error == 0) Adopt(file, recordSize);
     services_.NoteOpen(error, name_, refused);
 }

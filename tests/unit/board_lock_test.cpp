@@ -96,24 +96,18 @@ TEST_F(BoardLockTest, ANewBoardIsLockedBeforeAndAfterItsAreaFileIsMade) {
     EXPECT_EQ(other.LockBoard(kCarrier), 0);
     other.UnlockBoard();
 
-    // Another copy that made the file and took its lock in the moment
-    // between: the make fails, and nothing is written through it.
+    // A file made under the name meanwhile by someone who took no lock:
+    // the make fails, and what stands there is not cut.
     EXPECT_EQ(::unlink(kCarrier), 0);
     ASSERT_EQ(ours.LockBoard(kCarrier), 0);
-    const int planted = ::open(kCarrier, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(kLockByte);
-    fl.l_len = 1;
-    ASSERT_EQ(::fcntl(planted, F_OFD_SETLK, &fl), 0);
+    WriteBytes(kCarrier, Bytes(224, 7));
     platform::RecordFile late(ours, kCarrier);
     late.Create(224);
     EXPECT_FALSE(ours.IOSucceeded());
-    EXPECT_EQ(ours.LastError(), EWOULDBLOCK);
+    EXPECT_EQ(ours.LastError(), EEXIST);
     EXPECT_FALSE(late.IsOpen());
+    EXPECT_EQ(ReadBytes(kCarrier), Bytes(224, 7));
     ours.UnlockBoard();
-    ::close(planted);
 }
 
 // What a user who may read the board but not write it can do against the

@@ -81,7 +81,7 @@ TEST_F(LinkRuleTest, EachLinkOnTheWayIsJudgedByItsOwner) {
         }
         if (opened == 0) fs.Close(file);
         if (c.error != 0) {
-            EXPECT_EQ(platform::CreateFollowingLinks(fs, "NAME", 0644, file, refused), c.error);
+            EXPECT_EQ(platform::CreateFollowingLinks(fs, "NAME", 0644, false, file, refused), c.error);
             EXPECT_EQ(fs.ReadFile("elsewhere/PRIVATE"), BytesOf("private"));
             EXPECT_FALSE(fs.Exists("elsewhere/NEW"));
         }
