@@ -98,21 +98,8 @@ void DrawHighlighted(screen::Toolkit& tk, std::uint8_t number, const FormField& 
     tk.WriteAt(field.col, field.row, kHighlightAttr, ShownValue(field, record));
 }
 
-}  // namespace
-
-void GlobalRecordForm(files::FileConventions& files, AreaRecord& globalRecord) {
-    screen::Toolkit& tk = files.Tk();
-    // Without memory for the save the form still works; it then has no
-    // screen to give back and must not close a save made by someone else.
-    const bool saved = tk.SaveRect(0, 0, tk.LastCol(), tk.LastRow()) != -1;
-    const std::uint16_t rowBytes = tk.RowBytes();
-    for (std::uint8_t row = 0; row < platform::kScreenRows; ++row)
-        std::memcpy(tk.Console().Cells().data() + tk.CellAddress(0, row), kImage.data() + row * rowBytes, rowBytes);
-    for (std::uint8_t n = 1; n <= kFieldCount; ++n) DrawNormal(tk, Field(n), globalRecord);
-    tk.InsertModeOff();
-
-    std::uint8_t fieldNo = 1;
-    screen::ExitCode exitCode = screen::kExitNone;
+// Edits the fields from `fieldNo` on until Esc.
+void EditFields(screen::Toolkit& tk, AreaRecord& globalRecord, std::uint8_t& fieldNo, screen::ExitCode& exitCode) {
     while (exitCode != screen::kExitEsc) {
         if (fieldNo == 0) {
             fieldNo = kFieldCount;
@@ -129,8 +116,30 @@ void GlobalRecordForm(files::FileConventions& files, AreaRecord& globalRecord) {
         EditRecordField(tk, field, globalRecord, exitCode, fieldNo);
         DrawNormal(tk, field, globalRecord);
     }
+}
 
-    SaveSettings(files, globalRecord);
+}  // namespace
+
+void GlobalRecordForm(files::FileConventions& files, AreaRecord& globalRecord) {
+    screen::Toolkit& tk = files.Tk();
+    // Without memory for the save the form still works; it then has no
+    // screen to give back and must not close a save made by someone else.
+    const bool saved = tk.SaveRect(0, 0, tk.LastCol(), tk.LastRow()) != -1;
+    const std::uint16_t rowBytes = tk.RowBytes();
+    for (std::uint8_t row = 0; row < platform::kScreenRows; ++row)
+        std::memcpy(tk.Console().Cells().data() + tk.CellAddress(0, row), kImage.data() + row * rowBytes, rowBytes);
+    for (std::uint8_t n = 1; n <= kFieldCount; ++n) DrawNormal(tk, Field(n), globalRecord);
+    tk.InsertModeOff();
+
+    std::uint8_t fieldNo = 1;
+    screen::ExitCode exitCode = screen::kExitNone;
+    for (;;) {
+        EditFields(tk, globalRecord, fieldNo, exitCode);
+        // While another copy changes the board, the form stays with its
+        // edits, where the busy box leaves it: a later Esc saves them.
+        if (SaveSettings(files, globalRecord) != SaveOutcome::kBoardBusy) break;
+        exitCode = screen::kExitNone;
+    }
     if (saved) tk.CloseSaved(true);
 }
 

@@ -49,9 +49,10 @@ void LoadSettings(files::FileConventions& files, AreaRecord& globalRecord) {
     globalRecord = stored;
 }
 
-bool SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord) {
+SaveOutcome SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord) {
     files::BoardChange change(files);
-    if (!change.Begin()) return false;  // the template stays in memory for the next save
+    // The template stays in memory for the next save.
+    if (!change.Begin()) return change.Busy() ? SaveOutcome::kBoardBusy : SaveOutcome::kBoardNotLocked;
     const std::string name = SettingsFileName();
     // Where AREAFORG.SET is a link, the file it leads to is replaced.
     platform::FileReplacement replacement(files.Fs(), name);
@@ -60,6 +61,15 @@ bool SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord)
         AbandonSave(files, replacement, temp, failureText);
     };
 
+    // A settings file the user may not write (one the sysop write-protected)
+    // is refused, as a protected index is: a rename would replace it anyway.
+    if (replacement.TargetExists()) {
+        platform::RecordFile old(files.Fs(), replacement.Target());
+        old.OpenExisting(kAreaRecordSize);
+        files.Check(files::OpenFailureText(), name);
+        old.Close();
+        files.Check(files::CloseFailureText(), name);
+    }
     replacement.Begin(temp, kAreaRecordSize, texts::SettingsTempName());
     if (!files.IOSucceeded()) abandon(files::CreateFailureText());
     temp.Write(globalRecord.Raw().data());
@@ -81,7 +91,7 @@ bool SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord)
     // disk could still bring back the old one, so that failure is reported.
     replacement.FlushPlace();
     files.Check(files::WriteFailureText(), name);
-    return true;
+    return SaveOutcome::kSaved;
 }
 
 }  // namespace af::area

@@ -26,7 +26,9 @@ void LoadSettings(files::FileConventions& files, AreaRecord& globalRecord);
 // to a temporary file that is flushed to the disk and then renamed over the
 // old file, so a failed save leaves the old file whole. Failures are fatal.
 // The save is a change of the board: while another copy holds it, nothing
-// is written, a box says so, and the result is false.
-bool SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord);
+// is written, a box says so, and the result says which: the lock busy, or
+// not to be had at all.
+enum class SaveOutcome { kSaved, kBoardBusy, kBoardNotLocked };
+SaveOutcome SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord);
 
 }  // namespace af::area

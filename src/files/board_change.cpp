@@ -1,21 +1,20 @@
 #include "files/board_change.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "screen/stored_text.h"
 
 namespace af::files {
-namespace {
-// The board's files lie in the current directory, and the board lock is
-// that directory's own: no file is made for it, it works where the
-// directory takes no new files, and no replacement of a file moves it.
-constexpr const char* kBoardDirectory = ".";
-}  // namespace
-
 namespace texts {
 using screen::StoredText;
+// The board's files lie in the current directory. The board lock is a byte
+// of its area file, which is appended to where it stands and never
+// replaced, so no replacement of a file moves the lock (see LockBoard).
+inline constexpr StoredText kLockCarrier{"AREAS.DAT"};
 inline constexpr StoredText kBoardBusy{"Another copy is changing the board's files; nothing was done."};
 inline constexpr StoredText kBoardLockFailed{"The board's directory cannot be locked; nothing was done."};
+inline constexpr StoredText kLockHolder{"the board lock is held by a process of user"};
 static_assert(kBoardBusy.Length() <= 69 && kBoardLockFailed.Length() <= 69);
 }  // namespace texts
 
@@ -28,13 +27,32 @@ BoardChange::~BoardChange() {
 
 bool BoardChange::Begin() {
     if (held_) return true;
-    const int error = files_.Fs().LockBoard(kBoardDirectory);
+    platform::FileServices& fs = files_.Fs();
+    const int error = fs.LockBoard(texts::kLockCarrier());
     held_ = error == 0;
-    if (!held_) {
-        files_.Tk().Beep();
-        files_.Tk().MessageBox(error == EWOULDBLOCK ? BoardBusyText() : BoardLockFailedText());
+    if (held_) return true;
+    // A name that matched two files: the box names both, as every change's would.
+    if (error == ENOTUNIQ) files_.FatalError(BoardLockFailedText());
+    files_.Tk().Beep();
+    // The box keeps its short text; who holds the lock, or why it could not
+    // be had, goes to standard error with the run's other failures.
+    busy_ = error == EWOULDBLOCK;
+    if (busy_) {
+        const std::optional<std::uint32_t>& holder = fs.BoardLockHolder();
+        files_.AddCause({BoardBusyText(), fs.BoardLockPath(), 0,
+                         holder ? texts::kLockHolder() + ' ' + files_.UserShown(*holder) : std::string()});
+        files_.Tk().MessageBox(BoardBusyText());
+    } else {
+        const std::optional<platform::RefusedLink>& refused = fs.BoardLockRefusedLink();
+        // An area file that is there but cannot be opened for writing: the
+        // lock cannot be had, and the open's failure says why.
+        const std::string message =
+            fs.BoardLockOpenFailed() ? FailureMessage(OpenFailureText(), texts::kLockCarrier()) : BoardLockFailedText();
+        files_.AddCause({message, refused ? refused->path : fs.BoardLockPath(), error,
+                         refused ? files_.RefusalReason(*refused) : std::string()});
+        files_.Tk().MessageBox(BoardLockFailedText());
     }
-    return held_;
+    return false;
 }
 
 }  // namespace af::files

@@ -25,10 +25,13 @@ public:
     // False, after a beep and a box saying that nothing was done, when it
     // cannot be had.
     bool Begin();
+    // After a Begin that failed: true when another copy held the lock.
+    bool Busy() const { return busy_; }
 
 private:
     FileConventions& files_;
     bool held_ = false;
+    bool busy_ = false;
 };
 
 }  // namespace af::files

@@ -32,6 +32,20 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
     return length;
 }
 
+// `path` made absolute against `directory`. A directory named by its "."
+// (the board's own, say) is named as itself, and so is a "DIR/." of it.
+std::string AbsolutePath(const std::string& path, std::string_view directory) {
+    std::string absolute = path;
+    if (absolute.front() != '/' && !directory.empty()) {
+        std::string base(directory);
+        if (absolute == ".") return base;
+        if (base.back() != '/') base += '/';
+        absolute = base + absolute;
+    }
+    while (absolute.size() > 2 && absolute.compare(absolute.size() - 2, 2, "/.") == 0) absolute.resize(absolute.size() - 2);
+    return absolute;
+}
+
 }  // namespace
 
 std::string ForTerminal(std::string_view text) {
@@ -57,16 +71,9 @@ std::string ForTerminal(std::string_view text) {
 
 std::string FailureLine(const FailureCause& cause, std::string_view directory) {
     std::string line = CausePrefix() + ForTerminal(cause.message);
-    if (!cause.path.empty()) {
-        std::string path = cause.path;
-        if (path.front() != '/' && !directory.empty()) {
-            std::string base(directory);
-            if (base.back() != '/') base += '/';
-            path = base + path;
-        }
-        line += ": " + ForTerminal(path);
-    }
-    if (cause.error != 0) line += ": " + ForTerminal(std::strerror(cause.error));
+    if (!cause.path.empty()) line += ": " + ForTerminal(AbsolutePath(cause.path, directory));
+    if (!cause.reason.empty()) line += ": " + ForTerminal(cause.reason);
+    else if (cause.error != 0) line += ": " + ForTerminal(std::strerror(cause.error));
     line += '\n';
     return line;
 }

@@ -14,6 +14,9 @@ struct FailureCause {
     std::string message;  // as the box said it, without "Error: "
     std::string path;     // the file the failing operation worked on; empty when none
     int error = 0;        // the system's error number; 0 when the failure was not the system's
+    // Why, in the program's own words, where the system's reason is not the
+    // whole story (a link refused, say); said in place of the error's text.
+    std::string reason = {};
 };
 
 class FailureCauses {
@@ -28,7 +31,7 @@ private:
 };
 
 // "areaforge: MESSAGE: PATH: REASON", the path made absolute against
-// `directory`, every byte that a terminal could take for a control shown as
+// `directory` (a "." of it named as the directory itself), every byte that a terminal could take for a control shown as
 // an escape; the line ends in a newline.
 std::string FailureLine(const FailureCause& cause, std::string_view directory);
 

@@ -13,6 +13,9 @@ inline constexpr StoredText SeekFailure{"Cannot position in"};
 inline constexpr StoredText CloseFailure{"Cannot close"};
 inline constexpr StoredText NameClash1{"Two files differ only in case:"};
 inline constexpr StoredText NameClash2{"and"};
+inline constexpr StoredText LinkRefused1{"a symbolic link of user"};
+inline constexpr StoredText LinkRefused2{
+    "not followed: it belongs neither to this user nor to the owner of its directory"};
 }  // namespace texts
 
 std::string OpenFailureText() { return texts::OpenFailure(); }
@@ -33,15 +36,31 @@ std::string NameClashMessage(const platform::NameClash& clash) {
     return texts::NameClash1() + " " + clash.first + " " + texts::NameClash2() + " " + clash.second;
 }
 
-void FileConventions::NoteFileFailure(std::string_view message) {
-    FailureCause cause{std::string(message), fs_.LastFailedPath(), fs_.LastError()};
-    lastNoted_ = message;
-    // The same failure met again at once (a file probed twice) is one.
+std::string FileConventions::UserShown(std::uint32_t user) {
+    const std::string name = fs_.System().UserName(user);
+    return name.empty() ? std::to_string(user) : name;
+}
+
+std::string FileConventions::RefusalReason(const platform::RefusedLink& link) {
+    return texts::LinkRefused1() + ' ' + UserShown(link.owner) + ", " + texts::LinkRefused2();
+}
+
+void FileConventions::AddCause(FailureCause cause) {
     if (!causes_.Empty()) {
         const FailureCause& last = causes_.All().back();
-        if (last.message == cause.message && last.path == cause.path && last.error == cause.error) return;
+        if (last.message == cause.message && last.path == cause.path && last.error == cause.error &&
+            last.reason == cause.reason)
+            return;
     }
     causes_.Add(std::move(cause));
+}
+
+void FileConventions::NoteFileFailure(std::string_view message) {
+    FailureCause cause{std::string(message), fs_.LastFailedPath(), fs_.LastError()};
+    if (const std::optional<platform::RefusedLink>& refused = fs_.LastRefusedLink()) cause.reason = RefusalReason(*refused);
+    lastNoted_ = message;
+    // The same failure met again at once (a file probed twice) is one.
+    AddCause(std::move(cause));
 }
 
 void FileConventions::FatalError(std::string_view message) {
@@ -82,6 +101,9 @@ bool FileConventions::CanOpen(const std::string& name, bool forReadingOnly) {
     if (!IOSucceeded()) {
         if (const std::optional<platform::NameClash> clash = fs_.TakeNameClash())
             FatalError(NameClashMessage(*clash));
+        // Another user's link is refused, not taken for a missing file: the
+        // sysop learns of it whatever the caller then does.
+        if (fs_.LastRefusedLink()) NoteFileFailure(FailureMessage(OpenFailureText(), name));
         return false;
     }
     probe.Close();

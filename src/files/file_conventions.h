@@ -43,6 +43,13 @@ public:
     // the system's reason) under the message its box shows. A FatalError
     // with the same message then adds no second cause.
     void NoteFileFailure(std::string_view message);
+    // Keeps a failure that is no failed file operation's, for standard error.
+    // The same failure met again at once (a file probed, then locked) is one.
+    void AddCause(FailureCause cause);
+    // The user as shown: the login name, else the number.
+    std::string UserShown(std::uint32_t user);
+    // Why the rule for links refused `link`: whose it is, and that it is not followed.
+    std::string RefusalReason(const platform::RefusedLink& link);
     // Every failure the run met, with its cause, in the order met.
     const FailureCauses& Causes() const { return causes_; }
     // True when the file can be opened and closed again and the name is not empty.

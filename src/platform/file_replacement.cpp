@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
+#include "platform/link_rule.h"
+
 namespace af::platform {
 namespace {
 
-// As many links as Linux follows before it gives ELOOP.
-constexpr int kMostLinks = 40;
 // Names tried for a temporary file before giving up: another taken name
 // each time means someone is planting them.
 constexpr int kMostNameTries = 64;
@@ -26,35 +26,22 @@ std::string PathIn(const std::string& directory, const std::string& name) {
     return directory + '/' + name;
 }
 
-int LinkTarget(FileSystem& fs, const std::string& name, std::string& target) {
-    target = name;
-    for (int hop = 0; hop < kMostLinks; ++hop) {
-        FileStatus status;
-        if (const int error = fs.StatusOf(target, false, status)) return error == ENOENT ? 0 : error;
-        if (status.kind != FileKind::kSymlink) return 0;
-        std::string next;
-        if (const int error = fs.ReadLink(target, next)) return error;
-        if (next.empty()) return ENOENT;
-        target = next.front() == '/' ? next : PathIn(DirectoryOf(target), next);
-    }
-    return ELOOP;
-}
-
 FileReplacement::FileReplacement(FileServices& services, std::string name) : services_(services) {
     std::string onDisk;
     lookupError_ = services_.Locate(name, onDisk);  // whatever the case of its name
-    if (lookupError_ == 0) lookupError_ = LinkTarget(services.System(), onDisk, target_);
+    if (lookupError_ == 0) lookupError_ = FollowLinks(services.System(), onDisk, target_, old_, refused_);
     if (lookupError_ != 0) {
-        target_ = onDisk;
+        target_ = refused_.path.empty() ? onDisk : refused_.path;
         return;
     }
-    const int error = services_.System().StatusOf(target_, true, old_);
-    if (error != 0 && error != ENOENT) lookupError_ = error;
-    oldExists_ = error == 0 && old_.kind == FileKind::kRegular;
+    oldExists_ = old_.kind == FileKind::kRegular;
 }
 
 void FileReplacement::Begin(RecordFile& file, std::size_t recordSize, const std::string& stem) {
-    if (lookupError_ != 0) return services_.Note(lookupError_, target_);
+    if (lookupError_ != 0) {
+        if (!refused_.path.empty()) return services_.Refuse(refused_);
+        return services_.Note(lookupError_, target_);
+    }
     const std::string directory = DirectoryOf(target_);
     for (int tries = 0;; ++tries) {
         file.Bind(PathIn(directory, services_.UniqueName(stem)));

@@ -3,7 +3,8 @@
 // file replaced, which is flushed and then renamed over it in one step.
 //
 // The name may be a symbolic link (a settings file kept in a shared folder):
-// the file it leads to is replaced, beside itself, and the link stays. The
+// the file it leads to is replaced, beside itself, and the link stays; a
+// link of another user is refused (see link_rule.h) and nothing is made. The
 // temporary file gets a name no other file has and is created exclusively,
 // so a file or link left or planted under any name is never followed or
 // written; it takes the old file's mode, group and owner (as far as the
@@ -15,13 +16,15 @@
 
 #include "platform/file_services.h"
 #include "platform/file_system.h"
+#include "platform/link_rule.h"
 #include "platform/record_files.h"
 
 namespace af::platform {
 
 class FileReplacement {
 public:
-    // Follows `name` through its symbolic links to the file they lead to.
+    // Follows `name` through its symbolic links to the file they lead to,
+    // by the rule for links.
     FileReplacement(FileServices& services, std::string name);
 
     // The file that is replaced: `name`, or where its links lead.
@@ -30,6 +33,8 @@ public:
     // looked up (a missing file is no failure: the replacement makes it).
     // Begin then fails with that error.
     bool Resolved() const { return lookupError_ == 0; }
+    // True when there is a file to replace (it is the target).
+    bool TargetExists() const { return oldExists_; }
 
     // Creates the temporary file beside the target, named after `stem`, and
     // opens `file` on it. The result is kept for IOSucceeded.
@@ -56,6 +61,7 @@ private:
     FileServices& services_;
     std::string target_;
     int lookupError_ = 0;
+    RefusedLink refused_;  // the link that made the look-up fail, if one did
     FileStatus old_;
     bool oldExists_ = false;
     std::string made_;  // the temporary file, once created and until renamed
@@ -64,11 +70,6 @@ private:
     // Opens `file` on the target for reading and writing; true when it is.
     bool OpenTarget(RecordFile& file, std::size_t recordSize);
 };
-
-// `name` followed through symbolic links, each relative one taken from the
-// directory of the link; a name that is no link, or is missing, as it is.
-// 0, or the error of a look-up that failed.
-int LinkTarget(FileSystem& fs, const std::string& name, std::string& target);
 
 // `name` in `directory` ("." leaves it bare).
 std::string PathIn(const std::string& directory, const std::string& name);

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/link_rule.h"
 #include "platform/name_case.h"
 
 namespace af::platform {
@@ -101,7 +102,8 @@ bool FileServices::Exists(const std::string& name) {
 
 int FileServices::CopyFile(const std::string& from, const std::string& to) {
     FileHandle in = kNoFile;
-    if (const int error = fs_.Open(from, OpenAccess::kReadOnly, true, in)) return error;
+    RefusedLink refused;
+    if (const int error = OpenFollowingLinks(fs_, from, OpenAccess::kReadOnly, in, refused)) return error;
     FileHandle out = kNoFile;
     if (const int error = fs_.Create(to, 0666, true, out)) {
         fs_.Close(in);
@@ -126,26 +128,107 @@ int FileServices::CopyFile(const std::string& from, const std::string& to) {
     return error;
 }
 
-int FileServices::LockBoard(const std::string& directory) {
+int FileServices::LockBoard(const std::string& carrier) {
     if (boardLockDepth_ > 0) {
         ++boardLockDepth_;
         return 0;
     }
+    boardLockHolder_.reset();
+    boardLockRefused_.reset();
+    boardLockOpenFailed_ = false;
     const auto giveUp = std::chrono::steady_clock::now() + boardLockPatience_;
     for (;;) {
-        const int error = fs_.LockDirectory(directory, boardLock_);
+        // Who holds the lock is looked up once, when the patience is out.
+        const bool lastTry = std::chrono::steady_clock::now() >= giveUp;
+        const int error = TryBoardLock(carrier, lastTry);
         if (error == 0) break;
-        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) return error;
+        if (error == EAGAIN && !lastTry) continue;
+        if (error == EAGAIN) return EWOULDBLOCK;
+        if (error != EWOULDBLOCK || lastTry) return error;
         std::this_thread::sleep_for(kBoardLockRetry);
     }
+    boardLockHolder_.reset();
     boardLockDepth_ = 1;
+    return 0;
+}
+
+namespace {
+
+// A carrier that no one could lock, whoever asks: not there, or no regular
+// file (a directory under its name, say). Then the directory's lock stands
+// in, as alike for every copy; one that may not open the file (EACCES) is
+// refused instead, since another user's copy may well be holding it.
+bool NoCarrier(int error) { return error == ENOENT || error == EISDIR || error == EINVAL; }
+
+}  // namespace
+
+int FileServices::TryBoardLock(const std::string& carrier, bool lookUpHolder) {
+    std::string path;
+    if (Locate(carrier, path) != 0) {
+        boardLockPath_ = carrier;
+        return ENOTUNIQ;  // the clash is kept for the box that names both
+    }
+    boardLockPath_ = path;
+    RefusedLink refused;
+    FileHandle file = kNoFile;
+    int error = OpenFollowingLinks(fs_, path, OpenAccess::kReadWrite, file, refused);
+    if (NoCarrier(error)) {
+        // Once the directory's lock is held the carrier must still be
+        // missing: else a copy that made it meanwhile holds the carrier's lock.
+        boardLockPath_ = DirectoryOf(path);
+        if ((error = fs_.LockDirectory(DirectoryOf(path), directoryLock_))) return error;
+        error = OpenFollowingLinks(fs_, path, OpenAccess::kReadWrite, file, refused);
+        if (NoCarrier(error)) {
+            carrier_ = path;
+            return 0;
+        }
+        if (directoryLock_ != kNoFile) fs_.Close(directoryLock_);
+        directoryLock_ = kNoFile;
+        if (error != 0) return error;
+        fs_.Close(file);
+        return EAGAIN;
+    }
+    if (error != 0) {
+        if (!refused.path.empty()) boardLockRefused_ = refused;
+        boardLockOpenFailed_ = true;
+        return error;
+    }
+    error = fs_.Lock(file, kBoardLockByte, 1, LockKind::kExclusive);
+    if (error == EAGAIN || error == EACCES) {
+        std::uint32_t user = 0;
+        if (lookUpHolder && fs_.LockHolder(file, kBoardLockByte, 1, user) == 0) boardLockHolder_ = user;
+        error = EWOULDBLOCK;
+    }
+    if (error != 0) {
+        fs_.Close(file);
+        return error;
+    }
+    boardLock_ = file;
+    carrier_ = path;
+    return 0;
+}
+
+int FileServices::NoteCreated(const std::string& path) {
+    if (!MakesCarrier(path)) return 0;
+    RefusedLink refused;
+    FileHandle file = kNoFile;
+    int error = OpenFollowingLinks(fs_, path, OpenAccess::kReadWrite, file, refused);
+    if (error != 0) return error;
+    error = fs_.Lock(file, kBoardLockByte, 1, LockKind::kExclusive);
+    if (error != 0) {
+        fs_.Close(file);
+        return error == EAGAIN || error == EACCES ? EWOULDBLOCK : error;
+    }
+    boardLock_ = file;
     return 0;
 }
 
 void FileServices::UnlockBoard() {
     if (boardLockDepth_ == 0 || --boardLockDepth_ > 0) return;
     if (boardLock_ != kNoFile) fs_.Close(boardLock_);
-    boardLock_ = kNoFile;
+    if (directoryLock_ != kNoFile) fs_.Close(directoryLock_);
+    boardLock_ = directoryLock_ = kNoFile;
+    carrier_.clear();
 }
 
 }  // namespace af::platform

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/link_rule.h"
 
 namespace af::platform {
 
@@ -40,6 +41,9 @@ public:
     // and the path it worked on.
     int LastError() const { return lastError_; }
     const std::string& LastFailedPath() const { return lastFailedPath_; }
+    // The link that the rule for links refused, when that was the most
+    // recent failure (its error is EACCES, its path the link's).
+    const std::optional<RefusedLink>& LastRefusedLink() const { return lastRefusedLink_; }
 
     // The path under which `name` stands on disk, whatever the case of its
     // last part; the name as given when none matches. 0, or ENOTUNIQ after
@@ -72,9 +76,32 @@ public:
     // already holds it share it. Waits up to the patience for another copy
     // to let go; 0, or the error (EWOULDBLOCK: another copy still holds it).
     // Nothing is kept for IOSucceeded.
-    int LockBoard(const std::string& directory);
+    //
+    // The lock is a write lock of this open file on one byte of `carrier`
+    // (the board's area file) far beyond any record, at kBoardLockByte: a
+    // write lock needs the file open for writing, so a user who may only
+    // read the board cannot take it; the file is never replaced, so no
+    // replacement moves it; the board programs' record locks (DOS's 32-bit
+    // ranges) never reach it; and it goes with the process. Where the
+    // carrier is not there yet, the lock is the carrier's directory's own
+    // (flock) until a change makes the carrier (see NoteCreated), which
+    // then takes the carrier's lock at once.
+    int LockBoard(const std::string& carrier);
     void UnlockBoard();
     void SetBoardLockPatience(std::chrono::milliseconds patience) { boardLockPatience_ = patience; }
+    // Of the last LockBoard that failed: the user of a process holding the
+    // lock, where it could be learnt, and the link to the carrier that was
+    // refused, if that was why.
+    const std::optional<std::uint32_t>& BoardLockHolder() const { return boardLockHolder_; }
+    const std::optional<RefusedLink>& BoardLockRefusedLink() const { return boardLockRefused_; }
+    // The path the last LockBoard worked on (the carrier as found, or its
+    // directory), and whether what failed was the open of the carrier.
+    const std::string& BoardLockPath() const { return boardLockPath_; }
+    bool BoardLockOpenFailed() const { return boardLockOpenFailed_; }
+
+    // The byte of the carrier that the board lock takes: far past any
+    // record (65535 of 224 bytes end below 2^24) and any 32-bit DOS lock.
+    static constexpr std::uint64_t kBoardLockByte = std::uint64_t{1} << 62;
 
 private:
     friend class RecordFile;
@@ -85,7 +112,29 @@ private:
         lastOk_ = false;
         lastError_ = error;
         lastFailedPath_ = path;
+        lastRefusedLink_.reset();
     }
+    // Keeps the failure of an open that the rule for links refused.
+    void Refuse(const RefusedLink& link) {
+        Note(EACCES, link.path);
+        lastRefusedLink_ = link;
+    }
+    // Keeps an open's result: a refused link as such.
+    void NoteOpen(int error, const std::string& path, const RefusedLink& refused) {
+        if (error == EACCES && !refused.path.empty()) Refuse(refused);
+        else Note(error, path);
+    }
+    // True when `path` is the carrier that the held board lock found missing.
+    bool MakesCarrier(const std::string& path) const {
+        return boardLockDepth_ > 0 && boardLock_ == kNoFile && path == carrier_;
+    }
+    // The carrier just made under `path` (see MakesCarrier): its own lock is
+    // taken now. 0, or EWOULDBLOCK when another copy took it first (in the
+    // moment since the file appeared), or the error that stopped it.
+    int NoteCreated(const std::string& path);
+    // One try at the board lock: 0, an error, or EAGAIN to try again at once.
+    // `lookUpHolder`: when another copy holds it, learn that copy's user.
+    int TryBoardLock(const std::string& carrier, bool lookUpHolder);
     // A flushed copy of `from` under the new name `to`, made exclusively and
     // gone again when it fails; 0 or an error number.
     int CopyFile(const std::string& from, const std::string& to);
@@ -96,8 +145,15 @@ private:
     std::string lastFailedPath_;
     std::optional<NameClash> clash_;
     std::mt19937 nameDraws_{std::random_device{}()};
-    FileHandle boardLock_ = kNoFile;
+    std::optional<RefusedLink> lastRefusedLink_;
+    FileHandle boardLock_ = kNoFile;      // the carrier, holding the lock byte
+    FileHandle directoryLock_ = kNoFile;  // while the carrier was not there
+    std::string carrier_;                 // as the held lock found it
     int boardLockDepth_ = 0;
+    std::optional<std::uint32_t> boardLockHolder_;
+    std::optional<RefusedLink> boardLockRefused_;
+    std::string boardLockPath_;
+    bool boardLockOpenFailed_ = false;
     // A change of the board takes a second or so; a copy waiting longer
     // than that most likely waits for a person at the other copy's screen.
     std::chrono::milliseconds boardLockPatience_{1500};

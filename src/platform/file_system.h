@@ -8,6 +8,7 @@
 // Paths are used as given (relative to the current directory or absolute).
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,7 +49,8 @@ public:
     // Creates a regular file with permission bits `mode` and opens it for
     // reading and writing. `exclusive`: fails with EEXIST when the name exists
     // in any form, a symbolic link included (never followed). Otherwise an
-    // existing file is truncated to 0.
+    // existing file is truncated to 0, and a symbolic link as the last
+    // component is refused (ELOOP), never followed.
     virtual int Create(const std::string& path, std::uint32_t mode, bool exclusive, FileHandle& out) = 0;
     // Reads up to `size` bytes at `offset`; `done` gets the bytes read (fewer
     // at the end of the file, 0 past it).
@@ -85,6 +87,31 @@ public:
     virtual int Erase(const std::string& path) = 0;
     // Makes the names in `directory` durable (fsync of the directory).
     virtual int FlushDirectory(const std::string& directory) = 0;
+
+    // The user the program acts as (its effective user id): the links it
+    // owns itself are followed wherever they stand.
+    virtual std::uint32_t EffectiveUser() { return 0; }
+    // The target text of the symbolic link `path` and the link's own status
+    // (its owner), both taken from one and the same link: a link swapped for
+    // another between two looks never mixes the two. EINVAL when `path` is
+    // no link.
+    virtual int ReadLinkWithStatus(const std::string& path, std::string& target, FileStatus& link) {
+        if (const int error = StatusOf(path, false, link)) return error;
+        if (link.kind != FileKind::kSymlink) return EINVAL;
+        return ReadLink(path, target);
+    }
+    // The user of a process holding a lock on the open file that keeps a
+    // write lock out of [start, start + length): 0 and `user`, or ENOENT
+    // where no holder can be learnt (none left, or not visible to us).
+    virtual int LockHolder(FileHandle file, std::uint64_t start, std::uint64_t length, std::uint32_t& user) {
+        (void)file, (void)start, (void)length, (void)user;
+        return ENOENT;
+    }
+    // A user's login name; empty where the system knows none.
+    virtual std::string UserName(std::uint32_t user) {
+        (void)user;
+        return {};
+    }
 
     // Locks a directory as a whole, exclusively and without waiting:
     // EWOULDBLOCK while another open of it holds the lock. The lock is the

@@ -2,15 +2,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>  // renameat2
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <sstream>
+#include <vector>
 
 namespace af::platform {
 namespace {
@@ -63,6 +69,81 @@ int OpenRegular(const std::string& path, int flags, mode_t mode, FileHandle& out
     return 0;
 }
 
+// One lock as /proc/locks and /proc/PID/fdinfo show it: "1: OFDLCK
+// ADVISORY WRITE -1 fe:00:1234 0 EOF" (the pid -1 for a lock of an open
+// file). Waiters ("1: -> POSIX ...") and flock locks are no holders.
+struct ShownLock {
+    long pid = 0;
+    std::string file;  // "MAJOR:MINOR:INODE", as the kernel prints it
+    std::uint64_t start = 0, end = 0;
+};
+
+bool ParseLock(const std::string& line, ShownLock& out) {
+    std::istringstream in(line);
+    std::string number, type, advisory, access, end;
+    if (!(in >> number >> type) || type == "->" || (type != "POSIX" && type != "OFDLCK")) return false;
+    if (!(in >> advisory >> access >> out.pid >> out.file >> out.start >> end)) return false;
+    out.end = end == "EOF" ? std::numeric_limits<std::uint64_t>::max() : std::strtoull(end.c_str(), nullptr, 10);
+    return true;
+}
+
+std::string ShownFile(const struct stat& st) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%02x:%02x:%llu", ::major(st.st_dev), ::minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return text;
+}
+
+bool Covers(const ShownLock& lock, const std::string& file, std::uint64_t start, std::uint64_t length) {
+    const std::uint64_t last = length == 0 ? std::numeric_limits<std::uint64_t>::max() : start + length - 1;
+    return lock.file == file && lock.start <= last && lock.end >= start;
+}
+
+// The effective user of process `pid`, from its status.
+bool UserOfProcess(long pid, std::uint32_t& user) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Uid:", 0) != 0) continue;
+        std::istringstream in(line.substr(4));
+        unsigned long real = 0, effective = 0;
+        if (!(in >> real >> effective)) return false;
+        user = static_cast<std::uint32_t>(effective);
+        return true;
+    }
+    return false;
+}
+
+// The first process with an open file whose fdinfo shows a lock on `file`
+// covering the range: the holder of a lock of an open file.
+bool ProcessWithLockedOpenFile(const std::string& file, std::uint64_t start, std::uint64_t length, long& pid) {
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return false;
+    bool found = false;
+    while (!found) {
+        const dirent* entry = ::readdir(proc);
+        if (entry == nullptr) break;
+        char* end = nullptr;
+        const long candidate = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0') continue;
+        const std::string fdinfo = "/proc/" + std::string(entry->d_name) + "/fdinfo";
+        DIR* fds = ::opendir(fdinfo.c_str());
+        if (fds == nullptr) continue;  // gone, or another user's
+        while (!found) {
+            const dirent* fd = ::readdir(fds);
+            if (fd == nullptr) break;
+            std::ifstream info(fdinfo + "/" + fd->d_name);
+            for (std::string line; !found && std::getline(info, line);) {
+                ShownLock lock;
+                found = line.rfind("lock:", 0) == 0 && ParseLock(line.substr(5), lock) && Covers(lock, file, start, length);
+            }
+        }
+        ::closedir(fds);
+        if (found) pid = candidate;
+    }
+    ::closedir(proc);
+    return found;
+}
+
 }  // namespace
 
 int PosixFileSystem::Open(const std::string& path, OpenAccess access, bool followLinks, FileHandle& out) {
@@ -73,7 +154,7 @@ int PosixFileSystem::Open(const std::string& path, OpenAccess access, bool follo
 
 int PosixFileSystem::Create(const std::string& path, std::uint32_t mode, bool exclusive, FileHandle& out) {
     // O_EXCL with O_CREAT also refuses a symbolic link, dangling or not.
-    const int flags = O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
+    const int flags = O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC | O_NOFOLLOW);
     return OpenRegular(path, flags, static_cast<mode_t>(mode & 07777), out);
 }
 
@@ -253,6 +334,69 @@ int PosixFileSystem::LockDirectory(const std::string& directory, FileHandle& out
     }
     out = fd;
     return 0;
+}
+
+}  // namespace af::platform
+
+namespace af::platform {
+
+std::uint32_t PosixFileSystem::EffectiveUser() { return static_cast<std::uint32_t>(::geteuid()); }
+
+int PosixFileSystem::ReadLinkWithStatus(const std::string& path, std::string& target, FileStatus& link) {
+    // The link itself, opened without following it: its status and its text
+    // are then read from this one link whatever happens to the name.
+    int fd;
+    do fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (error == 0 && !S_ISLNK(st.st_mode)) error = EINVAL;
+    std::string text(256, '\0');
+    while (error == 0) {
+        const ssize_t n = ::readlinkat(fd, "", text.data(), text.size());
+        if (n < 0) error = errno;
+        else if (static_cast<std::size_t>(n) < text.size()) {
+            text.resize(static_cast<std::size_t>(n));
+            break;
+        } else text.resize(text.size() * 2);  // perhaps cut short: try with more room
+    }
+    ::close(fd);
+    if (error != 0) return error;
+    link = StatusFrom(st);
+    target = std::move(text);
+    return 0;
+}
+
+int PosixFileSystem::LockHolder(FileHandle file, std::uint64_t start, std::uint64_t length, std::uint32_t& user) {
+    struct stat st {};
+    if (::fstat(file, &st) != 0) return errno;
+    const std::string shown = ShownFile(st);
+    std::ifstream locks("/proc/locks");
+    bool ofdLock = false;
+    for (std::string line; std::getline(locks, line);) {
+        ShownLock lock;
+        if (!ParseLock(line, lock) || !Covers(lock, shown, start, length)) continue;
+        if (lock.pid > 0 && UserOfProcess(lock.pid, user)) return 0;
+        ofdLock = ofdLock || lock.pid <= 0;
+    }
+    long pid = 0;
+    if (ofdLock && ProcessWithLockedOpenFile(shown, start, length, pid) && UserOfProcess(pid, user)) return 0;
+    return ENOENT;
+}
+
+std::string PosixFileSystem::UserName(std::uint32_t user) {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int error = ::getpwuid_r(static_cast<uid_t>(user), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return error == 0 && found != nullptr && found->pw_name != nullptr ? std::string(found->pw_name) : std::string();
+    }
 }
 
 }  // namespace af::platform

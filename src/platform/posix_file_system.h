@@ -30,6 +30,15 @@ public:
     int Erase(const std::string& path) override;
     int FlushDirectory(const std::string& directory) override;
     int LockDirectory(const std::string& directory, FileHandle& out) override;
+
+    std::uint32_t EffectiveUser() override;
+    int ReadLinkWithStatus(const std::string& path, std::string& target, FileStatus& link) override;
+    // Looked up in /proc: the lock's process in /proc/locks, or, for a lock
+    // of an open file (which /proc/locks shows without one), the process
+    // whose open file holds it, from /proc/PID/fdinfo; its user from
+    // /proc/PID/status. Processes of other users are visible to root alone.
+    int LockHolder(FileHandle file, std::uint64_t start, std::uint64_t length, std::uint32_t& user) override;
+    std::string UserName(std::uint32_t user) override;
 };
 
 }  // namespace af::platform

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/link_rule.h"
+
 namespace af::platform {
 namespace {
 
@@ -43,33 +45,41 @@ void RecordFile::Adopt(FileHandle file, std::size_t recordSize) {
 void RecordFile::OpenExisting(std::size_t recordSize) {
     FileHandle file = kNoFile;
     std::string path;
+    RefusedLink refused;
     int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
-    if (error == 0) error = Fs().Open(path, OpenAccess::kReadWrite, true, file);
+    if (error == 0) error = OpenFollowingLinks(Fs(), path, OpenAccess::kReadWrite, file, refused);
     if (error == 0) Adopt(file, recordSize);
-    Done(error);
+    services_.NoteOpen(error, name_, refused);
 }
 
 void RecordFile::OpenForReading(std::size_t recordSize) {
     FileHandle file = kNoFile;
     std::string path;
+    RefusedLink refused;
     int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
-    if (error == 0) error = Fs().Open(path, OpenAccess::kReadWrite, true, file);
-    const bool refused = error == EACCES || error == EPERM || error == EROFS;
-    if (refused) error = Fs().Open(path, OpenAccess::kReadOnly, true, file);
+    if (error == 0) error = OpenFollowingLinks(Fs(), path, OpenAccess::kReadWrite, file, refused);
+    const bool denied = refused.path.empty() && (error == EACCES || error == EPERM || error == EROFS);
+    if (denied) error = OpenFollowingLinks(Fs(), path, OpenAccess::kReadOnly, file, refused);
     if (error == 0) {
         Adopt(file, recordSize);
-        readOnly_ = refused;
+        readOnly_ = denied;
     }
-    Done(error);
+    services_.NoteOpen(error, name_, refused);
 }
 
 void RecordFile::Create(std::size_t recordSize) {
     FileHandle file = kNoFile;
     std::string path;
+    RefusedLink refused;
     int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
-    if (error == 0) error = Fs().Create(path, 0666, false, file);
+    // The board's area file, made by a change that holds the board lock
+    // while it was missing: made only where it is still missing, never over
+    // one someone made meanwhile, and it takes the lock before anything else.
+    const bool carrier = error == 0 && services_.MakesCarrier(path);
+    if (error == 0) error = CreateFollowingLinks(Fs(), path, 0666, carrier, file, refused);
+    if (error == 0 && carrier && (error = services_.NoteCreated(path)) != 0) Fs().Close(file);
     if (error == 0) Adopt(file, recordSize);
-    Done(error);
+    services_.NoteOpen(error, name_, refused);
 }
 
 void RecordFile::CreateNew(std::size_t recordSize, std::uint32_t mode) {

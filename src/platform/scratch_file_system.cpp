@@ -88,6 +88,10 @@ int ScratchFileSystem::Open(const std::string& path, OpenAccess, bool followLink
 int ScratchFileSystem::Create(const std::string& path, std::uint32_t mode, bool exclusive, FileHandle& out) {
     const bool exists = Exists(path);
     if (exists && exclusive) return EEXIST;
+    // A link beneath as the last component is never followed, as O_NOFOLLOW.
+    if (FileStatus below; exists && !InMemory(path) && below_.StatusOf(path, false, below) == 0 &&
+                          below.kind == FileKind::kSymlink)
+        return ELOOP;
     std::shared_ptr<Content> content;
     if (exists) {
         if (const int error = Materialise(path, content)) return error;
@@ -195,6 +199,19 @@ int ScratchFileSystem::ReadLink(const std::string& path, std::string& out) {
     if (InMemory(path)) return EINVAL;
     if (Erased(path)) return ENOENT;
     return below_.ReadLink(path, out);
+}
+
+int ScratchFileSystem::ReadLinkWithStatus(const std::string& path, std::string& target, FileStatus& link) {
+    if (InMemory(path)) return EINVAL;
+    if (Erased(path)) return ENOENT;
+    return below_.ReadLinkWithStatus(path, target, link);
+}
+
+int ScratchFileSystem::LockHolder(FileHandle file, std::uint64_t start, std::uint64_t length, std::uint32_t& user) {
+    const auto it = open_.find(file);
+    if (it == open_.end()) return EBADF;
+    if (it->second.below == kNoFile) return ENOENT;
+    return below_.LockHolder(it->second.below, start, length, user);
 }
 
 int ScratchFileSystem::List(const std::string& directory, std::vector<std::string>& out) {

@@ -40,6 +40,12 @@ public:
     int Exchange(const std::string& first, const std::string& second) override;
     int Erase(const std::string& path) override;
     int FlushDirectory(const std::string& directory) override;
+    int ReadLinkWithStatus(const std::string& path, std::string& target, FileStatus& link) override;
+    std::uint32_t EffectiveUser() override { return below_.EffectiveUser(); }
+    // No lock is taken here beneath, so none is held there by us; the
+    // file beneath is asked about its own holders.
+    int LockHolder(FileHandle file, std::uint64_t start, std::uint64_t length, std::uint32_t& user) override;
+    std::string UserName(std::uint32_t user) override { return below_.UserName(user); }
 
 private:
     // A file's bytes once something changed it or made it.

@@ -443,7 +443,8 @@ TEST(Commands, ABoardTheUserMayNotWriteIsReadAndAChangeIsRefusedWithTheReason) {
         const PlainRun insert = run({"insert", "2", "1"});
         if (insert.exitCode != 1) return "insert: exit " + std::to_string(insert.exitCode);
         const std::string reason = "Cannot open AREAS.DAT: " + board.Dir() + "/AREAS.DAT: Permission denied";
-        if (!Has(insert.err, "AREAS.DAT exists but cannot be opened") || !Has(insert.err, reason))
+        // The board lock, a write lock on the area file, is the first to be refused.
+        if (!Has(insert.err, "The board's directory cannot be locked; nothing was done.") || !Has(insert.err, reason))
             return "insert said:\n" + insert.err;
         return "";
     });

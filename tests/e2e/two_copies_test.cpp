@@ -4,6 +4,7 @@
 // nothing was done. A copy is stopped (SIGSTOP) in the middle of its work to
 // hold the other at exactly that moment.
 #include <fcntl.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -57,8 +58,21 @@ struct TwoCopies {
         copy.Signal(SIGSTOP);
         return BoardHeld();
     }
-    // True when some copy holds the board's lock (its directory's own).
+    // True when some copy holds the board's lock: the write lock on one byte
+    // of the area file far past its records (or the directory's own, while
+    // there is no area file).
     bool BoardHeld() const {
+        const int file = ::open((board.WorkDir() + "/AREAS.DAT").c_str(), O_RDWR | O_CLOEXEC);
+        if (file >= 0) {
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = off_t{1} << 62;
+            fl.l_len = 1;
+            const bool held = ::fcntl(file, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+            ::close(file);
+            return held;
+        }
         const int fd = ::open(board.WorkDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return false;
         const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
@@ -137,6 +151,15 @@ TEST(TwoCopies, CreateAgainstInsert) {
     TwoCopies& t = *board;
     t.b->Press(PtyHarness::FunctionKey(10));
     EXPECT_EQ(TakeBox(*t.b), kBusy);
+    // A command refused meanwhile says on standard error whose copy holds the board.
+    const PlainRun command = RunWithoutTerminal({"insert", "1", "1"}, t.board.Env(), t.board.WorkDir());
+    EXPECT_EQ(command.exitCode, 1);
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_NE(command.err.find(std::string(kBusy) + ": " + t.board.WorkDir() +
+                               "/AREAS.DAT: the board lock is held by a process of user " + user->pw_name),
+              std::string::npos)
+        << command.err;
     t.a->Signal(SIGCONT);
     EXPECT_EQ(TakeBox(*t.a), Created(kAreas));
 
@@ -229,6 +252,17 @@ TEST(TwoCopies, SaveAgainstSave) {
             EXPECT_EQ(saved, 'A');
         }
         EXPECT_FALSE(refused[0] && refused[1]);
+        // A copy that was refused still has its form with its edit: its next
+        // Esc, the other copy done, saves it.
+        for (int i = 0; i < 2; ++i) {
+            if (!refused[i]) continue;
+            PtyHarness& copy = i == 0 ? *t.a : *t.b;
+            EXPECT_NE(copy.RowText(0).find("Global Record"), std::string::npos) << copy.Dump();
+            copy.Press(VTERM_KEY_ESCAPE);
+            copy.WaitForKeyWait();
+            EXPECT_FALSE(ReadMessageBox(copy).Shown()) << copy.Dump();
+            EXPECT_EQ(static_cast<char>(t.board.ReadWorkFile("AREAFORG.SET")[83]), static_cast<char>(letters[i]));
+        }
         for (const auto& entry : std::filesystem::directory_iterator(t.board.WorkDir()))
             EXPECT_EQ(entry.path().filename().string().find("$$$"), std::string::npos) << entry.path();
         for (PtyHarness* copy : {t.a.get(), t.b.get()}) {

@@ -163,6 +163,11 @@ int FaultyFileSystem::ReadLink(const std::string& path, std::string& out) {
     return End(inner_.ReadLink(path, out));
 }
 
+int FaultyFileSystem::ReadLinkWithStatus(const std::string& path, std::string& target, FileStatus& link) {
+    if (!Begin(FileOp::kReadLink, path)) return failing_;
+    return End(inner_.ReadLinkWithStatus(path, target, link));
+}
+
 int FaultyFileSystem::List(const std::string& directory, std::vector<std::string>& out) {
     if (!Begin(FileOp::kList, directory)) return failing_;
     return End(inner_.List(directory, out));

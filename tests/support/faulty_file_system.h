@@ -97,6 +97,15 @@ public:
     int Erase(const std::string& path) override;
     int FlushDirectory(const std::string& directory) override;
     int LockDirectory(const std::string& directory, platform::FileHandle& out) override;
+    // A link read with its status counts as a read of the link. The user
+    // and lock look-ups touch no file: passed on, not counted.
+    int ReadLinkWithStatus(const std::string& path, std::string& target, platform::FileStatus& link) override;
+    std::uint32_t EffectiveUser() override { return inner_.EffectiveUser(); }
+    int LockHolder(platform::FileHandle file, std::uint64_t start, std::uint64_t length,
+                   std::uint32_t& user) override {
+        return inner_.LockHolder(file, start, length, user);
+    }
+    std::string UserName(std::uint32_t user) override { return inner_.UserName(user); }
 
 private:
     // Counts the operation; false when it must fail.

@@ -15,4 +15,21 @@ namespace af::testing {
 // says so.
 std::string InAnotherUsersProcess(const std::function<std::string()>& body);
 
+// As InAnotherUsersProcess, but the child then stays, keeping what `take`
+// took (open files, locks), until the object goes. Answer() is what `take`
+// returned once it had run.
+class AnotherUsersHold {
+public:
+    explicit AnotherUsersHold(const std::function<std::string()>& take);
+    ~AnotherUsersHold();
+    AnotherUsersHold(const AnotherUsersHold&) = delete;
+    AnotherUsersHold& operator=(const AnotherUsersHold&) = delete;
+    const std::string& Answer() const { return answer_; }
+
+private:
+    int child_ = -1;
+    int release_ = -1;  // closed to let the child end
+    std::string answer_;
+};
+
 }  // namespace af::testing

@@ -309,12 +309,12 @@ int SimulatedFileSystem::Open(const std::string& path, OpenAccess access, bool f
 int SimulatedFileSystem::Create(const std::string& path, std::uint32_t mode, bool exclusive, FileHandle& out) {
     out = kNoFile;
     if (const int refused = Refusal(true)) return refused;
-    // Without `exclusive` a link is followed, as O_CREAT does: a dangling one
-    // makes its target.
-    const Resolved resolved = Resolve(path, !exclusive);
+    // A link as the last component is never followed: O_NOFOLLOW's ELOOP.
+    const Resolved resolved = Resolve(path, false);
     if (resolved.error != 0) return resolved.error;
     if (resolved.entry) {
         if (exclusive) return EEXIST;
+        if (resolved.entry->kind == Entry::Kind::kSymlink) return ELOOP;
         if (resolved.entry->kind != Entry::Kind::kFile) return EISDIR;
         const std::uint64_t inode = resolved.entry->inode;
         if ((files_.at(inode).mode & kOwnerWrite) == 0) return EACCES;
@@ -464,6 +464,7 @@ FileStatus SimulatedFileSystem::StatusOfEntry(const Entry& entry, const std::str
     case Entry::Kind::kSymlink:
         status.kind = FileKind::kSymlink;
         status.mode = 0777;
+        if (const auto owner = linkOwners_.find(entry.inode); owner != linkOwners_.end()) status.owner = owner->second;
         status.size = entry.target.size();
         status.links = 1;
         break;
@@ -942,6 +943,13 @@ void SimulatedFileSystem::MakeSymlink(const std::string& target, const std::stri
     const Entry entry{Entry::Kind::kSymlink, nextInode_++, target};
     names_[resolved.directory][resolved.name] = entry;
     durableNames_[resolved.directory][resolved.name] = entry;
+}
+
+void SimulatedFileSystem::SetLinkOwner(const std::string& path, std::uint32_t owner) {
+    const Resolved resolved = Resolve(path, false);
+    if (resolved.error != 0 || !resolved.entry || resolved.entry->kind != Entry::Kind::kSymlink)
+        Misuse("no symbolic link", path);
+    linkOwners_[resolved.entry->inode] = owner;
 }
 
 void SimulatedFileSystem::MakeMountPoint(const std::string& path) {

@@ -204,6 +204,11 @@ public:
     // A directory's permission bits (0555: no new or removed names in it).
     void SetDirectoryMode(const std::string& path, std::uint32_t mode);
     void MakeSymlink(const std::string& target, const std::string& path);
+    // The owner of a symbolic link MakeSymlink made (0 unless set), and the
+    // user the program runs as (0): links are followed by their owners' rule.
+    void SetLinkOwner(const std::string& path, std::uint32_t owner);
+    std::uint32_t user = 0;
+    std::uint32_t EffectiveUser() override { return user; }
     // The directory, empty, becomes the root of another device (a mount
     // point): what is made in it is on that device, a Link, Rename or
     // Exchange between it and elsewhere fails with EXDEV, and status tells
@@ -271,6 +276,7 @@ public:
     void Restart(const DiskState& state);
 
 private:
+    std::map<std::uint64_t, std::uint32_t> linkOwners_;  // inode of a symbolic link -> its owner
     // What a directory holds under one name.
     struct Entry {
         enum class Kind { kFile, kDirectory, kSymlink };

@@ -1,9 +1,13 @@
 // The board lock: one copy at a time changes the board's files. A second
 // copy in this process stands in for another program (the lock belongs to
-// an open of the directory, not to the process): every change it tries is
+// an open of the area file, not to the process): every change it tries is
 // refused with a box saying that nothing was done, and the board stays as
 // it was; once the lock is let go, the same keys do what they always do.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -15,6 +19,9 @@
 #include "platform/file_services.h"
 #include "platform/posix_file_system.h"
 #include "board_directory.h"
+#include "byte_files.h"
+#include "other_user.h"
+#include "platform/record_files.h"
 #include "program_rig.h"
 #include "whole_program_run.h"
 
@@ -33,37 +40,121 @@ protected:
     platform::FileServices other{otherDisk};
 };
 
+constexpr const char* kCarrier = "AREAS.DAT";
+constexpr std::uint64_t kLockByte = platform::FileServices::kBoardLockByte;
+
 TEST_F(BoardLockTest, OneHolderAtATimeAndNestedTakesShareIt) {
+    WriteBoard();
     ours.SetBoardLockPatience(100ms);
-    ASSERT_EQ(other.LockBoard("."), 0);
+    ASSERT_EQ(other.LockBoard(kCarrier), 0);
     faults.logging = true;
-    EXPECT_EQ(ours.LockBoard("."), EWOULDBLOCK);
+    EXPECT_EQ(ours.LockBoard(kCarrier), EWOULDBLOCK);
     EXPECT_GT(faults.log.size(), 1u) << "it tries again while its patience lasts";
+    ASSERT_TRUE(ours.BoardLockHolder().has_value()) << "the holder is looked up";
+    EXPECT_EQ(*ours.BoardLockHolder(), ::geteuid());
     other.UnlockBoard();
 
-    ASSERT_EQ(ours.LockBoard("."), 0);
-    ASSERT_EQ(ours.LockBoard("."), 0) << "a take within a change that holds it";
+    ASSERT_EQ(ours.LockBoard(kCarrier), 0);
+    ASSERT_EQ(ours.LockBoard(kCarrier), 0) << "a take within a change that holds it";
     ours.UnlockBoard();
     other.SetBoardLockPatience(0ms);
-    EXPECT_EQ(other.LockBoard("."), EWOULDBLOCK) << "still held by the outer take";
+    EXPECT_EQ(other.LockBoard(kCarrier), EWOULDBLOCK) << "still held by the outer take";
     ours.UnlockBoard();
-    EXPECT_EQ(other.LockBoard("."), 0);
+    EXPECT_EQ(other.LockBoard(kCarrier), 0);
     other.UnlockBoard();
     EXPECT_TRUE(ours.IOSucceeded()) << "nothing is kept for IOSucceeded";
 }
 
-// The lock is the directory's: the board's files themselves carry no lock
-// of it, so the board program's record locks never meet it.
+// The lock is one byte far past every record: the board program's record
+// locks (DOS's 32-bit ranges) never meet it.
 TEST_F(BoardLockTest, TheFilesStayFreeForTheBoardProgram) {
     WriteBoard();
-    ASSERT_EQ(ours.LockBoard("."), 0);
+    ASSERT_EQ(ours.LockBoard(kCarrier), 0);
     for (const char* name : {"AREAS.DAT", "AREAS.IDX", "AREAFORG.SET"}) {
         platform::FileHandle f = platform::kNoFile;
         ASSERT_EQ(otherDisk.Open(name, platform::OpenAccess::kReadWrite, true, f), 0) << name;
-        EXPECT_EQ(otherDisk.Lock(f, 0, 0, platform::LockKind::kExclusive), 0) << name;
+        EXPECT_EQ(otherDisk.Lock(f, 0, std::uint64_t{1} << 32, platform::LockKind::kExclusive), 0) << name;
         EXPECT_EQ(otherDisk.Close(f), 0);
     }
     ours.UnlockBoard();
+}
+
+// A board without its area file yet: the directory's lock stands in, and the
+// change that makes the file takes the file's lock as it makes it, so a copy
+// that comes once the file is there is kept out as well.
+TEST_F(BoardLockTest, ANewBoardIsLockedBeforeAndAfterItsAreaFileIsMade) {
+    other.SetBoardLockPatience(0ms);
+    ASSERT_EQ(ours.LockBoard(kCarrier), 0);
+    EXPECT_FALSE(Exists(kCarrier)) << "no file is made for the lock";
+    EXPECT_EQ(other.LockBoard(kCarrier), EWOULDBLOCK);
+    platform::RecordFile made(ours, kCarrier);
+    made.Create(224);
+    ASSERT_TRUE(ours.IOSucceeded());
+    made.Close();
+    EXPECT_EQ(other.LockBoard(kCarrier), EWOULDBLOCK) << "the file's lock, taken as it was made";
+    ours.UnlockBoard();
+    EXPECT_EQ(other.LockBoard(kCarrier), 0);
+    other.UnlockBoard();
+
+    // A file made under the name meanwhile by someone who took no lock:
+    // the make fails, and what stands there is not cut.
+    EXPECT_EQ(::unlink(kCarrier), 0);
+    ASSERT_EQ(ours.LockBoard(kCarrier), 0);
+    WriteBytes(kCarrier, Bytes(224, 7));
+    platform::RecordFile late(ours, kCarrier);
+    late.Create(224);
+    EXPECT_FALSE(ours.IOSucceeded());
+    EXPECT_EQ(ours.LastError(), EEXIST);
+    EXPECT_FALSE(late.IsOpen());
+    EXPECT_EQ(ReadBytes(kCarrier), Bytes(224, 7));
+    ours.UnlockBoard();
+}
+
+// What a user who may read the board but not write it can do against the
+// lock. Taking the directory's flock (the lock of old) or a write lock stops
+// nothing; a read lock on the lock's byte does keep a change out, and the
+// refusal names that user.
+TEST_F(BoardLockTest, AUserWhoMayOnlyReadTheBoardCannotTakeTheLock) {
+    WriteBoard();
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    ASSERT_EQ(::chmod(kCarrier, 0644), 0);
+    ours.SetBoardLockPatience(0ms);
+    {
+        AnotherUsersHold reader([] {
+            const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (directory < 0 || ::flock(directory, LOCK_EX | LOCK_NB) != 0) return std::string("no flock");
+            const int file = ::open(kCarrier, O_RDONLY | O_CLOEXEC);
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = static_cast<off_t>(kLockByte);
+            fl.l_len = 1;
+            if (file < 0 || ::fcntl(file, F_OFD_SETLK, &fl) == 0) return std::string("a write lock was taken");
+            return std::string();
+        });
+        ASSERT_EQ(reader.Answer(), "");
+        EXPECT_EQ(ours.LockBoard(kCarrier), 0) << "a reader's flock and open stop nothing";
+        ours.UnlockBoard();
+    }
+    for (const int lockCommand : {F_OFD_SETLK, F_SETLK}) {
+        AnotherUsersHold reader([lockCommand] {
+            const int file = ::open(kCarrier, O_RDONLY | O_CLOEXEC);
+            struct flock fl {};
+            fl.l_type = F_RDLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = static_cast<off_t>(kLockByte);
+            fl.l_len = 1;
+            return file >= 0 && ::fcntl(file, lockCommand, &fl) == 0 ? std::string() : std::string("no read lock");
+        });
+        ASSERT_EQ(reader.Answer(), "");
+        EXPECT_EQ(ours.LockBoard(kCarrier), ::geteuid() == 0 ? EWOULDBLOCK : 0) << "a read lock keeps a change out";
+        if (::geteuid() == 0) {
+            ASSERT_TRUE(ours.BoardLockHolder().has_value());
+            EXPECT_EQ(*ours.BoardLockHolder(), 65534u) << "and is named";
+        } else {
+            ours.UnlockBoard();
+        }
+    }
 }
 
 class BoardLockPaths : public ::testing::TestWithParam<BoardPath> {
@@ -82,10 +173,17 @@ TEST_P(BoardLockPaths, SecondCopyChangesNothingAndSaysSo) {
 
     platform::PosixFileSystem otherDisk;
     platform::FileServices otherCopy(otherDisk);
-    ASSERT_EQ(otherCopy.LockBoard("."), 0);
+    ASSERT_EQ(otherCopy.LockBoard(kCarrier), 0);
     WholeProgram second;
     second.fs.SetBoardLockPatience(0ms);
-    second.keys.dropScriptAt = IsTroubleBox;  // the rest of the keys were meant for a change made
+    // The Global Record form stays open with its edits while the board is
+    // busy: here the other copy lets go once the box was shown, and the
+    // form's next Esc saves them.
+    const bool formWaits = path.name.find("settings save") != std::string::npos;
+    second.keys.dropScriptAt = [&](const std::string& box) {
+        if (formWaits && box == files::BoardBusyText()) otherCopy.UnlockBoard();
+        return IsTroubleBox(box);  // the rest of the keys were meant for a change made
+    };
     const RunResult refused = second.Run(path.script);
     ASSERT_TRUE(refused.returned) << refused.escaped;
     int busy = 0;
@@ -96,7 +194,15 @@ TEST_P(BoardLockPaths, SecondCopyChangesNothingAndSaysSo) {
     // A path that only reads the board goes on while another copy changes it.
     const bool changes = after.files != before.files;
     EXPECT_EQ(busy, changes ? 1 : 0) << "one box for the one change";
-    EXPECT_EQ(BoardFiles::Read().files, before.files) << "nothing was done";
+    // Standard error names the user of the copy that holds the lock; the
+    // directory's lock of a board without its area file is not looked up.
+    const bool carried = before["AREAS.DAT"].has_value();
+    const std::string holder = "held by a process of user " + otherDisk.UserName(::geteuid());
+    int named = 0;
+    for (const files::FailureCause& cause : second.program.files.Causes().All())
+        named += cause.message == files::BoardBusyText() && cause.reason.find(holder) != std::string::npos;
+    EXPECT_EQ(named, changes && carried ? 1 : 0) << holder;
+    EXPECT_EQ(BoardFiles::Read().files, formWaits ? after.files : before.files) << "nothing was done while busy";
     otherCopy.UnlockBoard();
 
     const RunResult next = WholeProgram().Run(path.script);

@@ -25,6 +25,11 @@ TEST(FailureCauses, LinesNameThePathAndTheReasonAndCarryNoControls) {
         {{"Cannot open SOURCE.CFG", "/etc/bbs/SOURCE.CFG", EACCES}, "/bbs",
          "areaforge: Cannot open SOURCE.CFG: /etc/bbs/SOURCE.CFG: Permission denied\n"},
         {{"AREAFORGE_SOURCE is not set", "", 0}, "/bbs", "areaforge: AREAFORGE_SOURCE is not set\n"},
+        // A directory whose flush failed is named as itself, not as its ".".
+        {{"Cannot write AREAS.IDX", ".", EIO}, "/bbs", "areaforge: Cannot write AREAS.IDX: /bbs: Input/output error\n"},
+        {{"Cannot write AREAS.IDX", "/srv/./bbs/.", EIO}, "/", "areaforge: Cannot write AREAS.IDX: /srv/./bbs: Input/output error\n"},
+        {{"Cannot open AREAS.DAT", "AREAS.DAT", EACCES, "a link of user nobody"}, "/bbs",
+         "areaforge: Cannot open AREAS.DAT: /bbs/AREAS.DAT: a link of user nobody\n"},
         {{"Cannot open SOURCE.CFG", "d\x1b]0;x\x07/SOURCE.CFG", ENOENT}, "/",
          "areaforge: Cannot open SOURCE.CFG: /d\\x1B]0;x\\x07/SOURCE.CFG: No such file or directory\n"},
         // Whole UTF-8 stays; a lone high byte and a C1 control in UTF-8 form do not.

@@ -79,6 +79,8 @@ std::vector<std::string> FailureTexts(FileOp op) {
         return {files::WriteFailureText(), maint::texts::RenameFailure1(), files::CreateFailureText()};
     case FileOp::kRename:
     case FileOp::kLink: return {maint::texts::RenameFailure1()};
+    // The area file of a new board takes the board lock's byte as it is made.
+    case FileOp::kLock: return {files::CreateFailureText()};
     default: return {};
     }
 }
@@ -94,8 +96,12 @@ bool Reports(const std::string& box, FileOp op) {
     // The settings file is saved under a name of its own and renamed into place.
     if (op == FileOp::kRename && box == "Error: " + files::WriteFailureText() + ' ' + area::SettingsFileName())
         return true;
-    // A board lock that could not be had.
-    if (op == FileOp::kLockDirectory && box == files::BoardLockFailedText()) return true;
+    // A board lock that could not be had: the look-up and open of the area
+    // file that carries it, its lock, or the directory's lock where there is none.
+    if (box == files::BoardLockFailedText())
+        for (FileOp lockOp : {FileOp::kList, FileOp::kStatusOf, FileOp::kReadLink, FileOp::kOpen, FileOp::kStatus,
+                              FileOp::kLock, FileOp::kLockDirectory})
+            if (op == lockOp) return true;
     // A file the existence test could not open, close or look up.
     if (op == FileOp::kOpen || op == FileOp::kClose || op == FileOp::kStatusOf)
         for (const std::string& name : {maint::AreaFileName(), maint::AreaIndexName()})

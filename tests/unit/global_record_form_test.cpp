@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string_view>
 
 #include "area/area_texts.h"
 #include "area/field_editors.h"
 #include "area/global_record_form.h"
 #include "area/settings.h"
+#include "files/board_change.h"
 #include "area_test_support.h"
 
 namespace af::area {
@@ -273,6 +275,32 @@ TEST_F(GlobalRecordFormTest, WithoutMemoryForTheSaveTheFormClosesNoOtherSave) {
     GlobalRecordForm(files, record);
     EXPECT_EQ(tk.SavedDepth(), 1u);
     EXPECT_TRUE(fs.Exists("AREAFORG.SET"));
+}
+
+// Esc while another copy holds the board lock: the busy box, then the form
+// again with its edits, nothing written; a later Esc, once the other copy
+// has let go, saves them.
+TEST_F(GlobalRecordFormTest, ABusyBoardKeepsTheFormOpenWithItsEdits) {
+    WriteBoardFile("AREAS.DAT", testing::Bytes(224, 0));
+    platform::FileServices otherCopy{disk};
+    ASSERT_EQ(otherCopy.LockBoard("AREAS.DAT"), 0);
+    fs.SetBoardLockPatience(std::chrono::milliseconds(0));
+    // Each Esc tries again, and each blank answers a busy box.
+    keys.Char(kTab).Text("123").Char(kEsc).Char(' ').Char(kEsc).Char(' ');
+    RunUntilKeysRunOut();
+    EXPECT_EQ(console.tones.size(), 2u) << "a beep for each busy box";
+    EXPECT_FALSE(disk.Exists("AREAFORG.SET")) << "nothing was written";
+    EXPECT_EQ(record.Word(offset::kReadSecurity), 123);
+    EXPECT_EQ(testing::Cells(console).Text(16, 5, 5), "123  ") << "the form with its edits";
+    EXPECT_EQ(testing::Cells(console).Text(25, 11, 8), "Echoinfo") << "whole again where the box stood";
+    EXPECT_EQ(tk.SavedDepth(), 1u) << "only the form's own save";
+    EXPECT_EQ(files.Causes().All().back().message, files::BoardBusyText());
+
+    otherCopy.UnlockBoard();
+    keys.Char(kEsc);
+    GlobalRecordForm(files, record);
+    EXPECT_EQ(disk.ReadFile("AREAFORG.SET"), testing::Bytes(record.Raw().begin(), record.Raw().end()));
+    EXPECT_EQ(record.Word(offset::kReadSecurity), 123);
 }
 
 }  // namespace

@@ -224,6 +224,13 @@ TEST_F(IndexRebuildOnDiskTest, EveryFailureLeavesAWholeIndexUnderItsName) {
     prepare();
     InsertIndexEntries(files, 2, 2, counted);
     const std::vector<testing::FileOperation> operations = faults.log;
+    // The board lock's own operations come first: the area file that carries
+    // it looked up and opened, or the directory's lock where there is none.
+    long lockOps = 0;
+    while (lockOps < static_cast<long>(operations.size()) &&
+           (operations[static_cast<std::size_t>(lockOps)].path == "." ||
+            operations[static_cast<std::size_t>(lockOps)].path == "AREAS.DAT"))
+        ++lockOps;
     for (long failAt = 1; failAt <= static_cast<long>(operations.size()); ++failAt) {
         const testing::FileOp op = operations[static_cast<std::size_t>(failAt - 1)].op;
         SCOPED_TRACE("operation " + std::to_string(failAt) + " (" + testing::OpName(op) + ") fails");
@@ -242,12 +249,12 @@ TEST_F(IndexRebuildOnDiskTest, EveryFailureLeavesAWholeIndexUnderItsName) {
             // board lock.
             const testing::FileOperation& failed = operations[static_cast<std::size_t>(failAt - 1)];
             EXPECT_TRUE(op == testing::FileOp::kStatusOf || op == testing::FileOp::kList ||
-                        (op == testing::FileOp::kClose && failed.path == "."))
+                        (op == testing::FileOp::kClose && (failed.path == "." || failed.path == "AREAS.DAT")))
                 << "no fatal error";
             script = platform::ScriptedKeys{};  // the box's key was not wanted
         }
         if (!fatal && !done) {
-            EXPECT_EQ(op, testing::FileOp::kLockDirectory) << "refused without a fatal error";
+            EXPECT_LE(failAt, lockOps) << "refused without a fatal error only by the lock";
             EXPECT_NE(BoxText(keys.shots.back()).find(files::BoardLockFailedText()), std::string::npos);
             EXPECT_EQ(testing::ReadIndex("AREAS.IDX"), before);
         }

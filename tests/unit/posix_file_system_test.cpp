@@ -81,6 +81,10 @@ TEST_F(PosixFileSystemTest, OpensAndCreatesByTheKindOfName) {
          [](FileSystem& s, FileHandle& f) { return s.Create("DANGLING", 0644, true, f); }, EEXIST},
         {"create exclusively a new name", [](FileSystem& s, FileHandle& f) { return s.Create("FRESH", 0600, true, f); },
          0},
+        {"create over a link, never followed",
+         [](FileSystem& s, FileHandle& f) { return s.Create("LINK", 0644, false, f); }, ELOOP},
+        {"create over a dangling link, never followed",
+         [](FileSystem& s, FileHandle& f) { return s.Create("DANGLING", 0644, false, f); }, ELOOP},
         {"create in a missing directory",
          [](FileSystem& s, FileHandle& f) { return s.Create("NODIR/NEW", 0644, false, f); }, ENOENT},
     };
@@ -172,6 +176,40 @@ TEST_F(PosixFileSystemTest, DirectoryLocksConflictBetweenOpens) {
     EXPECT_EQ(fs.Close(second), 0);
     EXPECT_EQ(fs.LockDirectory("MISSING", second), ENOENT);
     EXPECT_EQ(fs.LockDirectory("FILE", second), ENOTDIR);
+}
+
+// A link's text and its own owner come from one look at the very link.
+TEST_F(PosixFileSystemTest, ALinkIsReadWithItsOwner) {
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown("LINK", 65534, static_cast<gid_t>(-1)), 0);
+    }
+    std::string target;
+    FileStatus link;
+    ASSERT_EQ(fs.ReadLinkWithStatus("LINK", target, link), 0);
+    EXPECT_EQ(target, "FILE");
+    EXPECT_EQ(link.kind, FileKind::kSymlink);
+    EXPECT_EQ(link.owner, ::geteuid() == 0 ? 65534u : ::geteuid());
+    EXPECT_EQ(fs.ReadLinkWithStatus("FILE", target, link), EINVAL);
+    EXPECT_EQ(fs.ReadLinkWithStatus("MISSING", target, link), ENOENT);
+    EXPECT_EQ(fs.EffectiveUser(), ::geteuid());
+    EXPECT_EQ(fs.UserName(0), "root");
+    EXPECT_EQ(fs.UserName(4000000000u), "") << "a user the system does not know";
+}
+
+// The holder of a lock of an open file (which /proc/locks shows without a
+// process) and of a process's lock is found, with its user.
+TEST_F(PosixFileSystemTest, TheUserHoldingALockIsFound) {
+    FileHandle holder = kNoFile, asker = kNoFile;
+    ASSERT_EQ(fs.Open("FILE", OpenAccess::kReadWrite, true, holder), 0);
+    ASSERT_EQ(fs.Open("FILE", OpenAccess::kReadWrite, true, asker), 0);
+    std::uint32_t user = 12345;
+    EXPECT_EQ(fs.LockHolder(asker, std::uint64_t{1} << 62, 1, user), ENOENT) << "no lock yet";
+    ASSERT_EQ(fs.Lock(holder, std::uint64_t{1} << 62, 1, LockKind::kShared), 0);
+    EXPECT_EQ(fs.LockHolder(asker, std::uint64_t{1} << 62, 1, user), 0);
+    EXPECT_EQ(user, ::geteuid());
+    EXPECT_EQ(fs.LockHolder(asker, 0, 1, user), ENOENT) << "another range";
+    EXPECT_EQ(fs.Close(holder), 0);
+    EXPECT_EQ(fs.Close(asker), 0);
 }
 
 TEST_F(PosixFileSystemTest, NamesAreLinkedRenamedAndErased) {

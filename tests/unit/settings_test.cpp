@@ -127,10 +127,17 @@ TEST_F(SettingsOnDisk, FailedSaveLeavesTheOldFileWhole) {
 
     testing::WriteBytes("AREAFORG.SET", oldBytes);
     faults.logging = true;
-    ASSERT_TRUE(SaveSettings(files, updated));
+    ASSERT_EQ(SaveSettings(files, updated), SaveOutcome::kSaved);
     const std::vector<af::testing::FileOperation> operations = faults.log;
     // The lock, create, write, flush, close, rename and the directory's flush at least.
     EXPECT_GE(operations.size(), 7u);
+    // The board lock's own operations come first: the area file that carries
+    // it looked up and opened, or the directory's lock where there is none.
+    std::size_t lockOps = 0;
+    while (lockOps < operations.size() &&
+           (operations[lockOps].path == "." || operations[lockOps].path == "AREAS.DAT"))
+        ++lockOps;
+    ASSERT_GT(lockOps, 0u);
     for (std::size_t n = 1; n <= operations.size(); ++n) {
         const af::testing::FileOperation& failing = operations[n - 1];
         SCOPED_TRACE("operation " + std::to_string(n) + " (" + af::testing::OpName(failing.op) + ")");
@@ -144,7 +151,7 @@ TEST_F(SettingsOnDisk, FailedSaveLeavesTheOldFileWhole) {
         keys.Char(' ');  // for the box
         bool saved = false, fatal = false;
         try {
-            saved = SaveSettings(files, updated);
+            saved = SaveSettings(files, updated) == SaveOutcome::kSaved;
         } catch (const files::FatalExit& e) {
             fatal = true;
             const std::string what = e.what();
@@ -155,11 +162,12 @@ TEST_F(SettingsOnDisk, FailedSaveLeavesTheOldFileWhole) {
         if (!fatal) {
             // The board lock that cannot be had or let go, an owner that cannot
             // be given, a directory that cannot be listed for the case of a name.
-            const bool lock = failing.op == af::testing::FileOp::kLockDirectory ||
-                              (failing.op == af::testing::FileOp::kClose && failing.path == ".");
+            const bool lockRefused = n <= lockOps && failing.op != af::testing::FileOp::kList;
+            const bool lock = lockRefused || (failing.op == af::testing::FileOp::kClose &&
+                                              (failing.path == "." || failing.path == "AREAS.DAT"));
             EXPECT_TRUE(lock || failing.op == af::testing::FileOp::kSetOwner || failing.op == af::testing::FileOp::kList)
                 << "no fatal error";
-            EXPECT_EQ(keys.Empty(), failing.op == af::testing::FileOp::kLockDirectory) << "a box only for the lock";
+            EXPECT_EQ(keys.Empty(), lockRefused) << "a box only for the lock";
             keys = platform::ScriptedKeys{};
         }
         EXPECT_EQ(testing::ReadBytes("AREAFORG.SET"), replaced || saved ? newBytes : oldBytes);

@@ -161,20 +161,17 @@ TEST_F(SimulatedOperationsTest, EachRefusalHasItsErrorNumber) {
     }
 }
 
-TEST_F(SimulatedOperationsTest, ANonExclusiveCreateFollowsALinkAndTruncates) {
+TEST_F(SimulatedOperationsTest, ANonExclusiveCreateRefusesALinkAndTruncatesAFile) {
     FileHandle file = kNoFile;
-    ASSERT_EQ(fs.Create("dangling", 0600, false, file), 0);
-    Write(fs, file, "new");
-    EXPECT_EQ(fs.ReadFile("missing"), BytesOf("new"));
-    EXPECT_TRUE(fs.Exists("dangling"));
+    EXPECT_EQ(fs.Create("dangling", 0600, false, file), ELOOP);
+    EXPECT_FALSE(fs.Exists("missing")) << "the link's target is not made";
+    EXPECT_EQ(fs.Create("link", 0600, false, file), ELOOP);
+    EXPECT_EQ(fs.ReadFile("A"), BytesOf("abc")) << "nor cut";
 
-    ASSERT_EQ(fs.Create("link", 0600, false, file), 0);
+    ASSERT_EQ(fs.Create("A", 0600, false, file), 0);
     EXPECT_EQ(fs.ReadFile("A"), Bytes{});
     FileStatus status;
-    ASSERT_EQ(fs.StatusOf("link", false, status), 0);
-    EXPECT_EQ(status.kind, FileKind::kSymlink);
-    ASSERT_EQ(fs.StatusOf("link", true, status), 0);
-    EXPECT_EQ(status.kind, FileKind::kRegular);
+    ASSERT_EQ(fs.StatusOf("A", false, status), 0);
     EXPECT_EQ(status.mode, 0644u);  // the existing file keeps its mode
 }
 
