@@ -384,8 +384,8 @@ private:
     std::string Target(const std::string& name) {
         const std::string onDisk = LocateOrFail(files_, name);
         std::string target;
-        if (const int error = platform::LinkTarget(fs_.System(), onDisk, target); error != 0)
-            files_.FatalError(files::FailureMessage(files::OpenFailureText(), name));
+        fs_.FollowLinks(onDisk, target);
+        files_.Check(files::OpenFailureText(), name);
         return target;
     }
 

@@ -37,6 +37,12 @@ int FileServices::Locate(const std::string& name, std::string& onDisk) {
     return ENOTUNIQ;
 }
 
+void FileServices::FollowLinks(const std::string& name, std::string& target) {
+    FileStatus found;
+    RefusedLink refused;
+    NoteOpen(platform::FollowLinks(fs_, name, target, found, refused), name, refused);
+}
+
 void FileServices::Erase(const std::string& name) {
     std::string path;
     int error = Locate(name, path);

@@ -52,6 +52,10 @@ public:
     // The clash that made the last Locate fail, once.
     std::optional<NameClash> TakeNameClash() { return std::exchange(clash_, std::nullopt); }
 
+    // Where `name` leads through its symbolic links, by the rule for links
+    // (link_rule.h); a missing file is no failure. For IOSucceeded, a link
+    // the rule refuses kept as such.
+    void FollowLinks(const std::string& name, std::string& target);
     // Erases a file by name.
     void Erase(const std::string& name);
     // Makes `to` a second name of `from` (a hard link, or a flushed copy where

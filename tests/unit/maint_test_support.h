@@ -141,7 +141,8 @@ protected:
     // The locks taken so far are counted in `boardLocks`.
     void ChangeIndexAtFirstLock(Bytes changed) {
         this->faults.shouldFail = [this, changed = std::move(changed)](const FileOperation& o) {
-            if (o.op == FileOp::kLockDirectory && ++boardLocks == 1) this->disk.WriteFile("AREAS.IDX", changed);
+            const bool boardLock = o.op == FileOp::kLock && o.offset == platform::FileServices::kBoardLockByte;
+            if (boardLock && ++boardLocks == 1) this->disk.WriteFile("AREAS.IDX", changed);
             return false;
         };
     }
