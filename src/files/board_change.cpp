@@ -13,13 +13,16 @@ using screen::StoredText;
 // replaced, so no replacement of a file moves the lock (see LockBoard).
 inline constexpr StoredText kLockCarrier{"AREAS.DAT"};
 inline constexpr StoredText kBoardBusy{"Another copy is changing the board's files; nothing was done."};
-inline constexpr StoredText kBoardLockFailed{"The board's directory cannot be locked; nothing was done."};
+inline constexpr StoredText kBoardLockFailed{"The board's files cannot be locked; nothing was done."};
+// What standard error says of a refused lock, before the path and the reason.
+inline constexpr StoredText kLockRefused{"Cannot lock the board"};
 inline constexpr StoredText kLockHolder{"the board lock is held by a process of user"};
 static_assert(kBoardBusy.Length() <= 69 && kBoardLockFailed.Length() <= 69);
 }  // namespace texts
 
 std::string BoardBusyText() { return texts::kBoardBusy(); }
 std::string BoardLockFailedText() { return texts::kBoardLockFailed(); }
+std::string BoardLockRefusedCause() { return texts::kLockRefused(); }
 
 BoardChange::~BoardChange() {
     if (held_) files_.Fs().UnlockBoard();
@@ -39,7 +42,7 @@ bool BoardChange::Begin() {
     busy_ = error == EWOULDBLOCK;
     if (busy_) {
         const std::optional<std::uint32_t>& holder = fs.BoardLockHolder();
-        files_.AddCause({BoardBusyText(), fs.BoardLockPath(), 0,
+        files_.AddCause({BoardLockRefusedCause(), fs.BoardLockPath(), 0,
                          holder ? texts::kLockHolder() + ' ' + files_.UserShown(*holder) : std::string()});
         files_.Tk().MessageBox(BoardBusyText());
     } else {
@@ -47,7 +50,7 @@ bool BoardChange::Begin() {
         // An area file that is there but cannot be opened for writing: the
         // lock cannot be had, and the open's failure says why.
         const std::string message =
-            fs.BoardLockOpenFailed() ? FailureMessage(OpenFailureText(), texts::kLockCarrier()) : BoardLockFailedText();
+            fs.BoardLockOpenFailed() ? FailureMessage(OpenFailureText(), texts::kLockCarrier()) : BoardLockRefusedCause();
         files_.AddCause({message, refused ? refused->path : fs.BoardLockPath(), error,
                          refused ? files_.RefusalReason(*refused) : std::string()});
         files_.Tk().MessageBox(BoardLockFailedText());

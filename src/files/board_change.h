@@ -13,6 +13,9 @@ namespace af::files {
 // The boxes of a change that could not begin.
 std::string BoardBusyText();
 std::string BoardLockFailedText();
+// The failure kept for standard error when the lock is refused, before its
+// path and its reason (who holds it, or why it could not be had).
+std::string BoardLockRefusedCause();
 
 class BoardChange {
 public:

@@ -444,7 +444,7 @@ TEST(Commands, ABoardTheUserMayNotWriteIsReadAndAChangeIsRefusedWithTheReason) {
         if (insert.exitCode != 1) return "insert: exit " + std::to_string(insert.exitCode);
         const std::string reason = "Cannot open AREAS.DAT: " + board.Dir() + "/AREAS.DAT: Permission denied";
         // The board lock, a write lock on the area file, is the first to be refused.
-        if (!Has(insert.err, "The board's directory cannot be locked; nothing was done.") || !Has(insert.err, reason))
+        if (!Has(insert.err, "The board's files cannot be locked; nothing was done.") || !Has(insert.err, reason))
             return "insert said:\n" + insert.err;
         return "";
     });

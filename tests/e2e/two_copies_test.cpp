@@ -156,7 +156,8 @@ TEST(TwoCopies, CreateAgainstInsert) {
     EXPECT_EQ(command.exitCode, 1);
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_NE(user, nullptr);
-    EXPECT_NE(command.err.find(std::string(kBusy) + ": " + t.board.WorkDir() +
+    EXPECT_NE(command.err.find(std::string(kBusy)), std::string::npos) << command.err;
+    EXPECT_NE(command.err.find("Cannot lock the board: " + t.board.WorkDir() +
                                "/AREAS.DAT: the board lock is held by a process of user " + user->pw_name),
               std::string::npos)
         << command.err;

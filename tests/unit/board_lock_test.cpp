@@ -200,7 +200,7 @@ TEST_P(BoardLockPaths, SecondCopyChangesNothingAndSaysSo) {
     const std::string holder = "held by a process of user " + otherDisk.UserName(::geteuid());
     int named = 0;
     for (const files::FailureCause& cause : second.program.files.Causes().All())
-        named += cause.message == files::BoardBusyText() && cause.reason.find(holder) != std::string::npos;
+        named += cause.message == files::BoardLockRefusedCause() && cause.reason.find(holder) != std::string::npos;
     EXPECT_EQ(named, changes && carried ? 1 : 0) << holder;
     EXPECT_EQ(BoardFiles::Read().files, formWaits ? after.files : before.files) << "nothing was done while busy";
     otherCopy.UnlockBoard();

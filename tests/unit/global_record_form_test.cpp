@@ -294,7 +294,7 @@ TEST_F(GlobalRecordFormTest, ABusyBoardKeepsTheFormOpenWithItsEdits) {
     EXPECT_EQ(testing::Cells(console).Text(16, 5, 5), "123  ") << "the form with its edits";
     EXPECT_EQ(testing::Cells(console).Text(25, 11, 8), "Echoinfo") << "whole again where the box stood";
     EXPECT_EQ(tk.SavedDepth(), 1u) << "only the form's own save";
-    EXPECT_EQ(files.Causes().All().back().message, files::BoardBusyText());
+    EXPECT_EQ(files.Causes().All().back().message, files::BoardLockRefusedCause());
 
     otherCopy.UnlockBoard();
     keys.Char(kEsc);
