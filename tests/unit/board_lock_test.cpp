@@ -43,6 +43,17 @@ protected:
 constexpr const char* kCarrier = "AREAS.DAT";
 constexpr std::uint64_t kLockByte = platform::FileServices::kBoardLockByte;
 
+// True when `file` took a lock of `type` on the board lock's byte by `command`
+// (F_OFD_SETLK or F_SETLK), as another program could.
+bool LockTheByte(int file, short type, int command) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(kLockByte);
+    fl.l_len = 1;
+    return file >= 0 && ::fcntl(file, command, &fl) == 0;
+}
+
 TEST_F(BoardLockTest, OneHolderAtATimeAndNestedTakesShareIt) {
     WriteBoard();
     ours.SetBoardLockPatience(100ms);
@@ -124,12 +135,7 @@ TEST_F(BoardLockTest, AUserWhoMayOnlyReadTheBoardCannotTakeTheLock) {
             const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (directory < 0 || ::flock(directory, LOCK_EX | LOCK_NB) != 0) return std::string("no flock");
             const int file = ::open(kCarrier, O_RDONLY | O_CLOEXEC);
-            struct flock fl {};
-            fl.l_type = F_WRLCK;
-            fl.l_whence = SEEK_SET;
-            fl.l_start = static_cast<off_t>(kLockByte);
-            fl.l_len = 1;
-            if (file < 0 || ::fcntl(file, F_OFD_SETLK, &fl) == 0) return std::string("a write lock was taken");
+            if (file < 0 || LockTheByte(file, F_WRLCK, F_OFD_SETLK)) return std::string("a write lock was taken");
             return std::string();
         });
         ASSERT_EQ(reader.Answer(), "");
@@ -139,12 +145,7 @@ TEST_F(BoardLockTest, AUserWhoMayOnlyReadTheBoardCannotTakeTheLock) {
     for (const int lockCommand : {F_OFD_SETLK, F_SETLK}) {
         AnotherUsersHold reader([lockCommand] {
             const int file = ::open(kCarrier, O_RDONLY | O_CLOEXEC);
-            struct flock fl {};
-            fl.l_type = F_RDLCK;
-            fl.l_whence = SEEK_SET;
-            fl.l_start = static_cast<off_t>(kLockByte);
-            fl.l_len = 1;
-            return file >= 0 && ::fcntl(file, lockCommand, &fl) == 0 ? std::string() : std::string("no read lock");
+            return LockTheByte(file, F_RDLCK, lockCommand) ? std::string() : std::string("no read lock");
         });
         ASSERT_EQ(reader.Answer(), "");
         EXPECT_EQ(ours.LockBoard(kCarrier), ::geteuid() == 0 ? EWOULDBLOCK : 0) << "a read lock keeps a change out";

@@ -228,10 +228,10 @@ TEST_F(CreationOnSimulatedDisk, AfterAFailedFlushOnlyWhatIsOnDiskCounts) {
         disk.Restart(disk.DurableState());  // running again, nothing armed
         OldBoard();
         causesBefore = files.Causes().All().size();
+        long flushes = 0;
         if (c.forGood) {
             // The flush meets a file system that has stopped, and so does
             // every operation after it.
-            long flushes = 0;
             faults.shouldFail = [&](const testing::FileOperation& o) {
                 if (o.op == FileOp::kFlush && EndsWith(o.path, c.file) && ++flushes == c.nth)
                     disk.Stop(testing::DiskStop::kIoError);
