@@ -46,26 +46,24 @@ int Walk(FileSystem& fs, const std::string& path, bool judgeDirectory, int& hops
         if (status.kind != FileKind::kDirectory) return ENOTDIR;
         current = PathIn(directory, LastPart(path));
     }
-    for (;;) {
-        FileStatus status;
-        if (const int error = fs.StatusOf(current, false, status)) {
-            if (error != ENOENT) return error;
-            status = {};  // nothing there: where a new file would be made
-        }
-        if (status.kind != FileKind::kSymlink) {
-            target = current;
-            found = status;
-            return 0;
-        }
-        if (++hops > kMostLinks) return ELOOP;
-        std::string text;
-        FileStatus link;
-        if (const int error = fs.ReadLinkWithStatus(current, text, link)) return error;
-        if (const int error = Judge(fs, current, link, refused)) return error;
-        if (text.empty()) return ENOENT;
-        const std::string next = text.front() == '/' ? text : PathIn(DirectoryOf(current), text);
-        return Walk(fs, next, true, hops, target, found, refused);
+    FileStatus status;
+    if (const int error = fs.StatusOf(current, false, status)) {
+        if (error != ENOENT) return error;
+        status = {};  // nothing there: where a new file would be made
     }
+    if (status.kind != FileKind::kSymlink) {
+        target = current;
+        found = status;
+        return 0;
+    }
+    if (++hops > kMostLinks) return ELOOP;
+    std::string text;
+    FileStatus link;
+    if (const int error = fs.ReadLinkWithStatus(current, text, link)) return error;
+    if (const int error = Judge(fs, current, link, refused)) return error;
+    if (text.empty()) return ENOENT;
+    const std::string next = text.front() == '/' ? text : PathIn(DirectoryOf(current), text);
+    return Walk(fs, next, true, hops, target, found, refused);
 }
 
 bool SameFile(const FileStatus& a, const FileStatus& b) { return a.device == b.device && a.inode == b.inode; }
