@@ -11,6 +11,7 @@
 #include "files/failure_causes.h"
 #include "frame/command_texts.h"
 #include "frame/commands.h"
+#include "platform/ascii_case.h"
 
 namespace af::frame {
 namespace {
@@ -131,11 +132,10 @@ private:
         const auto has = [&](std::string_view option) { return parsed.options.count(std::string(option)) > 0; };
         if (command.name == "create") {
             const std::string& letter = parsed.arguments[0];
-            if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0])) ||
-                static_cast<unsigned char>(letter[0]) >= 0x80)
+            if (letter.size() != 1 || !platform::IsAsciiLetter(letter[0]))
                 return Refuse(command.name, ct::NotAGroupLetter() + " " + letter);
             CreateOptions options;
-            options.group = static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(letter[0])) - 'A' + 1);
+            options.group = static_cast<std::uint8_t>(platform::UpperAscii(letter[0]) - 'A' + 1);
             options.comment = has("--comment");
             options.skipExisting = has("--skip-existing");
             options.dryRun = has("--dry-run");

@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "area/area_record.h"
+#include "platform/ascii_case.h"
 #include "platform/little_endian.h"
 
 namespace af::maint {
 namespace {
 
 // DOS names are the same in either case.
-constexpr char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char Folded(char c) { return platform::UpperAscii(c); }
 
 // Eight bytes at once with 'a'..'z' made 'A'..'Z': a byte whose low seven
 // bits lie from 'a' to 'z' and whose top bit is clear loses 0x20.

@@ -2,19 +2,9 @@
 
 #include <vector>
 
+#include "platform/ascii_case.h"
+
 namespace af::platform {
-namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    return true;
-}
 
 CaseMatch MatchNameCase(FileSystem& fs, const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -28,7 +18,7 @@ CaseMatch MatchNameCase(FileSystem& fs, const std::string& path) {
     // match is a clash whichever was found first.
     std::string found;
     for (const std::string& name : names) {
-        if (!SameNameIgnoringCase(name, base)) continue;
+        if (!SameIgnoringAsciiCase(name, base)) continue;
         if (found.empty() || name == base) {
             if (!found.empty()) match.clash = prefix + found;
             found = name;

@@ -18,9 +18,6 @@ struct CaseMatch {
     std::string clash;
 };
 
-// Compares ASCII letters without case, as DOS did.
-bool SameNameIgnoringCase(const std::string& a, const std::string& b);
-
 // Finds the name of `path` in its directory whatever its case. A directory
 // that cannot be listed gives the path as it stands: its own operation then
 // reports the failure.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/ascii_case.h"
+
 namespace af::screen {
 
 std::string WordToStr(std::uint16_t n) { return std::to_string(n); }
@@ -60,11 +62,6 @@ std::string PadRight(std::string text, std::size_t width) {
     return text;
 }
 
-std::string UpperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
+std::string UpperCase(std::string_view text) { return platform::UpperAscii(text); }
 
 }  // namespace af::screen
