@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "frame/command_texts.h"
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 #include "platform/utf8.h"
 
 namespace af::frame {
@@ -21,7 +21,7 @@ struct Utf8Glyph {
 
 Utf8Glyph GlyphOf(std::uint8_t code) {
     std::string bytes;
-    platform::AppendUtf8(bytes, code >= 0x20 && code < 0x7F ? char32_t{code} : platform::terminal::Cp437ToUnicode(code));
+    platform::AppendUtf8(bytes, code >= 0x20 && code < 0x7F ? char32_t{code} : platform::Cp437ToUnicode(code));
     Utf8Glyph glyph{{0, 0, 0, 0}, static_cast<std::uint8_t>(bytes.size())};
     std::memcpy(glyph.bytes, bytes.data(), bytes.size());
     return glyph;

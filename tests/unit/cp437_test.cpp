@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 
-namespace af::platform::terminal {
+namespace af::platform {
 namespace {
 
 TEST(Cp437, NoByteBecomesATerminalControl) {
@@ -85,4 +85,4 @@ TEST(Cp437, OnlyHighGlyphsAreLookedUp) {
 }
 
 }  // namespace
-}  // namespace af::platform::terminal
+}  // namespace af::platform

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "frame/command_session.h"
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 
 namespace af::frame {
 namespace {
 
 // The glyph of one byte, encoded the slow way.
 std::string Expected(std::uint8_t code) {
-    const char32_t c = platform::terminal::Cp437ToUnicode(code);
+    const char32_t c = platform::Cp437ToUnicode(code);
     std::string out;
     if (c < 0x80) {
         out += static_cast<char>(c);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 #include "platform/terminal/key_sequences.h"
 
 namespace af::platform::terminal {

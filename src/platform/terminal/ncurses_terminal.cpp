@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 
 namespace af::platform::terminal {
 namespace {

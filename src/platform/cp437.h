@@ -1,13 +1,14 @@
-// Code page 437, the PC's character set, as the terminal shows it: every
-// byte of the grid has one Unicode glyph and one ASCII stand-in for
-// terminals whose locale cannot show Unicode. Control bytes are glyphs too,
-// so no byte of the grid ever reaches the terminal as a control.
+// Code page 437, the PC's character set, as the screen and the commands
+// show it: every byte of the grid has one Unicode glyph and one ASCII
+// stand-in for terminals whose locale cannot show Unicode. Control bytes
+// are glyphs too, so no byte of the grid ever reaches the terminal as a
+// control. Below the terminal, so that what shows text needs no terminal.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-namespace af::platform::terminal {
+namespace af::platform {
 
 // The glyph of a code page 437 byte.
 char32_t Cp437ToUnicode(std::uint8_t code);
@@ -27,4 +28,4 @@ bool Cp437IsBoxGlyph(std::uint8_t code);
 // is its own code, and a typed smiley must not become Ctrl-A.
 std::optional<std::uint8_t> UnicodeToCp437High(char32_t c);
 
-}  // namespace af::platform::terminal
+}  // namespace af::platform

@@ -1,10 +1,10 @@
 // The one table of code page 437 glyphs.
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 
 #include <array>
 #include <string_view>
 
-namespace af::platform::terminal {
+namespace af::platform {
 namespace {
 
 struct Glyph {
@@ -108,4 +108,4 @@ std::optional<std::uint8_t> UnicodeToCp437High(char32_t c) {
     return std::nullopt;
 }
 
-}  // namespace af::platform::terminal
+}  // namespace af::platform
