@@ -199,7 +199,13 @@ int FileServices::TryBoardLock(const std::string& carrier, bool lookUpHolder) {
         boardLockOpenFailed_ = true;
         return error;
     }
-    error = fs_.Lock(file, kBoardLockByte, 1, LockKind::kExclusive);
+    if ((error = LockCarrier(file, lookUpHolder))) return error;
+    carrier_ = path;
+    return 0;
+}
+
+int FileServices::LockCarrier(FileHandle file, bool lookUpHolder) {
+    int error = fs_.Lock(file, kBoardLockByte, 1, LockKind::kExclusive);
     if (error == EAGAIN || error == EACCES) {
         std::uint32_t user = 0;
         if (lookUpHolder && fs_.LockHolder(file, kBoardLockByte, 1, user) == 0) boardLockHolder_ = user;
@@ -210,7 +216,6 @@ int FileServices::TryBoardLock(const std::string& carrier, bool lookUpHolder) {
         return error;
     }
     boardLock_ = file;
-    carrier_ = path;
     return 0;
 }
 
@@ -218,15 +223,8 @@ int FileServices::NoteCreated(const std::string& path) {
     if (!MakesCarrier(path)) return 0;
     RefusedLink refused;
     FileHandle file = kNoFile;
-    int error = OpenFollowingLinks(fs_, path, OpenAccess::kReadWrite, file, refused);
-    if (error != 0) return error;
-    error = fs_.Lock(file, kBoardLockByte, 1, LockKind::kExclusive);
-    if (error != 0) {
-        fs_.Close(file);
-        return error == EAGAIN || error == EACCES ? EWOULDBLOCK : error;
-    }
-    boardLock_ = file;
-    return 0;
+    if (const int error = OpenFollowingLinks(fs_, path, OpenAccess::kReadWrite, file, refused)) return error;
+    return LockCarrier(file, false);
 }
 
 void FileServices::UnlockBoard() {

@@ -136,6 +136,10 @@ private:
     // taken now. 0, or EWOULDBLOCK when another copy took it first (in the
     // moment since the file appeared), or the error that stopped it.
     int NoteCreated(const std::string& path);
+    // Takes the board lock's byte on the open carrier `file`, which then
+    // holds the lock; else `file` is closed. 0, EWOULDBLOCK while another
+    // copy holds it (`lookUpHolder`: learn that copy's user), or an error.
+    int LockCarrier(FileHandle file, bool lookUpHolder);
     // One try at the board lock: 0, an error, or EAGAIN to try again at once.
     // `lookUpHolder`: when another copy holds it, learn that copy's user.
     int TryBoardLock(const std::string& carrier, bool lookUpHolder);

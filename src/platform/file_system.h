@@ -90,11 +90,12 @@ public:
 
     // The user the program acts as (its effective user id): the links it
     // owns itself are followed wherever they stand.
-    virtual std::uint32_t EffectiveUser() { return 0; }
+    virtual std::uint32_t EffectiveUser() = 0;
     // The target text of the symbolic link `path` and the link's own status
-    // (its owner), both taken from one and the same link: a link swapped for
-    // another between two looks never mixes the two. EINVAL when `path` is
-    // no link.
+    // (its owner). EINVAL when `path` is no link. By default two looks, which
+    // serves a file system that no other process changes; the real one takes
+    // both from one open of the link, so that a link swapped for another
+    // between the looks never mixes the two.
     virtual int ReadLinkWithStatus(const std::string& path, std::string& target, FileStatus& link) {
         if (const int error = StatusOf(path, false, link)) return error;
         if (link.kind != FileKind::kSymlink) return EINVAL;
