@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "area/area_record.h"
@@ -25,25 +25,6 @@ constexpr int kMostNameTries = 64;
 constexpr std::size_t kMostNumbersShown = 10;
 // An index longer than this is refused before its bytes are wanted.
 constexpr std::uint64_t kMostIndexBytes = kMaxRecords * kIndexEntrySize + 1;
-
-// FNV-1a over eight bytes at a step, in four interleaved lanes so that the
-// multiplications do not wait on each other: an index is hashed whole each
-// time a dialog or command counts it, and again under the lock.
-std::uint64_t HashOf(const Bytes& bytes) {
-    constexpr std::uint64_t kPrime = 1099511628211ull;
-    std::uint64_t lanes[4] = {14695981039346656037ull, 1, 2, 3};
-    std::size_t k = 0;
-    for (; k + 32 <= bytes.size(); k += 32)
-        for (int lane = 0; lane < 4; ++lane) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes.data() + k + 8 * lane, 8);
-            lanes[lane] = (lanes[lane] ^ word) * kPrime;
-        }
-    std::uint64_t hash = lanes[0];
-    for (int lane = 1; lane < 4; ++lane) hash = (hash ^ lanes[lane] ^ (lanes[lane] >> 29)) * kPrime;
-    for (; k < bytes.size(); ++k) hash = (hash ^ bytes[k]) * kPrime;
-    return (hash ^ bytes.size()) * kPrime;
-}
 
 std::string RenameMessage(std::string_view from, std::string_view to) {
     std::string message = texts::RenameFailure1();
@@ -91,8 +72,8 @@ WholeFile ReadWhole(files::FileConventions& files, const std::string& name) {
     return whole;
 }
 
-CountedIndex Identify(const platform::FileStatus& status, const Bytes& bytes) {
-    return {status.size / kIndexEntrySize, status.device, status.inode, status.size, HashOf(bytes)};
+CountedIndex Identify(const platform::FileStatus& status, Bytes bytes) {
+    return {status.size / kIndexEntrySize, status.device, status.inode, status.size, std::move(bytes)};
 }
 
 // Under the board lock: the AreaIndex as it stands, when it is still the one
@@ -500,8 +481,8 @@ private:
 }  // namespace
 
 CountedIndex CountIndex(files::FileConventions& files) {
-    const WholeFile index = ReadWhole(files, AreaIndexName());
-    return Identify(index.status, index.bytes);
+    WholeFile index = ReadWhole(files, AreaIndexName());
+    return Identify(index.status, std::move(index.bytes));
 }
 
 bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, CountedIndex& index) {

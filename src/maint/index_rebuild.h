@@ -16,20 +16,21 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "files/file_conventions.h"
 
 namespace af::maint {
 
 // The AreaIndex as a dialog or command counted it: its entries, and the
-// file itself (device, inode, size) with a hash of its bytes, so that a
-// change by another copy that keeps the count is seen too.
+// file itself (device, inode, size) with its bytes (128 KiB at the most),
+// so that a change by another copy that keeps the count is seen too.
 struct CountedIndex {
     std::uint64_t entries = 0;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
-    std::uint64_t hash = 0;
+    std::vector<std::uint8_t> bytes;
     bool operator==(const CountedIndex&) const = default;
 };
 

@@ -336,10 +336,6 @@ int PosixFileSystem::LockDirectory(const std::string& directory, FileHandle& out
     return 0;
 }
 
-}  // namespace af::platform
-
-namespace af::platform {
-
 std::uint32_t PosixFileSystem::EffectiveUser() { return static_cast<std::uint32_t>(::geteuid()); }
 
 int PosixFileSystem::ReadLinkWithStatus(const std::string& path, std::string& target, FileStatus& link) {
