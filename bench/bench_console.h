@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "platform/memory_console.h"
+#include "memory_console.h"
 
 namespace af::bench {
 

@@ -10,14 +10,14 @@
 
 #include "bench_console.h"
 #include "bench_dir.h"
+#include "board/record_files.h"
 #include "board_writer.h"
 #include "faulty_file_system.h"
 #include "files/file_conventions.h"
 #include "maint/create_areas.h"
 #include "maint/index_rebuild.h"
-#include "platform/memory_console.h"
+#include "memory_console.h"
 #include "platform/posix_file_system.h"
-#include "platform/record_files.h"
 #include "screen/spinner.h"
 #include "screen/toolkit.h"
 
@@ -50,11 +50,11 @@ Source WriteSource(std::uint32_t definitions) {
 // The program as the main menu runs it on F10, on the in-memory console.
 struct ProgramRig {
     BenchConsole console;
-    platform::ScriptedKeys keys;
+    testing::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
     platform::PosixFileSystem disk;
     testing::FaultyFileSystem watched{disk};
-    platform::FileServices fs{watched};
+    board::FileServices fs{watched};
     files::FileConventions files{tk, fs};
     screen::Spinner spinner;
     area::AreaRecord global;
@@ -259,12 +259,12 @@ void PlainCopy(const std::string& from, const std::string& to, const std::string
 }
 
 struct RebuildRig {
-    platform::MemoryConsole console;
-    platform::ScriptedKeys keys;
+    testing::MemoryConsole console;
+    testing::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
     platform::PosixFileSystem disk;
     testing::FaultyFileSystem watched{disk};
-    platform::FileServices fs{watched};
+    board::FileServices fs{watched};
     files::FileConventions files{tk, fs};
     long syncs = 0;
 

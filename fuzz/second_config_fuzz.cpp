@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         frame::ReadSecondConfig(p.program);
     } catch (const files::FatalExit&) {
         accepted = false;
-    } catch (const platform::ScriptExhausted&) {
+    } catch (const testing::ScriptExhausted&) {
         fuzz::Broken("more than one box");
     }
     const bool acceptable = size >= 6331 && (data[0] | (data[1] << 8)) >= 512;

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 8; ++i) p.keys.Char(' ');  // for range boxes on the way out
     try {
         area::GlobalRecordForm(p.program.files, p.program.globalRecord);
-    } catch (const platform::ScriptExhausted&) {
+    } catch (const testing::ScriptExhausted&) {
         fuzz::Broken("the form did not end on Esc");
     }
     fuzz::Require(p.tk.SavedDepth() == 0, "the form gives its saved screen back");

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const files::FatalExit&) {
         fuzz::Require(p.keys.Empty(), "the fatal box waits for its key");
         return 0;
-    } catch (const platform::ScriptExhausted&) {
+    } catch (const testing::ScriptExhausted&) {
         fuzz::Broken("more than one box");
     }
     fuzz::Require(!p.keys.Empty(), "no box on success");

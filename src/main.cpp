@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/file_services.h"
 #include "command_line_texts.h"
 #include "files/failure_causes.h"
 #include "frame/command_line.h"
@@ -14,7 +15,6 @@
 #include "frame/run_program.h"
 #include "platform/directories.h"
 #include "platform/environment.h"
-#include "platform/file_services.h"
 #include "platform/posix_file_system.h"
 #include "platform/terminal/ncurses_terminal.h"
 #include "platform/terminal/terminal_shell.h"
@@ -34,7 +34,7 @@ void Print(std::FILE* stream, const std::string& text) {
 int CommandLine(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     af::platform::PosixFileSystem disk;
-    af::platform::FileServices fs(disk);
+    af::board::FileServices fs(disk);
     af::platform::ProcessEnvironment env;
     af::frame::CommandContext context{fs, env, af::platform::CurrentDirectory().value_or(""), std::cout, std::cerr};
     const int code = af::frame::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context,
@@ -67,7 +67,7 @@ RunOutcome Run() {
     try {
         af::screen::Toolkit tk(term, term);
         af::platform::PosixFileSystem disk;
-        af::platform::FileServices fs(disk);
+        af::board::FileServices fs(disk);
         af::platform::ProcessEnvironment env;
         terminal::TerminalShell shell(term);
         af::frame::Program program(tk, fs, env, shell);

@@ -1,17 +1,17 @@
 #include "area/settings.h"
 
 #include "area/area_texts.h"
+#include "board/file_replacement.h"
+#include "board/record_files.h"
 #include "files/board_change.h"
-#include "platform/file_replacement.h"
-#include "platform/record_files.h"
 
 namespace af::area {
 namespace {
 
 // After a failed step of a save: the temporary file goes, the old settings
 // file stays, and the run ends with the step's failure text.
-[[noreturn]] void AbandonSave(files::FileConventions& files, platform::FileReplacement& replacement,
-                              platform::RecordFile& temp, const std::string& failureText) {
+[[noreturn]] void AbandonSave(files::FileConventions& files, board::FileReplacement& replacement,
+                              board::RecordFile& temp, const std::string& failureText) {
     const std::string message = files::FailureMessage(failureText, SettingsFileName());
     files.NoteFileFailure(message);
     replacement.Abandon(temp);
@@ -30,7 +30,7 @@ void SetDefaults(AreaRecord& globalRecord) {
 
 void LoadSettings(files::FileConventions& files, AreaRecord& globalRecord) {
     const std::string name = SettingsFileName();
-    platform::FileServices& fs = files.Fs();
+    board::FileServices& fs = files.Fs();
     // Only a missing file means "no template yet". One that is there but
     // cannot be opened must not be replaced by defaults, which the next save
     // would write over it.
@@ -38,7 +38,7 @@ void LoadSettings(files::FileConventions& files, AreaRecord& globalRecord) {
         SetDefaults(globalRecord);
         return;
     }
-    platform::RecordFile file(fs, name);
+    board::RecordFile file(fs, name);
     file.OpenForReading(kAreaRecordSize);
     files.Check(files::OpenFailureText(), name);
     AreaRecord stored;
@@ -55,8 +55,8 @@ SaveOutcome SaveSettings(files::FileConventions& files, const AreaRecord& global
     if (!change.Begin()) return change.Busy() ? SaveOutcome::kBoardBusy : SaveOutcome::kBoardNotLocked;
     const std::string name = SettingsFileName();
     // Where AREAFORG.SET is a link, the file it leads to is replaced.
-    platform::FileReplacement replacement(files.Fs(), name);
-    platform::RecordFile temp(files.Fs());
+    board::FileReplacement replacement(files.Fs(), name);
+    board::RecordFile temp(files.Fs());
     const auto abandon = [&](const std::string& failureText) {
         AbandonSave(files, replacement, temp, failureText);
     };
@@ -64,7 +64,7 @@ SaveOutcome SaveSettings(files::FileConventions& files, const AreaRecord& global
     // A settings file the user may not write (one the sysop write-protected)
     // is refused, as a protected index is: a rename would replace it anyway.
     if (replacement.TargetExists()) {
-        platform::RecordFile old(files.Fs(), replacement.Target());
+        board::RecordFile old(files.Fs(), replacement.Target());
         old.OpenExisting(kAreaRecordSize);
         files.Check(files::OpenFailureText(), name);
         old.Close();

@@ -30,7 +30,7 @@ BoardChange::~BoardChange() {
 
 bool BoardChange::Begin() {
     if (held_) return true;
-    platform::FileServices& fs = files_.Fs();
+    board::FileServices& fs = files_.Fs();
     const int error = fs.LockBoard(texts::kLockCarrier());
     held_ = error == 0;
     if (held_) return true;
@@ -46,7 +46,7 @@ bool BoardChange::Begin() {
                          holder ? texts::kLockHolder() + ' ' + files_.UserShown(*holder) : std::string()});
         files_.Tk().MessageBox(BoardBusyText());
     } else {
-        const std::optional<platform::RefusedLink>& refused = fs.BoardLockRefusedLink();
+        const std::optional<board::RefusedLink>& refused = fs.BoardLockRefusedLink();
         // An area file that is there but cannot be opened for writing: the
         // lock cannot be had, and the open's failure says why.
         const std::string message =

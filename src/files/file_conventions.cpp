@@ -32,7 +32,7 @@ std::string FailureMessage(std::string_view failureText, std::string_view fileNa
     return message;
 }
 
-std::string NameClashMessage(const platform::NameClash& clash) {
+std::string NameClashMessage(const board::NameClash& clash) {
     return texts::NameClash1() + " " + clash.first + " " + texts::NameClash2() + " " + clash.second;
 }
 
@@ -41,7 +41,7 @@ std::string FileConventions::UserShown(std::uint32_t user) {
     return name.empty() ? std::to_string(user) : name;
 }
 
-std::string FileConventions::RefusalReason(const platform::RefusedLink& link) {
+std::string FileConventions::RefusalReason(const board::RefusedLink& link) {
     return texts::LinkRefused1() + ' ' + UserShown(link.owner) + ", " + texts::LinkRefused2();
 }
 
@@ -57,7 +57,7 @@ void FileConventions::AddCause(FailureCause cause) {
 
 void FileConventions::NoteFileFailure(std::string_view message) {
     FailureCause cause{std::string(message), fs_.LastFailedPath(), fs_.LastError()};
-    if (const std::optional<platform::RefusedLink>& refused = fs_.LastRefusedLink()) cause.reason = RefusalReason(*refused);
+    if (const std::optional<board::RefusedLink>& refused = fs_.LastRefusedLink()) cause.reason = RefusalReason(*refused);
     lastNoted_ = message;
     // The same failure met again at once (a file probed twice) is one.
     AddCause(std::move(cause));
@@ -67,7 +67,7 @@ void FileConventions::FatalError(std::string_view message) {
     std::string shown = "Error: ";
     // A name that matched two files is the cause, whatever the operation
     // that then failed: the box names both, so the sysop can keep one.
-    if (const std::optional<platform::NameClash> clash = fs_.TakeNameClash()) {
+    if (const std::optional<board::NameClash> clash = fs_.TakeNameClash()) {
         shown += NameClashMessage(*clash);
         // It replaces the cause kept for the operation it made fail.
         if (!lastNoted_.empty() && !causes_.Empty()) causes_.DropLast();
@@ -95,11 +95,11 @@ bool FileConventions::FileReadable(const std::string& name) { return CanOpen(nam
 
 bool FileConventions::CanOpen(const std::string& name, bool forReadingOnly) {
     if (name.empty()) return false;
-    platform::RecordFile probe(fs_, name);
+    board::RecordFile probe(fs_, name);
     if (forReadingOnly) probe.OpenForReading(128);
     else probe.OpenExisting(128);
     if (!IOSucceeded()) {
-        if (const std::optional<platform::NameClash> clash = fs_.TakeNameClash())
+        if (const std::optional<board::NameClash> clash = fs_.TakeNameClash())
             FatalError(NameClashMessage(*clash));
         // Another user's link is refused, not taken for a missing file: the
         // sysop learns of it whatever the caller then does.

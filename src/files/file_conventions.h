@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "board/record_files.h"
 #include "files/failure_causes.h"
-#include "platform/record_files.h"
 #include "screen/toolkit.h"
 
 namespace af::files {
@@ -29,10 +29,10 @@ std::string CloseFailureText();
 
 class FileConventions {
 public:
-    FileConventions(screen::Toolkit& tk, platform::FileServices& fs) : tk_(tk), fs_(fs) {}
+    FileConventions(screen::Toolkit& tk, board::FileServices& fs) : tk_(tk), fs_(fs) {}
 
     screen::Toolkit& Tk() { return tk_; }
-    platform::FileServices& Fs() { return fs_; }
+    board::FileServices& Fs() { return fs_; }
 
     bool IOSucceeded() { return fs_.IOSucceeded(); }
     // Shows "Error: " and the message in a box, waits for a key, ends the run.
@@ -49,7 +49,7 @@ public:
     // The user as shown: the login name, else the number.
     std::string UserShown(std::uint32_t user);
     // Why the rule for links refused `link`: whose it is, and that it is not followed.
-    std::string RefusalReason(const platform::RefusedLink& link);
+    std::string RefusalReason(const board::RefusedLink& link);
     // Every failure the run met, with its cause, in the order met.
     const FailureCauses& Causes() const { return causes_; }
     // True when the file can be opened and closed again and the name is not empty.
@@ -64,7 +64,7 @@ private:
     bool CanOpen(const std::string& name, bool forReadingOnly);
 
     screen::Toolkit& tk_;
-    platform::FileServices& fs_;
+    board::FileServices& fs_;
     FailureCauses causes_;
     std::string lastNoted_;  // the message of the cause kept last by NoteFileFailure
 };

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "board/record_files.h"
 #include "files/file_conventions.h"
-#include "platform/record_files.h"
 
 namespace af::files {
 
@@ -32,7 +32,7 @@ inline constexpr std::size_t kGroupNameSize = 36;
 // and a failure ends the run with the file's name.
 class SourceReader {
 public:
-    SourceReader(FileConventions& files, platform::RecordFile& file, std::string fileName)
+    SourceReader(FileConventions& files, board::RecordFile& file, std::string fileName)
         : files_(files), file_(file), fileName_(std::move(fileName)) {}
 
     void Seek(std::uint32_t offset);
@@ -44,7 +44,7 @@ private:
     void Read(std::uint8_t* bytes, std::size_t count);
 
     FileConventions& files_;
-    platform::RecordFile& file_;
+    board::RecordFile& file_;
     std::string fileName_;
 };
 

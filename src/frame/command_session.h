@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "board/file_services.h"
 #include "frame/program.h"
 #include "platform/environment.h"
-#include "platform/file_services.h"
 #include "platform/headless_console.h"
 #include "screen/toolkit.h"
 
@@ -26,7 +26,7 @@ inline constexpr int kCommandBadArguments = 2;
 
 // Where a command runs and writes.
 struct CommandContext {
-    platform::FileServices& fs;
+    board::FileServices& fs;
     const platform::Environment& env;
     std::string workDir;  // the current directory, for the paths of error lines
     std::ostream& out;

@@ -11,8 +11,8 @@
 #include "frame/commands.h"
 #include "frame/menu_actions.h"
 #include "frame/startup_readers.h"
-#include "maint/load_area_board.h"
 #include "maint/create_areas.h"
+#include "maint/load_area_board.h"
 #include "platform/scratch_file_system.h"
 #include "screen/text_helpers.h"
 
@@ -102,7 +102,7 @@ int CreateCommand(CommandContext& context, const CreateOptions& options) {
     // The very same run on a scratch view of the files: what it writes stays
     // in memory, and what it made is read back from there.
     platform::ScratchFileSystem scratch(context.fs.System());
-    platform::FileServices scratchServices(scratch);
+    board::FileServices scratchServices(scratch);
     CommandContext trial{scratchServices, context.env, context.workDir, context.out, context.err};
     CommandSession session(trial);
     const bool ran = Create(session, options, outcome, made);

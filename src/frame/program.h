@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "area/area_record.h"
+#include "board/record_files.h"
 #include "files/file_conventions.h"
 #include "files/source_header.h"
 #include "platform/environment.h"
-#include "platform/record_files.h"
 #include "platform/shell.h"
 #include "screen/key_codes.h"
 #include "screen/spinner.h"
@@ -21,12 +21,12 @@
 namespace af::frame {
 
 struct Program {
-    Program(screen::Toolkit& toolkit, platform::FileServices& fileServices, const platform::Environment& environment,
+    Program(screen::Toolkit& toolkit, board::FileServices& fileServices, const platform::Environment& environment,
             platform::Shell& commandShell)
         : tk(toolkit), fs(fileServices), files(toolkit, fileServices), env(environment), shell(commandShell) {}
 
     screen::Toolkit& tk;
-    platform::FileServices& fs;
+    board::FileServices& fs;
     files::FileConventions files;
     const platform::Environment& env;
     platform::Shell& shell;

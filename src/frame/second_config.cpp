@@ -16,7 +16,7 @@ void ReadSecondConfig(Program& program) {
         ConfigPathFromEnvironment(program.env, texts::BoardVariable(), fileName);
     if (!path) program.files.FatalError(fileName + ' ' + texts::BoardVariableNotSet());
 
-    platform::RecordFile file(program.fs, *path);
+    board::RecordFile file(program.fs, *path);
     file.OpenForReading(kSecondConfigBlockSize);
     program.files.Check(files::OpenFailureText(), fileName);
     file.LockRecords(0, 1);

@@ -65,7 +65,7 @@ void ReadSourceConfig(Program& program) {
     if (!path) program.files.FatalError(fileName + ' ' + texts::SourceVariableNotSet());
     program.sourceConfigPath = *path;
 
-    platform::RecordFile file(program.fs, *path);
+    board::RecordFile file(program.fs, *path);
     file.OpenForReading(1);
     program.files.Check(files::OpenFailureText(), fileName);
     file.LockRecords(0, 1);

@@ -18,7 +18,7 @@ void TellAboutFile(screen::Toolkit& tk, std::string_view fileName, std::string_v
 
 // A file just made goes to disk, and then its name with the directory;
 // a failure of either is fatal with the write-failure text.
-void FlushNewFile(files::FileConventions& files, platform::RecordFile& file) {
+void FlushNewFile(files::FileConventions& files, board::RecordFile& file) {
     file.Sync();
     files.Check(files::WriteFailureText(), file.Name());
 }
@@ -58,56 +58,56 @@ std::string AreaFileName() { return texts::AreaFileName(); }
 std::string AreaIndexName() { return texts::AreaIndexName(); }
 std::string AreaIndexBackupName() { return texts::AreaIndexBackupName(); }
 
-void BindAreaFile(platform::RecordFile& file) { file.Bind(AreaFileName()); }
-void BindAreaIndex(platform::RecordFile& file) { file.Bind(AreaIndexName()); }
+void BindAreaFile(board::RecordFile& file) { file.Bind(AreaFileName()); }
+void BindAreaIndex(board::RecordFile& file) { file.Bind(AreaIndexName()); }
 
-void CreateAreaFile(files::FileConventions& files, platform::RecordFile& file) {
+void CreateAreaFile(files::FileConventions& files, board::RecordFile& file) {
     file.Create(area::kAreaRecordSize);
     files.Check(files::CreateFailureText(), file.Name());
 }
 
-void OpenAreaFile(files::FileConventions& files, platform::RecordFile& file) {
+void OpenAreaFile(files::FileConventions& files, board::RecordFile& file) {
     file.OpenExisting(area::kAreaRecordSize);
     files.Check(files::OpenFailureText(), file.Name());
 }
 
-void OpenAreaFileForReading(files::FileConventions& files, platform::RecordFile& file) {
+void OpenAreaFileForReading(files::FileConventions& files, board::RecordFile& file) {
     file.OpenForReading(area::kAreaRecordSize);
     files.Check(files::OpenFailureText(), file.Name());
 }
 
-void CloseAreaFile(files::FileConventions& files, platform::RecordFile& file) {
+void CloseAreaFile(files::FileConventions& files, board::RecordFile& file) {
     file.Close();
     files.Check(files::CloseFailureText(), AreaFileName());
 }
 
-void CreateAreaIndex(files::FileConventions& files, platform::RecordFile& file) {
+void CreateAreaIndex(files::FileConventions& files, board::RecordFile& file) {
     file.Create(kIndexEntrySize);
     files.Check(files::CreateFailureText(), file.Name());
 }
 
-void OpenAreaIndex(files::FileConventions& files, platform::RecordFile& file) {
+void OpenAreaIndex(files::FileConventions& files, board::RecordFile& file) {
     file.OpenExisting(kIndexEntrySize);
     files.Check(files::OpenFailureText(), file.Name());
 }
 
-void OpenAreaIndexForReading(files::FileConventions& files, platform::RecordFile& file) {
+void OpenAreaIndexForReading(files::FileConventions& files, board::RecordFile& file) {
     file.OpenForReading(kIndexEntrySize);
     files.Check(files::OpenFailureText(), file.Name());
 }
 
-void CloseAreaIndex(files::FileConventions& files, platform::RecordFile& file) {
+void CloseAreaIndex(files::FileConventions& files, board::RecordFile& file) {
     file.Close();
     files.Check(files::CloseFailureText(), AreaIndexName());
 }
 
-std::uint64_t RecordCount(files::FileConventions& files, platform::RecordFile& file) {
+std::uint64_t RecordCount(files::FileConventions& files, board::RecordFile& file) {
     const std::uint64_t count = file.Size();
     files.Check(texts::SizeFailure(), file.Name());
     return count;
 }
 
-void ReadInBlocks(files::FileConventions& files, platform::RecordFile& file, std::uint8_t* into,
+void ReadInBlocks(files::FileConventions& files, board::RecordFile& file, std::uint8_t* into,
                   std::uint64_t count) {
     const std::uint64_t block = std::max<std::uint64_t>(1, kReadBlockBytes / file.RecordSize());
     for (std::uint64_t done = 0; done < count;) {
@@ -118,7 +118,7 @@ void ReadInBlocks(files::FileConventions& files, platform::RecordFile& file, std
     }
 }
 
-void ReadAreaFields(files::FileConventions& files, platform::RecordFile& file, std::uint64_t count,
+void ReadAreaFields(files::FileConventions& files, board::RecordFile& file, std::uint64_t count,
                     AreaFields& fields) {
     const std::size_t unitsPerRecord = area::kAreaRecordSize / file.RecordSize();
     const std::uint64_t block = kReadBlockBytes / area::kAreaRecordSize;
@@ -134,7 +134,7 @@ void ReadAreaFields(files::FileConventions& files, platform::RecordFile& file, s
 }
 
 std::uint64_t CountIndexEntries(files::FileConventions& files) {
-    platform::RecordFile index(files.Fs());
+    board::RecordFile index(files.Fs());
     BindAreaIndex(index);
     OpenAreaIndex(files, index);
     const std::uint64_t entries = RecordCount(files, index);
@@ -148,7 +148,7 @@ bool RefuseAreaFileBeyondLimit(screen::Toolkit& tk, std::uint64_t records) {
     return true;
 }
 
-bool RefuseHalfWrittenIndex(files::FileConventions& files, platform::RecordFile& index) {
+bool RefuseHalfWrittenIndex(files::FileConventions& files, board::RecordFile& index) {
     const platform::FileStatus status = index.Status();
     files.Check(texts::SizeFailure(), index.Name());
     if (status.size % kIndexEntrySize == 0) return false;
@@ -192,7 +192,7 @@ bool EnsureAreaFiles(files::FileConventions& files) {
     // AreaFile is made: a run stopped or a power cut between the two leaves
     // an index alone, which the next run completes with an empty AreaFile,
     // never an AreaFile without its index, which every later run would refuse.
-    platform::RecordFile file(files.Fs());
+    board::RecordFile file(files.Fs());
     if (idx == Presence::kMissing) {
         BindAreaIndex(file);
         CreateAreaIndex(files, file);

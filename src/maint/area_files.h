@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "board/record_files.h"
 #include "files/file_conventions.h"
 #include "maint/area_fields.h"
-#include "platform/record_files.h"
 #include "screen/toolkit.h"
 
 namespace af::maint {
@@ -29,35 +29,35 @@ std::string AreaIndexName();
 std::string AreaIndexBackupName();
 
 // Bind: the handle takes the file's fixed name.
-void BindAreaFile(platform::RecordFile& file);
-void BindAreaIndex(platform::RecordFile& file);
+void BindAreaFile(board::RecordFile& file);
+void BindAreaIndex(board::RecordFile& file);
 
 // Create (or truncate) and open; open an existing file shared; close.
 // Every failure is fatal with the operation's failure text and the name the
 // handle is bound to; the close of an AreaIndex handle always names AREAS.IDX.
-void CreateAreaFile(files::FileConventions& files, platform::RecordFile& file);
-void OpenAreaFile(files::FileConventions& files, platform::RecordFile& file);
-void CloseAreaFile(files::FileConventions& files, platform::RecordFile& file);
-void CreateAreaIndex(files::FileConventions& files, platform::RecordFile& file);
-void OpenAreaIndex(files::FileConventions& files, platform::RecordFile& file);
-void CloseAreaIndex(files::FileConventions& files, platform::RecordFile& file);
+void CreateAreaFile(files::FileConventions& files, board::RecordFile& file);
+void OpenAreaFile(files::FileConventions& files, board::RecordFile& file);
+void CloseAreaFile(files::FileConventions& files, board::RecordFile& file);
+void CreateAreaIndex(files::FileConventions& files, board::RecordFile& file);
+void OpenAreaIndex(files::FileConventions& files, board::RecordFile& file);
+void CloseAreaIndex(files::FileConventions& files, board::RecordFile& file);
 // For what only reads the board (the area list, the board check): a file
 // the user may read but not write is opened for reading alone.
-void OpenAreaFileForReading(files::FileConventions& files, platform::RecordFile& file);
-void OpenAreaIndexForReading(files::FileConventions& files, platform::RecordFile& file);
+void OpenAreaFileForReading(files::FileConventions& files, board::RecordFile& file);
+void OpenAreaIndexForReading(files::FileConventions& files, board::RecordFile& file);
 
 // Size of an open file in whole records; failure fatal with the size-failure
 // text and the handle's name.
-std::uint64_t RecordCount(files::FileConventions& files, platform::RecordFile& file);
+std::uint64_t RecordCount(files::FileConventions& files, board::RecordFile& file);
 
 // The handle's next `count` records straight into `into`, a block at a
 // time; a failed read is fatal with the read-failure text.
-void ReadInBlocks(files::FileConventions& files, platform::RecordFile& file, std::uint8_t* into,
+void ReadInBlocks(files::FileConventions& files, board::RecordFile& file, std::uint8_t* into,
                   std::uint64_t count);
 // The AreaFile's next `count` whole records into `fields`, a block of them
 // at a time; a failed read is fatal with the read-failure text. The handle
 // may count in records or in bytes.
-void ReadAreaFields(files::FileConventions& files, platform::RecordFile& file, std::uint64_t count,
+void ReadAreaFields(files::FileConventions& files, board::RecordFile& file, std::uint64_t count,
                     AreaFields& fields);
 
 // The entries of the AreaIndex (a last odd byte does not count). The true
@@ -74,7 +74,7 @@ bool RefuseAreaIndexBeyondLimit(screen::Toolkit& tk, std::uint64_t entries);
 // True (after a beep and a box) when the open AreaIndex has an odd size: a
 // rewrite where it stands was stopped, and AREAS.BAK is the whole index.
 // Nothing may be added to it then; undo puts the backup back.
-bool RefuseHalfWrittenIndex(files::FileConventions& files, platform::RecordFile& index);
+bool RefuseHalfWrittenIndex(files::FileConventions& files, board::RecordFile& index);
 
 // Whether a file can be used as it is; a file that exists but cannot be
 // opened must never be created anew, which would destroy it.

@@ -4,10 +4,10 @@
 
 #include "area/area_record.h"
 #include "area/settings.h"
+#include "board/record_files.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
 #include "platform/little_endian.h"
-#include "platform/record_files.h"
 
 namespace af::maint {
 namespace {
@@ -26,7 +26,7 @@ std::pmr::vector<std::uint16_t> WordsOf(const FileImage& file, std::pmr::memory_
 constexpr std::size_t kCheckBytesPerRecord = AreaFields::kMostBytesPerRecord + 32;
 
 // `count` whole records into the board's paths, in memory made for them.
-void ReadRecords(files::FileConventions& files, platform::RecordFile& file, std::size_t count, BoardSnapshot& board) {
+void ReadRecords(files::FileConventions& files, board::RecordFile& file, std::size_t count, BoardSnapshot& board) {
     board.memory = std::make_unique<platform::LargePageArena>(count * kCheckBytesPerRecord);
     ReadAreaFields(files, file, count, board.areas.emplace(AreaFields::Texts::kPathOnly, board.memory.get()));
 }
@@ -42,7 +42,7 @@ bool ReadImage(files::FileConventions& files, const std::string& name, FileImage
         files.Tk().MessageBox(FileNotice(name, texts::CannotOpenExisting()));
         return false;
     }
-    platform::RecordFile file(files.Fs(), name);
+    board::RecordFile file(files.Fs(), name);
     file.OpenForReading(1);
     files.Check(files::OpenFailureText(), name);
     image.present = true;

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "board/record_files.h"
 #include "files/board_change.h"
 #include "files/source_header.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
 #include "platform/little_endian.h"
-#include "platform/record_files.h"
 #include "screen/text_helpers.h"
 
 namespace af::maint {
 namespace {
 
 using platform::LittleWord;
-using platform::RecordFile;
+using board::RecordFile;
 
 constexpr std::uint8_t kAreaKind = 3;
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "area/area_record.h"
+#include "board/file_replacement.h"
 #include "files/board_change.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
-#include "platform/file_replacement.h"
 
 namespace af::maint {
 namespace {
@@ -58,7 +58,7 @@ struct WholeFile {
 // what is read is about to be replaced: a file the user may not write is
 // refused here, before anything changes.
 WholeFile ReadWhole(files::FileConventions& files, const std::string& name) {
-    platform::RecordFile file(files.Fs(), name);
+    board::RecordFile file(files.Fs(), name);
     file.OpenExisting(1);
     files.Check(files::OpenFailureText(), name);
     WholeFile whole;
@@ -99,7 +99,7 @@ std::optional<WholeFile> StillTheIndex(files::FileConventions& files, const Coun
 // before any byte changes, and the final size set only once every byte is
 // flushed. `expect` turns a failure into a fatal error.
 template <class Expect>
-void WriteMarked(platform::RecordFile& file, const Bytes& bytes, std::uint64_t oldSize, Expect expect) {
+void WriteMarked(board::RecordFile& file, const Bytes& bytes, std::uint64_t oldSize, Expect expect) {
     file.Truncate(std::max<std::uint64_t>(oldSize, bytes.size()) | 1);
     expect();
     file.Sync();
@@ -127,7 +127,7 @@ public:
     // where there can be none); "" when it cannot be made.
     std::string Make(const std::string& from, const std::string& directory, const std::string& stem) {
         for (int tries = 0; tries < kMostNameTries; ++tries) {
-            const std::string name = platform::PathIn(directory, services_.UniqueName(stem));
+            const std::string name = board::PathIn(directory, services_.UniqueName(stem));
             services_.LinkOrCopy(from, name);
             if (services_.IOSucceeded()) {
                 made_.push_back(name);
@@ -150,18 +150,18 @@ public:
 
 private:
     files::FileConventions& files_;
-    platform::FileServices& services_;
+    board::FileServices& services_;
     std::vector<std::string> made_;
 };
 
 // Gives the file `name` the mode, owner and group of `model` where it is a
 // copy of `original` (on another file system) rather than a second name of
 // it; false when that fails.
-bool ModeOfCopy(platform::FileServices& services, const std::string& name, const platform::FileStatus& original,
+bool ModeOfCopy(board::FileServices& services, const std::string& name, const platform::FileStatus& original,
                 const platform::FileStatus& model) {
     platform::FileStatus status;
     if (services.System().StatusOf(name, true, status) == 0 && SameFile(status, original)) return true;
-    platform::RecordFile file(services, name);
+    board::RecordFile file(services, name);
     file.OpenForReading(1);
     if (services.IOSucceeded()) file.TakeOwnerAndMode(model);
     if (services.IOSucceeded()) file.Sync();
@@ -266,7 +266,7 @@ private:
         const auto check = [&] {
             if (!files_.IOSucceeded()) Fail(RenameMessage(index_, backup));
         };
-        platform::RecordFile to(fs_, backup);
+        board::RecordFile to(fs_, backup);
         to.OpenExisting(1);
         check();
         const std::uint64_t oldSize = to.Status().size;
@@ -294,10 +294,10 @@ private:
     }
 
     files::FileConventions& files_;
-    platform::FileServices& fs_;
+    board::FileServices& fs_;
     const std::string index_, newName_;
-    platform::FileReplacement replacement_;
-    platform::RecordFile new_;
+    board::FileReplacement replacement_;
+    board::RecordFile new_;
     SecondNames seconds_;
 };
 
@@ -310,7 +310,7 @@ std::vector<std::uint16_t> LeftWithoutPosition(files::FileConventions& files, co
     const Presence dat = Probe(files, AreaFileName());
     if (dat == Presence::kMissing) records = 0;
     if (dat == Presence::kUsable) {
-        platform::RecordFile file(files.Fs(), AreaFileName());
+        board::RecordFile file(files.Fs(), AreaFileName());
         file.OpenForReading(area::kAreaRecordSize);
         files.Check(files::OpenFailureText(), AreaFileName());
         records = RecordCount(files, file);
@@ -388,7 +388,7 @@ private:
     void KeepIndexMode() {
         const platform::FileStatus &a = index_.status, &b = backup_.status;
         if (a.mode == b.mode && a.owner == b.owner && a.group == b.group) return;
-        platform::RecordFile file(fs_, b_);
+        board::RecordFile file(fs_, b_);
         file.OpenForReading(1);
         Expect(RestoreMessage());
         file.TakeOwnerAndMode(a);
@@ -435,7 +435,7 @@ private:
     // Both are opened first, so that one that cannot be written stops the
     // undo before anything changed.
     void SwapInPlace() {
-        platform::RecordFile a(fs_, a_), b(fs_, b_);
+        board::RecordFile a(fs_, a_), b(fs_, b_);
         a.OpenExisting(1);
         Expect(RestoreMessage());
         b.OpenExisting(1);
@@ -471,7 +471,7 @@ private:
     }
 
     files::FileConventions& files_;
-    platform::FileServices& fs_;
+    board::FileServices& fs_;
     const WholeFile& index_;
     const WholeFile& backup_;
     SecondNames seconds_;

@@ -27,7 +27,7 @@ bool Usable(files::FileConventions& files, const std::string& name, bool& presen
 }
 
 // The index's entries, as many as `entries` holds, read straight into them.
-void ReadEntries(files::FileConventions& files, platform::RecordFile& file, std::vector<std::uint16_t>& entries) {
+void ReadEntries(files::FileConventions& files, board::RecordFile& file, std::vector<std::uint16_t>& entries) {
     auto* const bytes = reinterpret_cast<std::uint8_t*>(entries.data());
     ReadInBlocks(files, file, bytes, entries.size());
     // Each entry's two bytes are read before the entry is written over them.
@@ -44,7 +44,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
 
     std::vector<std::uint16_t> entries;
     if (indexPresent) {
-        platform::RecordFile index(files.Fs());
+        board::RecordFile index(files.Fs());
         BindAreaIndex(index);
         OpenAreaIndexForReading(files, index);
         const std::uint64_t count = RecordCount(files, index);
@@ -61,7 +61,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
     std::unique_ptr<platform::LargePageArena> memory;
     std::optional<AreaFields> records;
     if (areaFilePresent) {
-        platform::RecordFile areaFile(files.Fs());
+        board::RecordFile areaFile(files.Fs());
         BindAreaFile(areaFile);
         OpenAreaFileForReading(files, areaFile);
         const std::uint64_t count = RecordCount(files, areaFile);

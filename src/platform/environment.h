@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -21,16 +20,6 @@ public:
         if (!v) return std::nullopt;
         return std::string(v);
     }
-};
-
-class MapEnvironment final : public Environment {
-public:
-    std::optional<std::string> Get(const std::string& name) const override {
-        auto it = values.find(name);
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    }
-    std::map<std::string, std::string> values;
 };
 
 }  // namespace af::platform

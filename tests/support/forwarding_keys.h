@@ -3,7 +3,7 @@
 // of them saw the Ins.
 #pragma once
 
-#include "platform/memory_console.h"
+#include "memory_console.h"
 
 namespace af::testing {
 
@@ -16,7 +16,7 @@ public:
     }
 
 protected:
-    explicit ForwardingKeys(platform::ScriptedKeys& script) : script_(script) {}
+    explicit ForwardingKeys(testing::ScriptedKeys& script) : script_(script) {}
 
     // The script's next key.
     platform::BiosKey NextScriptedKey() {
@@ -26,7 +26,7 @@ protected:
         return k;
     }
 
-    platform::ScriptedKeys& script_;
+    testing::ScriptedKeys& script_;
 };
 
 }  // namespace af::testing

@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "board/file_services.h"
 #include "faulty_file_system.h"
 #include "frame/program.h"
+#include "map_environment.h"
+#include "memory_console.h"
 #include "platform/environment.h"
-#include "platform/file_services.h"
-#include "platform/memory_console.h"
 #include "platform/posix_file_system.h"
 #include "platform/shell.h"
+#include "recording_shell.h"
 #include "screen/toolkit.h"
 
 namespace af::testing {
@@ -23,29 +25,29 @@ namespace rig {
 
 struct Screen {
     explicit Screen(bool colour) : console(colour) {}
-    platform::MemoryConsole console;
+    testing::MemoryConsole console;
 };
 
 // `keys` is what the toolkit reads. A keyboard that looks at the screen
 // before each key hands on the keys of the script `scripted`.
 template <class Keyboard>
 struct Keys {
-    explicit Keys(platform::MemoryConsole& console) : keys(scripted, console) {}
-    platform::ScriptedKeys scripted;
+    explicit Keys(testing::MemoryConsole& console) : keys(scripted, console) {}
+    testing::ScriptedKeys scripted;
     Keyboard keys;
 };
 
 template <>
-struct Keys<platform::ScriptedKeys> {
-    explicit Keys(platform::MemoryConsole&) {}
-    platform::ScriptedKeys keys;
+struct Keys<testing::ScriptedKeys> {
+    explicit Keys(testing::MemoryConsole&) {}
+    testing::ScriptedKeys keys;
 };
 
 }  // namespace rig
 
 // `Disk`: the file system underneath, the real one unless told (the
 // simulated one of simulated_file_system.h holds its files in memory).
-template <class Keyboard = platform::ScriptedKeys, class Disk = platform::PosixFileSystem>
+template <class Keyboard = testing::ScriptedKeys, class Disk = platform::PosixFileSystem>
 struct BasicProgramRig : rig::Screen, rig::Keys<Keyboard> {
     explicit BasicProgramRig(bool colour = true) : rig::Screen(colour), rig::Keys<Keyboard>(console) {}
 
@@ -60,9 +62,9 @@ struct BasicProgramRig : rig::Screen, rig::Keys<Keyboard> {
     // nothing but counts every operation).
     Disk disk;
     FaultyFileSystem faults{disk};
-    platform::FileServices fs{faults};
-    platform::MapEnvironment env;
-    platform::RecordingShell shell;
+    board::FileServices fs{faults};
+    testing::MapEnvironment env;
+    testing::RecordingShell shell;
     frame::Program program{tk, fs, env, shell};
 };
 

@@ -3,19 +3,19 @@
 
 #include <algorithm>
 
-#include "platform/memory_console.h"
+#include "memory_console.h"
 #include "screen/toolkit.h"
 
 namespace af::testing {
 
-inline bool IsBeep(const platform::ToneRecord& t) {
+inline bool IsBeep(const testing::ToneRecord& t) {
     return t.hertz == screen::kBeepHertz && t.milliseconds == screen::kBeepMilliseconds;
 }
-inline bool IsBell(const platform::ToneRecord& t) {
+inline bool IsBell(const testing::ToneRecord& t) {
     return t.hertz == screen::kBellHertz && t.milliseconds == screen::kBellMilliseconds;
 }
 // How often the console beeped.
-inline int Beeps(const platform::MemoryConsole& console) {
+inline int Beeps(const testing::MemoryConsole& console) {
     return static_cast<int>(std::count_if(console.tones.begin(), console.tones.end(), IsBeep));
 }
 

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "board/file_services.h"
+#include "board/record_files.h"
 #include "board_disk.h"
 #include "byte_files.h"
 #include "faulty_file_system.h"
 #include "files/file_conventions.h"
-#include "platform/file_services.h"
-#include "platform/memory_console.h"
-#include "platform/record_files.h"
+#include "memory_console.h"
 #include "screen/toolkit.h"
 #include "screen_cells.h"
 #include "tones.h"
@@ -23,11 +23,11 @@ class BasicAreaTest : public ::testing::Test, protected BoardDisk<Disk> {
 protected:
     void SetUp() override { tk.ScreenInit(); }
 
-    platform::MemoryConsole console;
-    platform::ScriptedKeys keys;
+    testing::MemoryConsole console;
+    testing::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
     FaultyFileSystem faults{this->disk};
-    platform::FileServices fs{faults};
+    board::FileServices fs{faults};
     files::FileConventions files{tk, fs};
 };
 

@@ -12,16 +12,16 @@
 #include <cctype>
 #include <chrono>
 
+#include "board/file_services.h"
+#include "board/record_files.h"
+#include "board_directory.h"
 #include "board_invariants.h"
 #include "board_paths.h"
+#include "byte_files.h"
 #include "faulty_file_system.h"
 #include "files/board_change.h"
-#include "platform/file_services.h"
-#include "platform/posix_file_system.h"
-#include "board_directory.h"
-#include "byte_files.h"
 #include "other_user.h"
-#include "platform/record_files.h"
+#include "platform/posix_file_system.h"
 #include "program_rig.h"
 #include "whole_program_run.h"
 
@@ -35,13 +35,13 @@ protected:
     BoardDirectory dir;
     platform::PosixFileSystem disk;
     FaultyFileSystem faults{disk};
-    platform::FileServices ours{faults};
+    board::FileServices ours{faults};
     platform::PosixFileSystem otherDisk;
-    platform::FileServices other{otherDisk};
+    board::FileServices other{otherDisk};
 };
 
 constexpr const char* kCarrier = "AREAS.DAT";
-constexpr std::uint64_t kLockByte = platform::FileServices::kBoardLockByte;
+constexpr std::uint64_t kLockByte = board::FileServices::kBoardLockByte;
 
 // True when `file` took a lock of `type` on the board lock's byte by `command`
 // (F_OFD_SETLK or F_SETLK), as another program could.
@@ -98,7 +98,7 @@ TEST_F(BoardLockTest, ANewBoardIsLockedBeforeAndAfterItsAreaFileIsMade) {
     ASSERT_EQ(ours.LockBoard(kCarrier), 0);
     EXPECT_FALSE(Exists(kCarrier)) << "no file is made for the lock";
     EXPECT_EQ(other.LockBoard(kCarrier), EWOULDBLOCK);
-    platform::RecordFile made(ours, kCarrier);
+    board::RecordFile made(ours, kCarrier);
     made.Create(224);
     ASSERT_TRUE(ours.IOSucceeded());
     made.Close();
@@ -112,7 +112,7 @@ TEST_F(BoardLockTest, ANewBoardIsLockedBeforeAndAfterItsAreaFileIsMade) {
     EXPECT_EQ(::unlink(kCarrier), 0);
     ASSERT_EQ(ours.LockBoard(kCarrier), 0);
     WriteBytes(kCarrier, Bytes(224, 7));
-    platform::RecordFile late(ours, kCarrier);
+    board::RecordFile late(ours, kCarrier);
     late.Create(224);
     EXPECT_FALSE(ours.IOSucceeded());
     EXPECT_EQ(ours.LastError(), EEXIST);
@@ -173,7 +173,7 @@ TEST_P(BoardLockPaths, SecondCopyChangesNothingAndSaysSo) {
     before.Restore();
 
     platform::PosixFileSystem otherDisk;
-    platform::FileServices otherCopy(otherDisk);
+    board::FileServices otherCopy(otherDisk);
     ASSERT_EQ(otherCopy.LockBoard(kCarrier), 0);
     WholeProgram second;
     second.fs.SetBoardLockPatience(0ms);

@@ -14,7 +14,7 @@
 #include "board_invariants.h"
 #include "board_writer.h"
 #include "faulty_file_system.h"
-#include "platform/memory_console.h"
+#include "memory_console.h"
 #include "whole_program_run.h"
 
 namespace af::testing {
@@ -58,10 +58,10 @@ inline BoardFiles WriteBoard(const BoardShape& shape = {}) {
 }
 
 namespace keys {
-inline void Down(platform::ScriptedKeys& k, int times) {
+inline void Down(testing::ScriptedKeys& k, int times) {
     for (int i = 0; i < times; ++i) k.Extended(platform::scan::kDown);
 }
-inline void F10(platform::ScriptedKeys& k) { k.Extended(platform::scan::kF10); }
+inline void F10(testing::ScriptedKeys& k) { k.Extended(platform::scan::kF10); }
 }  // namespace keys
 
 struct BoardPath {
@@ -91,27 +91,27 @@ inline int RefusedWhereNamesAreFixed(const FileOperation& o) {
 // Every path of the program that touches a file, from the main menu; each
 // ends in Esc (given by the driver) on the menu.
 inline std::vector<BoardPath> FileTouchingPaths() {
-    const Script startUp = [](platform::ScriptedKeys&) {};
+    const Script startUp = [](testing::ScriptedKeys&) {};
     // Item 3, one letter typed over the origin line, Esc saves.
-    const Script form = [](platform::ScriptedKeys& k) {
+    const Script form = [](testing::ScriptedKeys& k) {
         keys::Down(k, 2);
         k.Char('\r').Char('Z').Char(27);
     };
-    const Script create = [](platform::ScriptedKeys& k) { keys::F10(k); };
+    const Script create = [](testing::ScriptedKeys& k) { keys::F10(k); };
     // Item 4: two empty positions before position 3.
-    const Script insert = [](platform::ScriptedKeys& k) {
+    const Script insert = [](testing::ScriptedKeys& k) {
         keys::Down(k, 3);
         k.Char('\r').Char('2').Char('\t').Char('3');
         keys::F10(k);
     };
     // Item 5: two positions from position 3 on.
-    const Script remove = [](platform::ScriptedKeys& k) {
+    const Script remove = [](testing::ScriptedKeys& k) {
         keys::Down(k, 4);
         k.Char('\r').Char('2').Char('\t').Char('3');
         keys::F10(k);
     };
     // F2: the area list, read and left with Esc.
-    const Script list = [](platform::ScriptedKeys& k) { k.Extended(platform::scan::kF1 + 1).Char(27); };
+    const Script list = [](testing::ScriptedKeys& k) { k.Extended(platform::scan::kF1 + 1).Char(27); };
     return {
         {"start-up", {}, startUp, Update::kReplace},
         {"settings save", {}, form, Update::kReplace},

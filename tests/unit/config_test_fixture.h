@@ -28,7 +28,7 @@ namespace af::testing {
 
 // Runs `step` with one key scripted for a message box. Gives the fatal
 // error's text, or nothing when the step returned normally.
-inline std::optional<std::string> FatalMessageOf(platform::ScriptedKeys& keys, const std::function<void()>& step) {
+inline std::optional<std::string> FatalMessageOf(testing::ScriptedKeys& keys, const std::function<void()>& step) {
     keys.Char(' ');
     try {
         step();
@@ -37,7 +37,7 @@ inline std::optional<std::string> FatalMessageOf(platform::ScriptedKeys& keys, c
         return std::string(e.what());
     }
     EXPECT_FALSE(keys.Empty()) << "no box may wait for a key on success";
-    keys = platform::ScriptedKeys{};
+    keys = testing::ScriptedKeys{};
     return std::nullopt;
 }
 
@@ -57,7 +57,7 @@ protected:
 
 // On the simulated disk, the board's files in a directory of their own.
 class SimulatedProgramTest : public ::testing::Test,
-                             protected BasicProgramRig<platform::ScriptedKeys, SimulatedFileSystem> {
+                             protected BasicProgramRig<testing::ScriptedKeys, SimulatedFileSystem> {
 protected:
     SimulatedProgramTest() { disk.MakeDirectory(dir); }
     void SetUp() override { tk.ScreenInit(); }

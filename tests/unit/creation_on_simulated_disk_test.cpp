@@ -17,6 +17,7 @@
 #include "frame/commands.h"
 #include "maint/create_areas.h"
 #include "maint_test_support.h"
+#include "map_environment.h"
 #include "platform/environment.h"
 #include "simulated_file_system.h"
 
@@ -153,9 +154,9 @@ protected:
 
     testing::SimulatedFileSystem disk;
     testing::FaultyFileSystem faults{disk};
-    platform::FileServices fs{faults};
-    platform::MemoryConsole console;
-    platform::ScriptedKeys script;
+    board::FileServices fs{faults};
+    testing::MemoryConsole console;
+    testing::ScriptedKeys script;
     testing::RecordingKeys keys{script, console};
     screen::Toolkit tk{console, keys};
     files::FileConventions files{tk, fs};
@@ -396,8 +397,8 @@ CommandRun RunCreateCommand(const DiskState& board, const Arming& arm = {}) {
     testing::FaultyFileSystem faults{disk};
     faults.logging = true;
     if (arm) arm(disk, faults);
-    platform::FileServices fs{faults};
-    platform::MapEnvironment env;
+    board::FileServices fs{faults};
+    testing::MapEnvironment env;
     env.values["AREAFORGE_SOURCE"] = ".";
     env.values["AREAFORGE_BOARD"] = ".";
     std::ostringstream out, err;

@@ -123,7 +123,7 @@ TEST_F(FieldEditors, TooLargeMessages) {
     for (const auto& c : cases) {
         console.tones.clear();
         keys.Text(c.typed).Char(kTab);  // no key for the box: it is still shown
-        EXPECT_THROW(Edit(c.field), platform::ScriptExhausted);
+        EXPECT_THROW(Edit(c.field), testing::ScriptExhausted);
         EXPECT_NE(Row(11).find(c.message), std::string::npos) << Row(11);
         ASSERT_EQ(console.tones.size(), 1u);
         EXPECT_TRUE(testing::IsBeep(console.tones[0]));
@@ -288,7 +288,7 @@ TEST_F(FieldEditors, YesNoTogglesOnlyOnEnter) {
         Edit(c.field);
         EXPECT_EQ(record.Byte(c.at), before);
         EXPECT_EQ(testing::Cells(console).Char(Field(c.field).col, Field(c.field).row), 'Y');  // the edit letter shown last
-        keys = platform::ScriptedKeys{};
+        keys = testing::ScriptedKeys{};
     }
 }
 

@@ -53,7 +53,7 @@ TEST_F(FileConventionsTest, FileExistsWhenTheOpenOrCloseFails) {
 
 TEST_F(FileConventionsOnDiskTest, LockRangeIsInRecordsAndSeenByOtherProcesses) {
     Write("AREAS.DAT", std::vector<std::uint8_t>(224 * 8, 0));
-    platform::RecordFile file(fs, PathOf("AREAS.DAT"));
+    board::RecordFile file(fs, PathOf("AREAS.DAT"));
     file.OpenExisting(224);
     ASSERT_TRUE(fs.IOSucceeded());
 
@@ -75,7 +75,7 @@ TEST_F(FileConventionsOnDiskTest, LockRangeIsInRecordsAndSeenByOtherProcesses) {
 // far beyond 64 KB and must not wrap to small offsets.
 TEST_F(FileConventionsOnDiskTest, LockRangeBeyondSixteenBits) {
     Write("BOARD.CFG", std::vector<std::uint8_t>(16, 0));
-    platform::RecordFile file(fs, PathOf("BOARD.CFG"));
+    board::RecordFile file(fs, PathOf("BOARD.CFG"));
     file.OpenExisting(6331);
     ASSERT_TRUE(fs.IOSucceeded());
     EXPECT_EQ(file.LockRecords(0xFFFF, 1), 0);
@@ -89,7 +89,7 @@ TEST_F(FileConventionsOnDiskTest, LockHeldByAnotherProgramIsReportedNotFatal) {
     Write("SOURCE.CFG", std::vector<std::uint8_t>(10, 0));
     testing::LockHolder other(PathOf("SOURCE.CFG"), 0, 1);
     ASSERT_TRUE(other.Held());
-    platform::RecordFile file(fs, PathOf("SOURCE.CFG"));
+    board::RecordFile file(fs, PathOf("SOURCE.CFG"));
     file.OpenExisting(1);
     ASSERT_TRUE(fs.IOSucceeded());
     EXPECT_NE(file.LockRecords(0, 1), 0);
@@ -101,7 +101,7 @@ TEST_F(FileConventionsOnDiskTest, LockHeldByAnotherProgramIsReportedNotFatal) {
 
 TEST_F(FileConventionsTest, CheckAfterAFailedOperationIsFatalWithTextAndName) {
     Write("SOURCE.CFG", {});
-    platform::RecordFile file(fs, PathOf("SOURCE.CFG"));
+    board::RecordFile file(fs, PathOf("SOURCE.CFG"));
     file.OpenExisting(1);
     program.files.Check(OpenFailureText(), "SOURCE.CFG");  // succeeded: nothing happens
     std::uint8_t b;

@@ -1,6 +1,6 @@
 // The file services over a file system: the result flag and its error
 // number, and the operations on names where the file system says no.
-#include "platform/file_services.h"
+#include "board/file_services.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "faulty_file_system.h"
-#include "platform/posix_file_system.h"
-#include "platform/record_files.h"
+#include "board/record_files.h"
 #include "board_directory.h"
 #include "byte_files.h"
+#include "faulty_file_system.h"
+#include "platform/posix_file_system.h"
 
-namespace af::platform {
+namespace af::board {
 namespace {
 
 using testing::Bytes;
@@ -31,7 +31,7 @@ protected:
     }
 
     testing::BoardDirectory dir;
-    PosixFileSystem disk;
+    platform::PosixFileSystem disk;
     testing::FaultyFileSystem faults{disk};
     FileServices fs{faults};
 };
@@ -151,4 +151,4 @@ TEST_F(FileServicesTest, ExistsIsFalseOnlyForANameThatIsNotThere) {
 }
 
 }  // namespace
-}  // namespace af::platform
+}  // namespace af::board

@@ -7,8 +7,8 @@
 #include "area/field_editors.h"
 #include "area/global_record_form.h"
 #include "area/settings.h"
-#include "files/board_change.h"
 #include "area_test_support.h"
+#include "files/board_change.h"
 
 namespace af::area {
 namespace {
@@ -33,7 +33,7 @@ public:
         text.resize(std::max(text.size(), width), ' ');
         Text(col, row, text, attr);
     }
-    void Compare(const platform::MemoryConsole& console) const {
+    void Compare(const testing::MemoryConsole& console) const {
         int mismatches = 0;
         for (int row = 0; row < 25; ++row)
             for (int col = 0; col < 80; ++col) {
@@ -121,7 +121,7 @@ protected:
         SetDefaults(record);
     }
     // Runs the form until it waits for a key the script does not have.
-    void RunUntilKeysRunOut() { EXPECT_THROW(GlobalRecordForm(files, record), platform::ScriptExhausted); }
+    void RunUntilKeysRunOut() { EXPECT_THROW(GlobalRecordForm(files, record), testing::ScriptExhausted); }
     std::string Prompt() const { return testing::Cells(console).Text(0, 24, 79); }
     static std::string PromptOf(std::uint8_t field) {
         std::string help = FieldHelp(Field(field));
@@ -282,7 +282,7 @@ TEST_F(GlobalRecordFormTest, WithoutMemoryForTheSaveTheFormClosesNoOtherSave) {
 // has let go, saves them.
 TEST_F(GlobalRecordFormTest, ABusyBoardKeepsTheFormOpenWithItsEdits) {
     WriteBoardFile("AREAS.DAT", testing::Bytes(224, 0));
-    platform::FileServices otherCopy{disk};
+    board::FileServices otherCopy{disk};
     ASSERT_EQ(otherCopy.LockBoard("AREAS.DAT"), 0);
     fs.SetBoardLockPatience(std::chrono::milliseconds(0));
     // Each Esc tries again, and each blank answers a busy box.

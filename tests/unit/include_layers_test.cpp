@@ -20,14 +20,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bottom first. The files at the top of src (main.cpp and the texts only it
+// Bottom first; folders of one rank stand side by side and know nothing of
+// each other. The files at the top of src (main.cpp and the texts only it
 // uses) stand above them all.
-constexpr std::array<std::string_view, 6> kLayersBottomUp = {"platform", "screen", "files", "area", "maint", "frame"};
-constexpr std::size_t kTop = kLayersBottomUp.size();
+struct Layer {
+    std::string_view folder;
+    std::size_t rank;
+};
+constexpr std::array<Layer, 8> kLayersBottomUp = {{
+    {"platform", 0},
+    {"board", 1},
+    {"screen", 2},
+    {"files", 3},
+    {"area", 4},
+    {"maint", 5},
+    {"frame", 6},
+    {"cli", 6},
+}};
+constexpr std::size_t kTop = 7;
 
-std::optional<std::size_t> LayerOf(std::string_view folder) {
-    for (std::size_t k = 0; k < kLayersBottomUp.size(); ++k)
-        if (kLayersBottomUp[k] == folder) return k;
+std::optional<std::size_t> RankOf(std::string_view folder) {
+    for (const Layer& layer : kLayersBottomUp)
+        if (layer.folder == folder) return layer.rank;
     return std::nullopt;
 }
 
@@ -64,7 +78,7 @@ std::vector<std::string> LayerFaults(const fs::path& source) {
         const fs::path relative = fs::relative(entry.path(), source);
         const bool atTop = relative.parent_path().empty();
         const std::string folder = atTop ? std::string() : relative.begin()->string();
-        const std::optional<std::size_t> own = atTop ? std::optional<std::size_t>(kTop) : LayerOf(folder);
+        const std::optional<std::size_t> own = atTop ? std::optional<std::size_t>(kTop) : RankOf(folder);
         const std::string where = relative.generic_string();
         if (!own) {
             faults.push_back(where + ": the folder " + folder + " has no place among the layers");
@@ -76,10 +90,12 @@ std::vector<std::string> LayerFaults(const fs::path& source) {
             const bool fromTop =
                 named.empty() && !fs::exists(entry.path().parent_path() / include) && fs::exists(source / include);
             if (named.empty() && !fromTop) continue;
-            const std::optional<std::size_t> layer = fromTop ? std::optional<std::size_t>(kTop) : LayerOf(named);
+            const std::optional<std::size_t> rank = fromTop ? std::optional<std::size_t>(kTop) : RankOf(named);
             const std::string at = where + ":" + std::to_string(line) + ": ";
-            if (!layer) faults.push_back(at + include + " is in no layer");
-            else if (*layer > *own) faults.push_back(at + include + " is above " + folder);
+            if (!rank) faults.push_back(at + include + " is in no layer");
+            else if (*rank > *own) faults.push_back(at + include + " is above " + folder);
+            else if (*rank == *own && !fromTop && named != folder)
+                faults.push_back(at + include + " is beside " + folder);
         }
     }
     return faults;
@@ -110,16 +126,21 @@ TEST(IncludeLayers, APlantedUpwardIncludeIsFound) {
     write("src/maint/area_files.h", "#include \"neighbour.h\"\n#include <vector>\n");
     write("src/platform/file_system.h", "  #include \"frame/program.h\"  // planted\n");
     write("src/platform/terminal/cp437.h", "#include \"screen/toolkit.h\"\n");
-    write("src/screen/toolkit.h", "#include \"cli/commands.h\"\n");
-    write("src/cli/commands.h", "#include \"maint/area_files.h\"\n");
+    write("src/screen/toolkit.h", "#include \"tools/commands.h\"\n");
+    write("src/tools/commands.h", "#include \"maint/area_files.h\"\n");
+    write("src/cli/list_command.cpp", "#include \"frame/program.h\"\n#include \"cli/commands.h\"\n");
+    write("src/cli/commands.h", "#include \"board/record_files.h\"\n");
+    write("src/board/record_files.h", "#include \"platform/file_system.h\"\n#include \"screen/toolkit.h\"\n");
     std::vector<std::string> faults = LayerFaults("src");
     std::sort(faults.begin(), faults.end());
     EXPECT_EQ(faults, (std::vector<std::string>{
                           "area/form.cpp:1: texts.h is above area",
-                          "cli/commands.h: the folder cli has no place among the layers",
+                          "board/record_files.h:2: screen/toolkit.h is above board",
+                          "cli/list_command.cpp:1: frame/program.h is beside cli",
                           "platform/file_system.h:1: frame/program.h is above platform",
                           "platform/terminal/cp437.h:1: screen/toolkit.h is above platform",
-                          "screen/toolkit.h:1: cli/commands.h is in no layer",
+                          "screen/toolkit.h:1: tools/commands.h is in no layer",
+                          "tools/commands.h: the folder tools has no place among the layers",
                       }));
 }
 

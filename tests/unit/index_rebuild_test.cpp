@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "board_invariants.h"
+#include "board_paths.h"
 #include "files/board_change.h"
 #include "maint/index_rebuild.h"
 #include "maint/maint_texts.h"
-#include "board_invariants.h"
-#include "board_paths.h"
-#include "whole_program_run.h"
 #include "maint_test_support.h"
+#include "whole_program_run.h"
 
 namespace af::maint {
 namespace {
@@ -251,7 +251,7 @@ TEST_F(IndexRebuildOnDiskTest, EveryFailureLeavesAWholeIndexUnderItsName) {
             EXPECT_TRUE(op == testing::FileOp::kStatusOf || op == testing::FileOp::kList ||
                         (op == testing::FileOp::kClose && (failed.path == "." || failed.path == "AREAS.DAT")))
                 << "no fatal error";
-            script = platform::ScriptedKeys{};  // the box's key was not wanted
+            script = testing::ScriptedKeys{};  // the box's key was not wanted
         }
         if (!fatal && !done) {
             EXPECT_LE(failAt, lockOps) << "refused without a fatal error only by the lock";
@@ -510,7 +510,7 @@ TEST_F(IndexRebuildOnDiskTest, EveryFailureOfAnUndoKeepsTheIndexItPutsBack) {
                     EXPECT_TRUE((kept == index && idx != index && bak != index) || (forGood && (kept == backup || kept == index)))
                         << name;
                 }
-                script = platform::ScriptedKeys{};
+                script = testing::ScriptedKeys{};
                 if (::testing::Test::HasFailure()) return;
             }
         std::printf("[ faults   ] undo %s: %ld operations, %ld runs\n", NameOf(way), operations, points);

@@ -2,7 +2,7 @@
 // user are set at will: a link is followed when it is the user's own or its
 // directory's owner's (here root, 0, who owns every directory), and every
 // link on the way is judged, those in the directories of a link's text too.
-#include "platform/link_rule.h"
+#include "board/link_rule.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using platform::FileHandle;
 using platform::FileKind;
 using platform::FileStatus;
 using platform::OpenAccess;
-using platform::RefusedLink;
+using board::RefusedLink;
 
 constexpr std::uint32_t kSysop = 1000, kOther = 1234, kRoot = 0;
 
@@ -64,7 +64,7 @@ TEST_F(LinkRuleTest, EachLinkOnTheWayIsJudgedByItsOwner) {
         std::string target;
         FileStatus found;
         RefusedLink refused;
-        EXPECT_EQ(platform::FollowLinks(fs, "NAME", target, found, refused), c.error);
+        EXPECT_EQ(board::FollowLinks(fs, "NAME", target, found, refused), c.error);
         if (c.error == 0) {
             EXPECT_EQ(target, c.target);
         }
@@ -75,13 +75,13 @@ TEST_F(LinkRuleTest, EachLinkOnTheWayIsJudgedByItsOwner) {
 
         // An open and a create by the rule go nowhere else.
         FileHandle file = platform::kNoFile;
-        const int opened = platform::OpenFollowingLinks(fs, "NAME", OpenAccess::kReadWrite, file, refused);
+        const int opened = board::OpenFollowingLinks(fs, "NAME", OpenAccess::kReadWrite, file, refused);
         if (c.error != 0) {
             EXPECT_EQ(opened, c.error);
         }
         if (opened == 0) fs.Close(file);
         if (c.error != 0) {
-            EXPECT_EQ(platform::CreateFollowingLinks(fs, "NAME", 0644, false, file, refused), c.error);
+            EXPECT_EQ(board::CreateFollowingLinks(fs, "NAME", 0644, false, file, refused), c.error);
             EXPECT_EQ(fs.ReadFile("elsewhere/PRIVATE"), BytesOf("private"));
             EXPECT_FALSE(fs.Exists("elsewhere/NEW"));
         }

@@ -23,7 +23,7 @@ using testing::Cells;
 // The program on a board of its own, whose start-up finds both
 // configuration files there: on the simulated disk unless told.
 template <class Disk = testing::SimulatedFileSystem>
-struct BasicMenuRig : testing::BasicProgramRig<platform::ScriptedKeys, Disk> {
+struct BasicMenuRig : testing::BasicProgramRig<testing::ScriptedKeys, Disk> {
     explicit BasicMenuRig(const std::string& directory = ".") {
         this->ConfigIn(directory);
         WriteSource();
@@ -68,7 +68,7 @@ constexpr std::uint8_t kShiftTab = platform::scan::kShiftTab;
 // while the program waited for the next key.
 template <class Rig>
 void RunUntilIdle(Rig& rig) {
-    EXPECT_THROW(RunProgram(rig.program), platform::ScriptExhausted);
+    EXPECT_THROW(RunProgram(rig.program), testing::ScriptExhausted);
 }
 
 TEST(MainMenu, FrameAndFirstItemAfterStartUp) {
@@ -285,7 +285,7 @@ namespace {
 TEST(StartUp, FatalErrorIsShownOverTheFrameThenTheClosingScreen) {
     MenuRig waiting;
     waiting.disk.Erase("BOARD.CFG");
-    EXPECT_THROW(RunProgram(waiting.program), platform::ScriptExhausted);
+    EXPECT_THROW(RunProgram(waiting.program), testing::ScriptExhausted);
     const std::string message = "Error: Cannot open " + texts::BoardFileName();
     const int left = 40 - (static_cast<int>(message.size()) + 6) / 2;
     EXPECT_EQ(waiting.Text(left + 3, 11, static_cast<int>(message.size())), message);

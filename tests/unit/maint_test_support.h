@@ -11,15 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "board/file_services.h"
+#include "board/record_files.h"
 #include "board_disk.h"
 #include "byte_files.h"
 #include "faulty_file_system.h"
 #include "files/file_conventions.h"
 #include "forwarding_keys.h"
+#include "memory_console.h"
 #include "platform/console.h"
-#include "platform/file_services.h"
-#include "platform/memory_console.h"
-#include "platform/record_files.h"
 #include "screen/toolkit.h"
 #include "screen_cells.h"
 #include "tones.h"
@@ -42,7 +42,7 @@ std::string EndReportOf(std::string_view what, Run run) {
 // The screen as it stood when the program asked for a key.
 struct Shot : ScreenCells {
     Shot() = default;
-    explicit Shot(const platform::MemoryConsole& console)
+    explicit Shot(const testing::MemoryConsole& console)
         : ScreenCells(console), cursorCol(console.CursorCol()), cursorRow(console.CursorRow()) {}
     int cursorCol = 0, cursorRow = 0;
 };
@@ -50,7 +50,7 @@ struct Shot : ScreenCells {
 // Scripted keys that take a Shot before each key is handed over.
 class RecordingKeys final : public ForwardingKeys {
 public:
-    RecordingKeys(platform::ScriptedKeys& script, platform::MemoryConsole& console)
+    RecordingKeys(testing::ScriptedKeys& script, testing::MemoryConsole& console)
         : ForwardingKeys(script), console_(console) {}
 
     platform::BiosKey ReadKey() override {
@@ -61,7 +61,7 @@ public:
     std::vector<Shot> shots;
 
 private:
-    platform::MemoryConsole& console_;
+    testing::MemoryConsole& console_;
 };
 
 // Each test on a board of its own: in memory unless the real disk is the point.
@@ -79,12 +79,12 @@ protected:
     // The message box's line of text, as the last shot shows it.
     std::string BoxText(const Shot& shot) const { return shot.Row(11); }
 
-    platform::MemoryConsole console;
-    platform::ScriptedKeys script;
+    testing::MemoryConsole console;
+    testing::ScriptedKeys script;
     RecordingKeys keys{script, console};
     screen::Toolkit tk{console, keys};
     FaultyFileSystem faults{this->disk};
-    platform::FileServices fs{faults};
+    board::FileServices fs{faults};
     files::FileConventions files{tk, fs};
 };
 
@@ -141,7 +141,7 @@ protected:
     // The locks taken so far are counted in `boardLocks`.
     void ChangeIndexAtFirstLock(Bytes changed) {
         this->faults.shouldFail = [this, changed = std::move(changed)](const FileOperation& o) {
-            const bool boardLock = o.op == FileOp::kLock && o.offset == platform::FileServices::kBoardLockByte;
+            const bool boardLock = o.op == FileOp::kLock && o.offset == board::FileServices::kBoardLockByte;
             if (boardLock && ++boardLocks == 1) this->disk.WriteFile("AREAS.IDX", changed);
             return false;
         };

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "files/file_conventions.h"
-#include "platform/file_services.h"
-#include "platform/record_files.h"
+#include "board/file_services.h"
+#include "board/record_files.h"
 #include "board_paths.h"
 #include "byte_files.h"
-#include "whole_program_run.h"
+#include "files/file_conventions.h"
 #include "simulated_file_system.h"
+#include "whole_program_run.h"
 
 namespace af::testing {
 namespace {
@@ -46,7 +46,7 @@ TEST(NameCase, EachNameIsFoundWhateverItsCase) {
             if (name.find('/') != std::string::npos) disk.MakeDirectory(name.substr(0, name.find('/')));
             disk.WriteFile(name, BytesOf(name));
         }
-        platform::FileServices services(disk);
+        board::FileServices services(disk);
         std::string found;
         const int error = services.Locate(c.asked, found);
         EXPECT_EQ(found, c.found);
@@ -63,9 +63,9 @@ TEST(NameCase, EachNameIsFoundWhateverItsCase) {
 TEST(NameCase, RecordFilesAndNameOperationsUseTheNameOnDisk) {
     SimulatedFileSystem disk;
     disk.WriteFile("areas.idx", Bytes{1, 0, 2, 0});
-    platform::FileServices services(disk);
+    board::FileServices services(disk);
 
-    platform::RecordFile index(services, "AREAS.IDX");
+    board::RecordFile index(services, "AREAS.IDX");
     index.OpenExisting(2);
     ASSERT_TRUE(services.IOSucceeded());
     EXPECT_EQ(index.Size(), 2u);
@@ -83,7 +83,7 @@ TEST(NameCase, RecordFilesAndNameOperationsUseTheNameOnDisk) {
     ASSERT_TRUE(services.IOSucceeded());
     EXPECT_EQ(disk.NamesIn("."), (std::vector<std::string>{"areas.idx"}));
 
-    platform::RecordFile created(services, "AREAS.DAT");
+    board::RecordFile created(services, "AREAS.DAT");
     created.Create(224);
     ASSERT_TRUE(services.IOSucceeded());
     created.Close();

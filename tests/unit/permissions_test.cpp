@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "board/file_services.h"
+#include "board/record_files.h"
 #include "board_directory.h"
-#include "byte_files.h"
 #include "board_invariants.h"
 #include "board_paths.h"
+#include "byte_files.h"
 #include "other_user.h"
-#include "platform/file_services.h"
 #include "platform/posix_file_system.h"
-#include "platform/record_files.h"
 #include "whole_program_run.h"
 
 namespace af::testing {
@@ -79,8 +79,8 @@ TEST_F(Permissions, ReadOnlyConfigurationsAreRead) {
 
     EXPECT_EQ(InAnotherUsersProcess([] {
                   platform::PosixFileSystem disk;
-                  platform::FileServices fs(disk);
-                  platform::RecordFile file(fs, "SOURCE.CFG");
+                  board::FileServices fs(disk);
+                  board::RecordFile file(fs, "SOURCE.CFG");
                   file.OpenForReading(1);
                   if (!fs.IOSucceeded()) return std::string("not opened");
                   if (file.LockRecords(0, 1) != 0) return std::string("not locked");

@@ -8,15 +8,15 @@
 #include <functional>
 #include <string>
 
-#include "platform/file_services.h"
-#include "platform/record_files.h"
+#include "board/file_services.h"
+#include "board/record_files.h"
 #include "simulated_file_system.h"
 
 namespace af::testing {
 namespace {
 
-using platform::FileServices;
-using platform::RecordFile;
+using board::FileServices;
+using board::RecordFile;
 
 constexpr std::size_t kRecordSize = 4;
 const Bytes kOld = BytesOf("old1old2");

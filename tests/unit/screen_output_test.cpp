@@ -273,8 +273,8 @@ TEST_F(ScreenStream, StandardOutputIsTheScreenStream) {
     EXPECT_EQ(console.CursorCol(), 3);       // the hardware cursor does not follow
     EXPECT_EQ(console.CursorRow(), 2);
 
-    platform::MemoryConsole other;
-    platform::ScriptedKeys otherKeys;
+    testing::MemoryConsole other;
+    testing::ScriptedKeys otherKeys;
     {
         Toolkit gone(other, otherKeys);
         gone.ScreenInit();

@@ -168,7 +168,7 @@ TEST_F(SettingsOnDisk, FailedSaveLeavesTheOldFileWhole) {
             EXPECT_TRUE(lock || failing.op == af::testing::FileOp::kSetOwner || failing.op == af::testing::FileOp::kList)
                 << "no fatal error";
             EXPECT_EQ(keys.Empty(), lockRefused) << "a box only for the lock";
-            keys = platform::ScriptedKeys{};
+            keys = testing::ScriptedKeys{};
         }
         EXPECT_EQ(testing::ReadBytes("AREAFORG.SET"), replaced || saved ? newBytes : oldBytes);
         EXPECT_TRUE(af::testing::Temporaries().empty());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "forwarding_keys.h"
-#include "platform/memory_console.h"
+#include "memory_console.h"
 #include "screen/toolkit.h"
 #include "screen_cells.h"
 
@@ -26,7 +26,7 @@ inline constexpr std::uint8_t kScanF2 = 60, kScanF3 = 61, kScanF5 = 63, kScanF6 
 // the cursor, the grid and how often it had been presented at that moment.
 class ProbedKeys final : public ForwardingKeys {
 public:
-    ProbedKeys(platform::ScriptedKeys& script, platform::MemoryConsole& console)
+    ProbedKeys(testing::ScriptedKeys& script, testing::MemoryConsole& console)
         : ForwardingKeys(script), console_(console) {}
 
     platform::BiosKey ReadKey() override {
@@ -44,13 +44,13 @@ public:
     std::vector<int> presentsAtRead;
 
 private:
-    platform::MemoryConsole& console_;
+    testing::MemoryConsole& console_;
 };
 
 class ToolkitTest : public ::testing::Test {
 protected:
     explicit ToolkitTest(bool colour = true)
-        : ownConsole(std::make_unique<platform::MemoryConsole>(colour)),
+        : ownConsole(std::make_unique<testing::MemoryConsole>(colour)),
           console(*ownConsole),
           probe(keys, console),
           tk(console, probe) {
@@ -67,9 +67,9 @@ protected:
 
     // The console is an allocation of its own, so that the address sanitizer
     // sees a copy that runs past the grid (and past the console's fields).
-    std::unique_ptr<platform::MemoryConsole> ownConsole;
-    platform::MemoryConsole& console;
-    platform::ScriptedKeys keys;
+    std::unique_ptr<testing::MemoryConsole> ownConsole;
+    testing::MemoryConsole& console;
+    testing::ScriptedKeys keys;
     ProbedKeys probe;
     screen::Toolkit tk;
 };

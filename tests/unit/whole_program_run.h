@@ -51,7 +51,7 @@ class DrivingKeys final : public af::testing::ForwardingKeys {
 public:
     static constexpr int kMostEscapes = 64;
 
-    DrivingKeys(platform::ScriptedKeys& script, const platform::MemoryConsole& console)
+    DrivingKeys(testing::ScriptedKeys& script, const testing::MemoryConsole& console)
         : ForwardingKeys(script), console_(console) {}
 
     platform::BiosKey ReadKey() override {
@@ -66,7 +66,7 @@ public:
             return {' ', 57};
         }
         if (script_.Empty()) {
-            if (++escapes_ > kMostEscapes) throw platform::ScriptExhausted();
+            if (++escapes_ > kMostEscapes) throw testing::ScriptExhausted();
             return {27, 1};
         }
         return NextScriptedKey();
@@ -96,14 +96,14 @@ private:
         return w;
     }
 
-    const platform::MemoryConsole& console_;
+    const testing::MemoryConsole& console_;
     int escapes_ = 0;
 };
 
 // What one whole run is given: the keys of the interactive program, or a
 // command line for scripts, run instead of the screen.
 struct Script {
-    std::function<void(platform::ScriptedKeys&)> keys;
+    std::function<void(testing::ScriptedKeys&)> keys;
     // `areaforge COMMAND ...` (the program's name left out); empty: the screen.
     std::vector<std::string> command;
     // The file system cannot swap two names in one step (EINVAL), as many cannot.
@@ -111,7 +111,7 @@ struct Script {
 
     Script() = default;
     template <class Keys>
-        requires std::invocable<Keys&, platform::ScriptedKeys&>
+        requires std::invocable<Keys&, testing::ScriptedKeys&>
     Script(Keys typed) : keys(std::move(typed)) {}
 };
 
@@ -155,7 +155,7 @@ struct BasicWholeProgram : BasicProgramRig<DrivingKeys, Disk> {
         try {
             frame::RunProgram(this->program);
             r.returned = true;
-        } catch (const platform::ScriptExhausted&) {
+        } catch (const testing::ScriptExhausted&) {
             r.hung = true;
             r.escaped = "the program still waited for keys";
         } catch (const files::FatalExit& e) {
@@ -209,8 +209,8 @@ struct SimulatedBoardProgram : BasicWholeProgram<SimulatedFileSystem> {
 
 // The closing screen that a run ending in the given way leaves.
 inline platform::CellGrid ClosingScreen(frame::RunEnd end) {
-    platform::MemoryConsole console;
-    platform::ScriptedKeys keys;
+    testing::MemoryConsole console;
+    testing::ScriptedKeys keys;
     screen::Toolkit tk{console, keys};
     tk.ScreenInit();
     frame::Shutdown(tk, end);

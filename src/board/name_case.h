@@ -7,7 +7,7 @@
 
 #include "platform/file_system.h"
 
-namespace af::platform {
+namespace af::board {
 
 struct CaseMatch {
     // The path with its last part as it is on disk; the path as given when no
@@ -21,6 +21,6 @@ struct CaseMatch {
 // Finds the name of `path` in its directory whatever its case. A directory
 // that cannot be listed gives the path as it stands: its own operation then
 // reports the failure.
-CaseMatch MatchNameCase(FileSystem& fs, const std::string& path);
+CaseMatch MatchNameCase(platform::FileSystem& fs, const std::string& path);
 
-}  // namespace af::platform
+}  // namespace af::board

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_services.h"
+#include "board/file_services.h"
 #include "platform/file_system.h"
 
-namespace af::platform {
+namespace af::board {
 
 // One file handle with a record size, as a DOS typed or untyped file.
 // Reads and writes are buffered; written data reaches the file system only
@@ -28,7 +28,7 @@ public:
     // Associates the handle with a file name (never fails).
     void Bind(std::string name);
     const std::string& Name() const { return name_; }
-    bool IsOpen() const { return file_ != kNoFile; }
+    bool IsOpen() const { return file_ != platform::kNoFile; }
 
     // Opens an existing file for reading and writing, shared with other programs.
     void OpenExisting(std::size_t recordSize);
@@ -44,7 +44,7 @@ public:
     // Gives the open file the owner, group and mode of `model`: the mode
     // always (a failure is kept for IOSucceeded), owner and group as far as
     // the process may set them.
-    void TakeOwnerAndMode(const FileStatus& model);
+    void TakeOwnerAndMode(const platform::FileStatus& model);
     std::size_t RecordSize() const { return recordSize_; }
     // Reads `count` whole records; a short read fails.
     void Read(void* buffer, std::size_t count = 1);
@@ -58,7 +58,7 @@ public:
     std::uint64_t Size();
     // The open file's identity, mode, owner and size in bytes (what was
     // written so far included).
-    FileStatus Status();
+    platform::FileStatus Status();
     // True when the position is at or beyond the end of the file. When the
     // size cannot be learnt it fails (for IOSucceeded) and answers true.
     bool AtEnd();
@@ -85,9 +85,9 @@ public:
     std::uint64_t FailedWriteEnd() const { return failedWriteEnd_; }
 
 private:
-    FileSystem& Fs() { return services_.System(); }
+    platform::FileSystem& Fs() { return services_.System(); }
     // Makes a newly opened file this handle's file, at position 0.
-    void Adopt(FileHandle file, std::size_t recordSize);
+    void Adopt(platform::FileHandle file, std::size_t recordSize);
     // Hands the buffered writes to the file system; 0 or an error number.
     int FlushWrites();
     void DropReadAhead();
@@ -96,7 +96,7 @@ private:
 
     FileServices& services_;
     std::string name_;
-    FileHandle file_ = kNoFile;
+    platform::FileHandle file_ = platform::kNoFile;
     bool readOnly_ = false;  // opened for reading alone
     std::size_t recordSize_ = 1;
     std::uint64_t position_ = 0;  // in records, as the program sees it
@@ -107,4 +107,4 @@ private:
     std::uint64_t failedWriteEnd_ = 0;
 };
 
-}  // namespace af::platform
+}  // namespace af::board

@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
+#include "board/link_rule.h"
 #include "platform/file_system.h"
-#include "platform/link_rule.h"
 
-namespace af::platform {
+namespace af::board {
 
 class RecordFile;
 
@@ -25,11 +25,11 @@ struct NameClash {
 
 class FileServices {
 public:
-    explicit FileServices(FileSystem& fileSystem) : fs_(fileSystem) {}
+    explicit FileServices(platform::FileSystem& fileSystem) : fs_(fileSystem) {}
     FileServices(const FileServices&) = delete;
     FileServices& operator=(const FileServices&) = delete;
 
-    FileSystem& System() { return fs_; }
+    platform::FileSystem& System() { return fs_; }
 
     // True when the most recent file operation succeeded; reading it clears it.
     bool IOSucceeded() {
@@ -130,7 +130,7 @@ private:
     }
     // True when `path` is the carrier that the held board lock found missing.
     bool MakesCarrier(const std::string& path) const {
-        return boardLockDepth_ > 0 && boardLock_ == kNoFile && path == carrier_;
+        return boardLockDepth_ > 0 && boardLock_ == platform::kNoFile && path == carrier_;
     }
     // The carrier just made under `path` (see MakesCarrier): its own lock is
     // taken now. 0, or EWOULDBLOCK when another copy took it first (in the
@@ -139,7 +139,7 @@ private:
     // Takes the board lock's byte on the open carrier `file`, which then
     // holds the lock; else `file` is closed. 0, EWOULDBLOCK while another
     // copy holds it (`lookUpHolder`: learn that copy's user), or an error.
-    int LockCarrier(FileHandle file, bool lookUpHolder);
+    int LockCarrier(platform::FileHandle file, bool lookUpHolder);
     // One try at the board lock: 0, an error, or EAGAIN to try again at once.
     // `lookUpHolder`: when another copy holds it, learn that copy's user.
     int TryBoardLock(const std::string& carrier, bool lookUpHolder);
@@ -147,15 +147,15 @@ private:
     // gone again when it fails; 0 or an error number.
     int CopyFile(const std::string& from, const std::string& to);
 
-    FileSystem& fs_;
+    platform::FileSystem& fs_;
     bool lastOk_ = true;
     int lastError_ = 0;
     std::string lastFailedPath_;
     std::optional<NameClash> clash_;
     std::mt19937 nameDraws_{std::random_device{}()};
     std::optional<RefusedLink> lastRefusedLink_;
-    FileHandle boardLock_ = kNoFile;      // the carrier, holding the lock byte
-    FileHandle directoryLock_ = kNoFile;  // while the carrier was not there
+    platform::FileHandle boardLock_ = platform::kNoFile;      // the carrier, holding the lock byte
+    platform::FileHandle directoryLock_ = platform::kNoFile;  // while the carrier was not there
     std::string carrier_;                 // as the held lock found it
     int boardLockDepth_ = 0;
     std::optional<std::uint32_t> boardLockHolder_;
@@ -167,4 +167,4 @@ private:
     std::chrono::milliseconds boardLockPatience_{1500};
 };
 
-}  // namespace af::platform
+}  // namespace af::board

@@ -14,12 +14,12 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/file_services.h"
+#include "board/file_services.h"
+#include "board/link_rule.h"
+#include "board/record_files.h"
 #include "platform/file_system.h"
-#include "platform/link_rule.h"
-#include "platform/record_files.h"
 
-namespace af::platform {
+namespace af::board {
 
 class FileReplacement {
 public:
@@ -62,7 +62,7 @@ private:
     std::string target_;
     int lookupError_ = 0;
     RefusedLink refused_;  // the link that made the look-up fail, if one did
-    FileStatus old_;
+    platform::FileStatus old_;
     bool oldExists_ = false;
     std::string made_;  // the temporary file, once created and until renamed
     bool inPlace_ = false;
@@ -74,4 +74,4 @@ private:
 // `name` in `directory` ("." leaves it bare).
 std::string PathIn(const std::string& directory, const std::string& name);
 
-}  // namespace af::platform
+}  // namespace af::board

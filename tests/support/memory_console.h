@@ -9,14 +9,15 @@
 
 #include "platform/console.h"
 
-namespace af::platform {
+namespace af::testing {
+
 
 struct ToneRecord {
     int hertz;
     int milliseconds;
 };
 
-class MemoryConsole final : public Console {
+class MemoryConsole final : public platform::Console {
 public:
     explicit MemoryConsole(bool colour = true) : colour_(colour) {}
     bool IsColour() const override { return colour_; }
@@ -47,10 +48,10 @@ struct ScriptExhausted : std::runtime_error {
 // Keys fed to the program in order. A key marked as typed ahead is already
 // waiting in the buffer when the program next asks, so a flush discards it;
 // an unmarked key arrives only after the program has started waiting.
-class ScriptedKeys final : public KeyInput {
+class ScriptedKeys final : public platform::KeyInput {
 public:
     struct Entry {
-        BiosKey key;
+        platform::BiosKey key;
         bool typedAhead;
         bool endRequest = false;  // no key: the program is asked to end while it waits
     };
@@ -61,29 +62,29 @@ public:
         return *this;
     }
     ScriptedKeys& Extended(std::uint8_t scanCode) { return Add({0, scanCode}, false); }
-    ScriptedKeys& Ahead(BiosKey k) { return Add(k, true); }
+    ScriptedKeys& Ahead(platform::BiosKey k) { return Add(k, true); }
     // The wait for the next key ends in a request to end (a termination signal).
     ScriptedKeys& EndRequest() {
         entries_.push_back({{}, false, true});
         return *this;
     }
-    ScriptedKeys& Add(BiosKey k, bool typedAhead) {
+    ScriptedKeys& Add(platform::BiosKey k, bool typedAhead) {
         entries_.push_back({k, typedAhead});
         return *this;
     }
 
-    BiosKey ReadKey() override {
+    platform::BiosKey ReadKey() override {
         if (entries_.empty()) throw ScriptExhausted();
         Entry e = entries_.front();
         entries_.pop_front();
-        if (e.endRequest) throw EndRequested();
+        if (e.endRequest) throw platform::EndRequested();
         ++keysRead;
-        if (e.key.ch == 0 && e.key.scan == scan::kIns) FlipInsert();
+        if (e.key.ch == 0 && e.key.scan == platform::scan::kIns) FlipInsert();
         return e.key;
     }
     void FlushKeys() override {
         while (!entries_.empty() && entries_.front().typedAhead) {
-            if (entries_.front().key.ch == 0 && entries_.front().key.scan == scan::kIns) FlipInsert();
+            if (entries_.front().key.ch == 0 && entries_.front().key.scan == platform::scan::kIns) FlipInsert();
             entries_.pop_front();
             ++keysFlushed;
         }
@@ -97,4 +98,4 @@ private:
     std::deque<Entry> entries_;
 };
 
-}  // namespace af::platform
+}  // namespace af::testing

@@ -1,14 +1,14 @@
-#include "platform/file_services.h"
+#include "board/file_services.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <thread>
 #include <vector>
 
-#include "platform/link_rule.h"
-#include "platform/name_case.h"
+#include "board/link_rule.h"
+#include "board/name_case.h"
 
-namespace af::platform {
+namespace af::board {
 namespace {
 
 constexpr std::size_t kCopyBytes = 64 * 1024;
@@ -38,9 +38,9 @@ int FileServices::Locate(const std::string& name, std::string& onDisk) {
 }
 
 void FileServices::FollowLinks(const std::string& name, std::string& target) {
-    FileStatus found;
+    platform::FileStatus found;
     RefusedLink refused;
-    NoteOpen(platform::FollowLinks(fs_, name, target, found, refused), name, refused);
+    NoteOpen(board::FollowLinks(fs_, name, target, found, refused), name, refused);
 }
 
 void FileServices::Erase(const std::string& name) {
@@ -84,7 +84,7 @@ void FileServices::Exchange(const std::string& firstName, const std::string& sec
 }
 
 void FileServices::SyncDirectoryOf(const std::string& name) {
-    const std::string directory = DirectoryOf(name);
+    const std::string directory = platform::DirectoryOf(name);
     Note(fs_.FlushDirectory(directory), directory);
 }
 
@@ -99,7 +99,7 @@ std::string FileServices::UniqueName(const std::string& stem) {
 bool FileServices::Exists(const std::string& name) {
     CaseMatch match = MatchNameCase(fs_, name);
     if (!match.clash.empty()) return true;
-    FileStatus status;
+    platform::FileStatus status;
     const int error = fs_.StatusOf(match.path, false, status);
     // Only a name that is not there is missing; one that cannot be looked
     // up may well be there, and must not be taken for absent.
@@ -107,10 +107,10 @@ bool FileServices::Exists(const std::string& name) {
 }
 
 int FileServices::CopyFile(const std::string& from, const std::string& to) {
-    FileHandle in = kNoFile;
+    platform::FileHandle in = platform::kNoFile;
     RefusedLink refused;
-    if (const int error = OpenFollowingLinks(fs_, from, OpenAccess::kReadOnly, in, refused)) return error;
-    FileHandle out = kNoFile;
+    if (const int error = OpenFollowingLinks(fs_, from, platform::OpenAccess::kReadOnly, in, refused)) return error;
+    platform::FileHandle out = platform::kNoFile;
     if (const int error = fs_.Create(to, 0666, true, out)) {
         fs_.Close(in);
         return error;
@@ -176,20 +176,20 @@ int FileServices::TryBoardLock(const std::string& carrier, bool lookUpHolder) {
     }
     boardLockPath_ = path;
     RefusedLink refused;
-    FileHandle file = kNoFile;
-    int error = OpenFollowingLinks(fs_, path, OpenAccess::kReadWrite, file, refused);
+    platform::FileHandle file = platform::kNoFile;
+    int error = OpenFollowingLinks(fs_, path, platform::OpenAccess::kReadWrite, file, refused);
     if (NoCarrier(error)) {
         // Once the directory's lock is held the carrier must still be
         // missing: else a copy that made it meanwhile holds the carrier's lock.
-        boardLockPath_ = DirectoryOf(path);
-        if ((error = fs_.LockDirectory(DirectoryOf(path), directoryLock_))) return error;
-        error = OpenFollowingLinks(fs_, path, OpenAccess::kReadWrite, file, refused);
+        boardLockPath_ = platform::DirectoryOf(path);
+        if ((error = fs_.LockDirectory(platform::DirectoryOf(path), directoryLock_))) return error;
+        error = OpenFollowingLinks(fs_, path, platform::OpenAccess::kReadWrite, file, refused);
         if (NoCarrier(error)) {
             carrier_ = path;
             return 0;
         }
-        if (directoryLock_ != kNoFile) fs_.Close(directoryLock_);
-        directoryLock_ = kNoFile;
+        if (directoryLock_ != platform::kNoFile) fs_.Close(directoryLock_);
+        directoryLock_ = platform::kNoFile;
         if (error != 0) return error;
         fs_.Close(file);
         return EAGAIN;
@@ -204,8 +204,8 @@ int FileServices::TryBoardLock(const std::string& carrier, bool lookUpHolder) {
     return 0;
 }
 
-int FileServices::LockCarrier(FileHandle file, bool lookUpHolder) {
-    int error = fs_.Lock(file, kBoardLockByte, 1, LockKind::kExclusive);
+int FileServices::LockCarrier(platform::FileHandle file, bool lookUpHolder) {
+    int error = fs_.Lock(file, kBoardLockByte, 1, platform::LockKind::kExclusive);
     if (error == EAGAIN || error == EACCES) {
         std::uint32_t user = 0;
         if (lookUpHolder && fs_.LockHolder(file, kBoardLockByte, 1, user) == 0) boardLockHolder_ = user;
@@ -222,17 +222,17 @@ int FileServices::LockCarrier(FileHandle file, bool lookUpHolder) {
 int FileServices::NoteCreated(const std::string& path) {
     if (!MakesCarrier(path)) return 0;
     RefusedLink refused;
-    FileHandle file = kNoFile;
-    if (const int error = OpenFollowingLinks(fs_, path, OpenAccess::kReadWrite, file, refused)) return error;
+    platform::FileHandle file = platform::kNoFile;
+    if (const int error = OpenFollowingLinks(fs_, path, platform::OpenAccess::kReadWrite, file, refused)) return error;
     return LockCarrier(file, false);
 }
 
 void FileServices::UnlockBoard() {
     if (boardLockDepth_ == 0 || --boardLockDepth_ > 0) return;
-    if (boardLock_ != kNoFile) fs_.Close(boardLock_);
-    if (directoryLock_ != kNoFile) fs_.Close(directoryLock_);
-    boardLock_ = directoryLock_ = kNoFile;
+    if (boardLock_ != platform::kNoFile) fs_.Close(boardLock_);
+    if (directoryLock_ != platform::kNoFile) fs_.Close(directoryLock_);
+    boardLock_ = directoryLock_ = platform::kNoFile;
     carrier_.clear();
 }
 
-}  // namespace af::platform
+}  // namespace af::board

@@ -1,10 +1,10 @@
-#include "platform/file_replacement.h"
+#include "board/file_replacement.h"
 
 #include <cerrno>
 
-#include "platform/link_rule.h"
+#include "board/link_rule.h"
 
-namespace af::platform {
+namespace af::board {
 namespace {
 
 // Names tried for a temporary file before giving up: another taken name
@@ -34,7 +34,7 @@ FileReplacement::FileReplacement(FileServices& services, std::string name) : ser
         target_ = refused_.path.empty() ? onDisk : refused_.path;
         return;
     }
-    oldExists_ = old_.kind == FileKind::kRegular;
+    oldExists_ = old_.kind == platform::FileKind::kRegular;
 }
 
 void FileReplacement::Begin(RecordFile& file, std::size_t recordSize, const std::string& stem) {
@@ -42,7 +42,7 @@ void FileReplacement::Begin(RecordFile& file, std::size_t recordSize, const std:
         if (!refused_.path.empty()) return services_.Refuse(refused_);
         return services_.Note(lookupError_, target_);
     }
-    const std::string directory = DirectoryOf(target_);
+    const std::string directory = platform::DirectoryOf(target_);
     for (int tries = 0;; ++tries) {
         file.Bind(PathIn(directory, services_.UniqueName(stem)));
         file.CreateNew(recordSize, oldExists_ ? kOwnerOnlyMode : kNewFileMode);
@@ -82,4 +82,4 @@ void FileReplacement::FlushPlace() {
     if (!inPlace_) services_.SyncDirectoryOf(target_);
 }
 
-}  // namespace af::platform
+}  // namespace af::board

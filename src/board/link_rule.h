@@ -17,7 +17,7 @@
 
 #include "platform/file_system.h"
 
-namespace af::platform {
+namespace af::board {
 
 // A link the rule does not follow.
 struct RefusedLink {
@@ -31,20 +31,20 @@ struct RefusedLink {
 // is no failure). 0; EACCES with `refused` when a link on the way is another
 // user's; ELOOP after as many links as Linux follows; or the error of a
 // look-up that failed.
-int FollowLinks(FileSystem& fs, const std::string& name, std::string& target, FileStatus& found,
+int FollowLinks(platform::FileSystem& fs, const std::string& name, std::string& target, platform::FileStatus& found,
                 RefusedLink& refused);
 
 // Opens the existing regular file `name` leads to, as Open with links
 // followed, by the rule. The last component is always opened without
 // following a link, and the file opened is checked to be the one the walk
 // looked at: a link planted or swapped in between is never followed.
-int OpenFollowingLinks(FileSystem& fs, const std::string& name, OpenAccess access, FileHandle& out,
+int OpenFollowingLinks(platform::FileSystem& fs, const std::string& name, platform::OpenAccess access, platform::FileHandle& out,
                        RefusedLink& refused);
 
 // Creates (or truncates) the file `name` leads to, as Create, by the rule:
 // a dangling link of the user's makes its target. `exclusive`: where a file
 // is there already, EEXIST, and nothing is truncated.
-int CreateFollowingLinks(FileSystem& fs, const std::string& name, std::uint32_t mode, bool exclusive,
-                         FileHandle& out, RefusedLink& refused);
+int CreateFollowingLinks(platform::FileSystem& fs, const std::string& name, std::uint32_t mode, bool exclusive,
+                         platform::FileHandle& out, RefusedLink& refused);
 
-}  // namespace af::platform
+}  // namespace af::board

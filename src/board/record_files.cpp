@@ -1,12 +1,12 @@
-#include "platform/record_files.h"
+#include "board/record_files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "platform/link_rule.h"
+#include "board/link_rule.h"
 
-namespace af::platform {
+namespace af::board {
 namespace {
 
 constexpr std::size_t kBufferBytes = 64 * 1024;
@@ -23,7 +23,7 @@ RecordFile::RecordFile(FileServices& services, std::string name) : services_(ser
 RecordFile::~RecordFile() {
     // A handle left open by a fatal error: its data goes out, as DOS would
     // write it when the program ends.
-    if (file_ != kNoFile) {
+    if (file_ != platform::kNoFile) {
         FlushWrites();
         Fs().Close(file_);
     }
@@ -31,8 +31,8 @@ RecordFile::~RecordFile() {
 
 void RecordFile::Bind(std::string name) { name_ = std::move(name); }
 
-void RecordFile::Adopt(FileHandle file, std::size_t recordSize) {
-    if (file_ != kNoFile) Fs().Close(file_);
+void RecordFile::Adopt(platform::FileHandle file, std::size_t recordSize) {
+    if (file_ != platform::kNoFile) Fs().Close(file_);
     file_ = file;
     readOnly_ = false;
     recordSize_ = recordSize;
@@ -43,23 +43,23 @@ void RecordFile::Adopt(FileHandle file, std::size_t recordSize) {
 }
 
 void RecordFile::OpenExisting(std::size_t recordSize) {
-    FileHandle file = kNoFile;
+    platform::FileHandle file = platform::kNoFile;
     std::string path;
     RefusedLink refused;
     int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
-    if (error == 0) error = OpenFollowingLinks(Fs(), path, OpenAccess::kReadWrite, file, refused);
+    if (error == 0) error = OpenFollowingLinks(Fs(), path, platform::OpenAccess::kReadWrite, file, refused);
     if (error == 0) Adopt(file, recordSize);
     services_.NoteOpen(error, name_, refused);
 }
 
 void RecordFile::OpenForReading(std::size_t recordSize) {
-    FileHandle file = kNoFile;
+    platform::FileHandle file = platform::kNoFile;
     std::string path;
     RefusedLink refused;
     int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
-    if (error == 0) error = OpenFollowingLinks(Fs(), path, OpenAccess::kReadWrite, file, refused);
+    if (error == 0) error = OpenFollowingLinks(Fs(), path, platform::OpenAccess::kReadWrite, file, refused);
     const bool denied = refused.path.empty() && (error == EACCES || error == EPERM || error == EROFS);
-    if (denied) error = OpenFollowingLinks(Fs(), path, OpenAccess::kReadOnly, file, refused);
+    if (denied) error = OpenFollowingLinks(Fs(), path, platform::OpenAccess::kReadOnly, file, refused);
     if (error == 0) {
         Adopt(file, recordSize);
         readOnly_ = denied;
@@ -68,7 +68,7 @@ void RecordFile::OpenForReading(std::size_t recordSize) {
 }
 
 void RecordFile::Create(std::size_t recordSize) {
-    FileHandle file = kNoFile;
+    platform::FileHandle file = platform::kNoFile;
     std::string path;
     RefusedLink refused;
     int error = name_.empty() ? ENOENT : services_.Locate(name_, path);
@@ -83,15 +83,15 @@ void RecordFile::Create(std::size_t recordSize) {
 }
 
 void RecordFile::CreateNew(std::size_t recordSize, std::uint32_t mode) {
-    FileHandle file = kNoFile;
+    platform::FileHandle file = platform::kNoFile;
     const int error = name_.empty() ? ENOENT : Fs().Create(name_, mode, true, file);
     if (error == 0) Adopt(file, recordSize);
     Done(error);
 }
 
-void RecordFile::TakeOwnerAndMode(const FileStatus& model) {
-    if (file_ == kNoFile) return Done(kNotOpen);
-    FileStatus now;
+void RecordFile::TakeOwnerAndMode(const platform::FileStatus& model) {
+    if (file_ == platform::kNoFile) return Done(kNotOpen);
+    platform::FileStatus now;
     if (const int error = Fs().Status(file_, now)) return Done(error);
     // Only a privileged process may give a file away; any process may give
     // it a group it belongs to. Where neither is allowed the file stays ours.
@@ -116,7 +116,7 @@ int RecordFile::FlushWrites() {
 void RecordFile::DropReadAhead() { readBuffer_.clear(); }
 
 void RecordFile::Read(void* buffer, std::size_t count) {
-    if (file_ == kNoFile) return Done(kNotOpen);
+    if (file_ == platform::kNoFile) return Done(kNotOpen);
     if (const int error = FlushWrites()) return Done(error);
     const std::size_t want = count * recordSize_;
     const std::uint64_t offset = position_ * recordSize_;
@@ -159,7 +159,7 @@ void RecordFile::Read(void* buffer, std::size_t count) {
 }
 
 void RecordFile::Write(const void* buffer, std::size_t count) {
-    if (file_ == kNoFile) return Done(kNotOpen);
+    if (file_ == platform::kNoFile) return Done(kNotOpen);
     const auto* data = static_cast<const std::uint8_t*>(buffer);
     const std::size_t size = count * recordSize_;
     const std::uint64_t offset = position_ * recordSize_;
@@ -175,26 +175,26 @@ void RecordFile::Write(const void* buffer, std::size_t count) {
 }
 
 void RecordFile::Seek(std::uint64_t record) {
-    if (file_ == kNoFile) return Done(kNotOpen);
+    if (file_ == platform::kNoFile) return Done(kNotOpen);
     if (const int error = FlushWrites()) return Done(error);
     position_ = record;
 }
 
 std::uint64_t RecordFile::Size() {
-    if (file_ == kNoFile) {
+    if (file_ == platform::kNoFile) {
         Done(kNotOpen);
         return 0;
     }
-    FileStatus status;
+    platform::FileStatus status;
     int error = FlushWrites();
     if (error == 0) error = Fs().Status(file_, status);
     Done(error);
     return error == 0 ? status.size / recordSize_ : 0;
 }
 
-FileStatus RecordFile::Status() {
-    FileStatus status;
-    if (file_ == kNoFile) {
+platform::FileStatus RecordFile::Status() {
+    platform::FileStatus status;
+    if (file_ == platform::kNoFile) {
         Done(kNotOpen);
         return status;
     }
@@ -205,12 +205,12 @@ FileStatus RecordFile::Status() {
 }
 
 bool RecordFile::AtEnd() {
-    if (file_ == kNoFile) return true;
+    if (file_ == platform::kNoFile) return true;
     const std::uint64_t end = writeBuffer_.empty() ? 0 : writeStart_ + writeBuffer_.size();
     const std::uint64_t offset = position_ * recordSize_;
     if (offset < end) return false;
     if (offset < readStart_ + readBuffer_.size() && offset >= readStart_) return false;
-    FileStatus status;
+    platform::FileStatus status;
     if (const int error = Fs().Status(file_, status)) {
         Done(error);
         return true;
@@ -219,7 +219,7 @@ bool RecordFile::AtEnd() {
 }
 
 void RecordFile::Truncate(std::uint64_t records) {
-    if (file_ == kNoFile) return Done(kNotOpen);
+    if (file_ == platform::kNoFile) return Done(kNotOpen);
     // What was written goes out first; should that fail, the file is still
     // cut, and the failure is the one reported.
     const int flushError = FlushWrites();
@@ -230,29 +230,29 @@ void RecordFile::Truncate(std::uint64_t records) {
 }
 
 void RecordFile::WriteOut() {
-    if (file_ == kNoFile) return Done(kNotOpen);
+    if (file_ == platform::kNoFile) return Done(kNotOpen);
     Done(FlushWrites());
 }
 
 void RecordFile::Sync() {
-    if (file_ == kNoFile) return Done(kNotOpen);
+    if (file_ == platform::kNoFile) return Done(kNotOpen);
     int error = FlushWrites();
     if (error == 0) error = Fs().Flush(file_);
     Done(error);
 }
 
 void RecordFile::Close() {
-    if (file_ == kNoFile) return Done(kNotOpen);
+    if (file_ == platform::kNoFile) return Done(kNotOpen);
     const int flushError = FlushWrites();
     // The handle is gone after a close, whether it succeeded or not.
     const int closeError = Fs().Close(file_);
-    file_ = kNoFile;
+    file_ = platform::kNoFile;
     readBuffer_.clear();
     Done(flushError != 0 ? flushError : closeError);
 }
 
 std::uint8_t RecordFile::LockRange(std::uint16_t first, std::uint16_t count, bool lock) {
-    if (file_ == kNoFile) return 6;  // DOS "invalid handle"
+    if (file_ == platform::kNoFile) return 6;  // DOS "invalid handle"
     // What was written goes out before the range changes hands; a failure
     // of that is a write failure, kept for IOSucceeded like any other.
     if (const int error = FlushWrites()) Done(error);
@@ -260,7 +260,7 @@ std::uint8_t RecordFile::LockRange(std::uint16_t first, std::uint16_t count, boo
     const auto start = static_cast<std::uint32_t>(first * static_cast<std::uint32_t>(recordSize_));
     const auto length = static_cast<std::uint32_t>(count * static_cast<std::uint32_t>(recordSize_));
     // Lock results are returned, not kept for IOSucceeded.
-    const LockKind kind = !lock ? LockKind::kUnlock : readOnly_ ? LockKind::kShared : LockKind::kExclusive;
+    const platform::LockKind kind = !lock ? platform::LockKind::kUnlock : readOnly_ ? platform::LockKind::kShared : platform::LockKind::kExclusive;
     const int error = Fs().Lock(file_, start, length, kind);
     return static_cast<std::uint8_t>(error & 0xFF);
 }
@@ -268,4 +268,4 @@ std::uint8_t RecordFile::LockRange(std::uint16_t first, std::uint16_t count, boo
 std::uint8_t RecordFile::LockRecords(std::uint16_t first, std::uint16_t count) { return LockRange(first, count, true); }
 std::uint8_t RecordFile::UnlockRecords(std::uint16_t first, std::uint16_t count) { return LockRange(first, count, false); }
 
-}  // namespace af::platform
+}  // namespace af::board
