@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "area/field_editors.h"
+#include "area/notice_boxes.h"
 #include "area/settings.h"
 #include "screen/text_helpers.h"
 
@@ -137,7 +138,9 @@ void GlobalRecordForm(files::FileConventions& files, AreaRecord& globalRecord) {
         EditFields(tk, globalRecord, fieldNo, exitCode);
         // While another copy changes the board, the form stays with its
         // edits, where the busy box leaves it: a later Esc saves them.
-        if (SaveSettings(files, globalRecord) != SaveOutcome::kBoardBusy) break;
+        const files::Outcome outcome = SaveSettings(files, globalRecord);
+        ShowNotices(tk, outcome);
+        if (outcome.ending != files::Ending::kBusy) break;
         exitCode = screen::kExitNone;
     }
     if (saved) tk.CloseSaved(true);

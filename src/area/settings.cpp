@@ -49,10 +49,10 @@ void LoadSettings(files::FileConventions& files, AreaRecord& globalRecord) {
     globalRecord = stored;
 }
 
-SaveOutcome SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord) {
+files::Outcome SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord) {
     files::BoardChange change(files);
     // The template stays in memory for the next save.
-    if (!change.Begin()) return change.Busy() ? SaveOutcome::kBoardBusy : SaveOutcome::kBoardNotLocked;
+    if (!change.Begin()) return change.Refusal();
     const std::string name = SettingsFileName();
     // Where AREAFORG.SET is a link, the file it leads to is replaced.
     board::FileReplacement replacement(files.Fs(), name);
@@ -91,7 +91,7 @@ SaveOutcome SaveSettings(files::FileConventions& files, const AreaRecord& global
     // disk could still bring back the old one, so that failure is reported.
     replacement.FlushPlace();
     files.Check(files::WriteFailureText(), name);
-    return SaveOutcome::kSaved;
+    return {};
 }
 
 }  // namespace af::area

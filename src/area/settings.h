@@ -6,6 +6,7 @@
 
 #include "area/area_record.h"
 #include "files/file_conventions.h"
+#include "files/outcome.h"
 
 namespace af::area {
 
@@ -26,9 +27,8 @@ void LoadSettings(files::FileConventions& files, AreaRecord& globalRecord);
 // to a temporary file that is flushed to the disk and then renamed over the
 // old file, so a failed save leaves the old file whole. Failures are fatal.
 // The save is a change of the board: while another copy holds it, nothing
-// is written, a box says so, and the result says which: the lock busy, or
-// not to be had at all.
-enum class SaveOutcome { kSaved, kBoardBusy, kBoardNotLocked };
-SaveOutcome SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord);
+// is written, and the outcome says so and which: the lock busy, or not to be
+// had at all.
+files::Outcome SaveSettings(files::FileConventions& files, const AreaRecord& globalRecord);
 
 }  // namespace af::area

@@ -36,15 +36,14 @@ bool BoardChange::Begin() {
     if (held_) return true;
     // A name that matched two files: the box names both, as every change's would.
     if (error == ENOTUNIQ) files_.FatalError(BoardLockFailedText());
-    files_.Tk().Beep();
-    // The box keeps its short text; who holds the lock, or why it could not
+    // The notice keeps its short text; who holds the lock, or why it could not
     // be had, goes to standard error with the run's other failures.
     busy_ = error == EWOULDBLOCK;
     if (busy_) {
         const std::optional<std::uint32_t>& holder = fs.BoardLockHolder();
         files_.AddCause({BoardLockRefusedCause(), fs.BoardLockPath(), 0,
                          holder ? texts::kLockHolder() + ' ' + files_.UserShown(*holder) : std::string()});
-        files_.Tk().MessageBox(BoardBusyText());
+        refusal_ = {BoardBusyText(), true};
     } else {
         const std::optional<board::RefusedLink>& refused = fs.BoardLockRefusedLink();
         // An area file that is there but cannot be opened for writing: the
@@ -53,7 +52,7 @@ bool BoardChange::Begin() {
             fs.BoardLockOpenFailed() ? FailureMessage(OpenFailureText(), texts::kLockCarrier()) : BoardLockRefusedCause();
         files_.AddCause({message, refused ? refused->path : fs.BoardLockPath(), error,
                          refused ? files_.RefusalReason(*refused) : std::string()});
-        files_.Tk().MessageBox(BoardLockFailedText());
+        refusal_ = {BoardLockFailedText(), true};
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/file_conventions.h"
+#include "files/outcome.h"
 
 namespace af::files {
 
@@ -25,16 +26,19 @@ public:
     BoardChange& operator=(const BoardChange&) = delete;
 
     // Takes the board lock, waiting a little for another copy to finish.
-    // False, after a beep and a box saying that nothing was done, when it
-    // cannot be had.
+    // False when it cannot be had; its cause is kept with the run's failures.
     bool Begin();
     // After a Begin that failed: true when another copy held the lock.
     bool Busy() const { return busy_; }
+    // After a Begin that failed: how the change ends, and what says that
+    // nothing was done (with a beep).
+    Outcome Refusal() const { return EndedWith(busy_ ? Ending::kBusy : Ending::kRefused, refusal_); }
 
 private:
     FileConventions& files_;
     bool held_ = false;
     bool busy_ = false;
+    Notice refusal_;
 };
 
 }  // namespace af::files

@@ -17,6 +17,7 @@ struct FailureCause {
     // Why, in the program's own words, where the system's reason is not the
     // whole story (a link refused, say); said in place of the error's text.
     std::string reason = {};
+    bool operator==(const FailureCause&) const = default;
 };
 
 class FailureCauses {

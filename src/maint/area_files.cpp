@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "area/area_record.h"
+#include "area/notice_boxes.h"
 #include "files/board_change.h"
 #include "maint/maint_texts.h"
 
@@ -171,7 +172,10 @@ bool EnsureAreaFiles(files::FileConventions& files) {
     // Anything else is looked at again under the board lock: another copy
     // may be making the files this moment, and two must never make them.
     files::BoardChange change(files);
-    if (!change.Begin()) return false;
+    if (!change.Begin()) {
+        area::ShowNotices(files.Tk(), change.Refusal());
+        return false;
+    }
     const Presence dat = Probe(files, areaFile);
     if (dat == Presence::kUnusable) {
         TellAboutFile(tk, areaFile, texts::CannotOpenExisting());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "area/notice_boxes.h"
 #include "board/record_files.h"
 #include "files/board_change.h"
 #include "files/source_header.h"
@@ -380,7 +381,11 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     screen::Toolkit& tk = files.Tk();
     // The record and entry counts are read below, under the lock.
     files::BoardChange change(files);
-    if (!change.Begin() || !EnsureAreaFiles(files)) return {};
+    if (!change.Begin()) {
+        area::ShowNotices(files.Tk(), change.Refusal());
+        return {};
+    }
+    if (!EnsureAreaFiles(files)) return {};
     const std::string& sourceName = request.sourceFileName;
 
     RecordFile source(files.Fs(), request.sourceConfigPath);

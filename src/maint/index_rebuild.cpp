@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "area/area_record.h"
+#include "area/notice_boxes.h"
 #include "board/file_replacement.h"
 #include "files/board_change.h"
 #include "maint/area_files.h"
@@ -487,7 +488,10 @@ CountedIndex CountIndex(files::FileConventions& files) {
 
 bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, CountedIndex& index) {
     files::BoardChange change(files);
-    if (!change.Begin()) return false;
+    if (!change.Begin()) {
+        area::ShowNotices(files.Tk(), change.Refusal());
+        return false;
+    }
     const std::optional<WholeFile> now = StillTheIndex(files, index);
     if (!now) return false;
     Bytes next = now->bytes;
@@ -497,7 +501,10 @@ bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uin
 
 bool RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, CountedIndex& index) {
     files::BoardChange change(files);
-    if (!change.Begin()) return false;
+    if (!change.Begin()) {
+        area::ShowNotices(files.Tk(), change.Refusal());
+        return false;
+    }
     const std::optional<WholeFile> now = StillTheIndex(files, index);
     if (!now) return false;
     Bytes next = now->bytes;
@@ -509,7 +516,10 @@ bool RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uin
 bool RestoreIndexBackup(files::FileConventions& files, bool force, std::uint64_t& entries) {
     // Both are read under the lock, so no other copy's rebuild comes between.
     files::BoardChange change(files);
-    if (!change.Begin()) return false;
+    if (!change.Begin()) {
+        area::ShowNotices(files.Tk(), change.Refusal());
+        return false;
+    }
     for (const std::string& name : {AreaIndexName(), AreaIndexBackupName()}) {
         const Presence presence = Probe(files, name);
         if (presence == Presence::kUsable) continue;

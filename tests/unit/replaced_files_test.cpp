@@ -55,7 +55,7 @@ protected:
     bool Save() {
         area::AreaRecord r;
         r.Raw().fill(2);
-        return area::SaveSettings(files, r) == area::SaveOutcome::kSaved;
+        return area::SaveSettings(files, r).Done();
     }
     bool Insert() {
         CountedIndex counted = CountIndex(files);

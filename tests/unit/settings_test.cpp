@@ -127,7 +127,7 @@ TEST_F(SettingsOnDisk, FailedSaveLeavesTheOldFileWhole) {
 
     testing::WriteBytes("AREAFORG.SET", oldBytes);
     faults.logging = true;
-    ASSERT_EQ(SaveSettings(files, updated), SaveOutcome::kSaved);
+    ASSERT_TRUE(SaveSettings(files, updated).Done());
     const std::vector<af::testing::FileOperation> operations = faults.log;
     // The lock, create, write, flush, close, rename and the directory's flush at least.
     EXPECT_GE(operations.size(), 7u);
@@ -150,8 +150,10 @@ TEST_F(SettingsOnDisk, FailedSaveLeavesTheOldFileWhole) {
         };
         keys.Char(' ');  // for the box
         bool saved = false, fatal = false;
+        files::Outcome outcome;
         try {
-            saved = SaveSettings(files, updated) == SaveOutcome::kSaved;
+            outcome = SaveSettings(files, updated);
+            saved = outcome.Done();
         } catch (const files::FatalExit& e) {
             fatal = true;
             const std::string what = e.what();
@@ -167,7 +169,8 @@ TEST_F(SettingsOnDisk, FailedSaveLeavesTheOldFileWhole) {
                                               (failing.path == "." || failing.path == "AREAS.DAT"));
             EXPECT_TRUE(lock || failing.op == af::testing::FileOp::kSetOwner || failing.op == af::testing::FileOp::kList)
                 << "no fatal error";
-            EXPECT_EQ(keys.Empty(), lockRefused) << "a box only for the lock";
+            EXPECT_EQ(!outcome.notices.empty(), lockRefused) << "a notice only for the lock";
+            EXPECT_EQ(outcome.ending != files::Ending::kDone, lockRefused);
             keys = testing::ScriptedKeys{};
         }
         EXPECT_EQ(testing::ReadBytes("AREAFORG.SET"), replaced || saved ? newBytes : oldBytes);
