@@ -68,31 +68,78 @@ bool NoColourRequested() {
     return v != nullptr && *v != '\0';
 }
 
+// The locale decides whether glyphs go out as Unicode or as ASCII: true
+// when it encodes UTF-8.
+bool AdoptLocale() {
+    std::setlocale(LC_CTYPE, "");
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+// Before curses starts, so that it installs no handlers of its own for
+// these: SIGHUP, SIGTERM and SIGINT end the program in order, and a
+// suspension by SIGTSTP (Ctrl-Z arrives as a character anyway) would switch
+// the terminal to its alternate screen on the way back.
+void KeepSignalsFromCurses() {
+    InstallHangupHandlers();
+    std::signal(SIGTSTP, SIG_IGN);
+}
+
+void RequireTerminalType() {
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnset);
+}
+
+// Keys arrive as they are typed, unechoed, and are read without waiting.
+void SetInputModes() {
+    raw();  // Ctrl-C, Ctrl-Z and Ctrl-\ arrive as characters 3, 26 and 28
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);  // the blocking wait is WaitForInput's poll
+    scrollok(stdscr, FALSE);
+    set_escdelay(kEscapeDelayMs);
+}
+
 }  // namespace
 
 NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice)) {
-    // The locale decides whether glyphs go out as Unicode or as ASCII.
-    std::setlocale(LC_CTYPE, "");
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const bool utf8 = AdoptLocale();
+    KeepSignalsFromCurses();
+    RequireTerminalType();
+    OpenOutput();
+    StartCurses();
+    ChooseGlyphs(utf8);
+    StayOnNormalScreen();
+    SetInputModes();
+    SetUpColours();
+    extraKeys_ = DefineExtraKeys();
+    BracketPastes(true);
+}
 
-    // Before curses starts, so that it installs no handlers of its own for
-    // these: SIGHUP, SIGTERM and SIGINT end the program in order, and a
-    // suspension by SIGTSTP (Ctrl-Z arrives as a character anyway) would
-    // switch the terminal to its alternate screen on the way back.
-    InstallHangupHandlers();
-    std::signal(SIGTSTP, SIG_IGN);
+NcursesTerminal::~NcursesTerminal() {
+    if (!suspended_) HandBack();
+    delscreen(screen_);
+    std::fclose(out_);
+    for (int fd : {outputRead_, outputWrite_})
+        if (fd >= 0) close(fd);
+}
 
-    const char* type = std::getenv("TERM");
-    if (type == nullptr || *type == '\0') throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnset);
-    // Curses writes to a descriptor of its own, so that standard output can
-    // go to the screen stream (RouteStandardOutput) and the terminal stays
-    // the terminal's.
+// --- Taking over the terminal ---------------------------------------------
+
+// Curses writes to a descriptor of its own, so that standard output can go
+// to the screen stream (RouteStandardOutput) and the terminal stays the
+// terminal's.
+void NcursesTerminal::OpenOutput() {
     const int terminal = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     out_ = terminal >= 0 ? fdopen(terminal, "w") : nullptr;
     if (out_ == nullptr) {
         if (terminal >= 0) close(terminal);
         throw std::runtime_error("cannot open the terminal for output");
     }
+}
+
+void NcursesTerminal::StartCurses() {
     screen_ = newterm(nullptr, out_, stdin);
     if (screen_ == nullptr) {
         std::fclose(out_);
@@ -107,61 +154,42 @@ NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice))
         std::fclose(out_);
         throw TerminalUnavailable(TerminalUnavailable::Reason::kCannotPlaceCursor);
     }
-    ChooseGlyphs(utf8);
-
-    // Curses has just queued the switch to the alternate screen. It goes out
-    // with an empty update, the switch back follows at once, before anything
-    // is drawn, and the first real update clears the normal screen: the
-    // terminal stays on its normal screen. Curses is never ended or suspended
-    // through endwin(), which would send the pair again (see HandBack).
-    if (!TerminfoString("rmcup").empty()) {
-        refresh();
-        SendCapability("rmcup");
-        clearok(curscr, TRUE);
-    }
-
-    raw();  // Ctrl-C, Ctrl-Z and Ctrl-\ arrive as characters 3, 26 and 28
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);  // the blocking wait is WaitForInput's poll
-    scrollok(stdscr, FALSE);
-    set_escdelay(kEscapeDelayMs);
-
-    if (has_colors() && !NoColourRequested()) {
-        start_color();
-        const int pairs = std::min(COLOR_PAIRS, 32767);
-        colours_ = ColourScheme(DepthFor(COLORS, pairs, false), pairs);
-        // No cell of the grid is drawn in the terminal's own colours, which
-        // may be dark on light. Where a pair is left for light grey on
-        // black, pair 0 stays the terminal's own: curses puts the pen back
-        // in pair 0 after every update, and resetting to the terminal's
-        // colours costs less than sending light grey on black each time.
-        // Elsewhere pair 0 is light grey on black, sent as such.
-        if (colours_.Depth() != ColourDepth::kNone) {
-            if (colours_.FirstPair() > 0) use_default_colors();
-            else assume_default_colors(colours_.CursesColour(7), colours_.CursesColour(0));
-        }
-        for (int i = 0; i < colours_.PairCount(); ++i) {
-            const auto pair = static_cast<short>(colours_.FirstPair() + i);
-            if (pair == 0) continue;
-            short fg = 0, bg = 0;
-            colours_.PairColours(pair, fg, bg);
-            init_pair(pair, fg, bg);
-        }
-    }
-
-    extraKeys_ = DefineExtraKeys();
-    BracketPastes(true);
 }
 
-NcursesTerminal::~NcursesTerminal() {
-    if (!suspended_) HandBack();
-    delscreen(screen_);
-    std::fclose(out_);
-    for (int fd : {outputRead_, outputWrite_})
-        if (fd >= 0) close(fd);
+// Curses has just queued the switch to the alternate screen. It goes out
+// with an empty update, the switch back follows at once, before anything is
+// drawn, and the first real update clears the normal screen: the terminal
+// stays on its normal screen. Curses is never ended or suspended through
+// endwin(), which would send the pair again (see HandBack).
+void NcursesTerminal::StayOnNormalScreen() {
+    if (TerminfoString("rmcup").empty()) return;
+    refresh();
+    SendCapability("rmcup");
+    clearok(curscr, TRUE);
+}
+
+void NcursesTerminal::SetUpColours() {
+    if (!has_colors() || NoColourRequested()) return;
+    start_color();
+    const int pairs = std::min(COLOR_PAIRS, 32767);
+    colours_ = ColourScheme(DepthFor(COLORS, pairs, false), pairs);
+    // No cell of the grid is drawn in the terminal's own colours, which may
+    // be dark on light. Where a pair is left for light grey on black, pair 0
+    // stays the terminal's own: curses puts the pen back in pair 0 after
+    // every update, and resetting to the terminal's colours costs less than
+    // sending light grey on black each time. Elsewhere pair 0 is light grey
+    // on black, sent as such.
+    if (colours_.Depth() != ColourDepth::kNone) {
+        if (colours_.FirstPair() > 0) use_default_colors();
+        else assume_default_colors(colours_.CursesColour(7), colours_.CursesColour(0));
+    }
+    for (int i = 0; i < colours_.PairCount(); ++i) {
+        const auto pair = static_cast<short>(colours_.FirstPair() + i);
+        if (pair == 0) continue;
+        short fg = 0, bg = 0;
+        colours_.PairColours(pair, fg, bg);
+        init_pair(pair, fg, bg);
+    }
 }
 
 // --- Screen ---------------------------------------------------------------

@@ -81,6 +81,12 @@ private:
         BiosKey key;
     };
 
+    // The steps of taking over the terminal, in their order.
+    void OpenOutput();
+    void StartCurses();
+    void StayOnNormalScreen();
+    void SetUpColours();
+
     Input TakeInput();
     Input TakeEscape();
     void SkipEscapeSequence(std::uint32_t introducer);
