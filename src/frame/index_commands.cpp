@@ -1,7 +1,9 @@
 // insert, remove and undo: the index dialogs' F10 and the undo of the last
 // rebuild, with the dialogs' limits and texts.
+#include <optional>
 #include <string>
 
+#include "files/outcome.h"
 #include "frame/command_texts.h"
 #include "frame/commands.h"
 #include "maint/area_files.h"
@@ -41,12 +43,20 @@ Ending Refuse(CommandSession& session, const std::string& text, Ending ending) {
     return ending;
 }
 
+// What the operation said, into the report; true when it is done.
+bool Told(CommandSession& session, const files::Outcome& outcome) {
+    session.Tell(outcome);
+    return outcome.Done();
+}
+
 // The index as the dialogs find it: both files there, the count within 16
 // bits. The change is made only to the index counted here.
 bool IndexReady(CommandSession& session, maint::CountedIndex& counted) {
-    if (!maint::EnsureAreaFiles(session.Files())) return false;
+    if (!Told(session, maint::EnsureAreaFiles(session.Files()))) return false;
     counted = maint::CountIndex(session.Files());
-    return !maint::RefuseAreaIndexBeyondLimit(session.Tk(), counted.entries);
+    const std::optional<files::Notice> beyond = maint::RefuseAreaIndexBeyondLimit(counted.entries);
+    if (beyond) session.Tell({files::Ending::kRefused, {*beyond}});
+    return !beyond;
 }
 
 }  // namespace
@@ -62,8 +72,8 @@ int InsertCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
         else if (p > e + 1)
             ending = Refuse(session, mt::InsertPositionLimit() + ' ' + std::to_string(e + 1), Ending::kOutOfRange);
         else if (e + n > kMaxRecords) ending = Refuse(session, mt::InsertTooMany(), Ending::kOutOfRange);
-        else if (maint::InsertIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
-                                           static_cast<std::uint16_t>(n), counted))
+        else if (Told(session, maint::InsertIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
+                                                         static_cast<std::uint16_t>(n), counted)))
             ending = Done(session, mt::InsertDone(), counted.entries);
     });
     return Finish(session, ran ? ending : Ending::kRefused);
@@ -80,8 +90,8 @@ int RemoveCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
             ending = Refuse(session, command_texts::PastLastPosition() + ' ' + std::to_string(e), Ending::kOutOfRange);
         else if (n > e - p + 1)
             ending = Refuse(session, mt::RemoveCountLimit() + ' ' + std::to_string(e - p + 1), Ending::kOutOfRange);
-        else if (maint::RemoveIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
-                                           static_cast<std::uint16_t>(n), counted))
+        else if (Told(session, maint::RemoveIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
+                                                         static_cast<std::uint16_t>(n), counted)))
             ending = Done(session, mt::RemoveDone(), counted.entries);
     });
     return Finish(session, ran ? ending : Ending::kRefused);
@@ -90,9 +100,9 @@ int RemoveCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
 int UndoCommand(CommandSession& session, bool force) {
     Ending ending = Ending::kRefused;
     const bool ran = session.Run([&] {
-        std::uint64_t entries = 0;
-        if (!maint::RestoreIndexBackup(session.Files(), force, entries)) return;
-        ending = Done(session, command_texts::UndoDone(), entries);
+        const maint::RestoredIndex restored = maint::RestoreIndexBackup(session.Files(), force);
+        if (!Told(session, restored.outcome)) return;
+        ending = Done(session, command_texts::UndoDone(), restored.entries);
     });
     return Finish(session, ran ? ending : Ending::kRefused);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "area/notice_boxes.h"
 #include "maint/area_files.h"
 #include "maint/area_list.h"
 #include "maint/index_dialog_parts.h"
@@ -55,7 +56,9 @@ private:
             return;
         }
         // P <= E + 1 <= 65535 here, as E + N fits.
-        if (!InsertIndexEntries(files_, static_cast<std::uint16_t>(p_), n_, counted_)) return Recount();
+        const files::Outcome outcome = InsertIndexEntries(files_, static_cast<std::uint16_t>(p_), n_, counted_);
+        area::ShowNotices(tk_, outcome);
+        if (!outcome.Done()) return Recount();
         e_ = static_cast<std::uint16_t>(counted_.entries);
         try {
             tk_.Beep();
@@ -121,9 +124,9 @@ private:
 
 void InsertDialog(files::FileConventions& files, ExitCode& lastKey, std::string_view workAreaTitle) {
     screen::Toolkit& tk = files.Tk();
-    if (!EnsureAreaFiles(files)) return;
+    if (const files::Outcome ready = EnsureAreaFiles(files); !ready.Done()) return area::ShowNotices(tk, ready);
     const CountedIndex counted = CountIndex(files);
-    if (RefuseAreaIndexBeyondLimit(tk, counted.entries)) return;
+    if (const auto beyond = RefuseAreaIndexBeyondLimit(counted.entries)) return area::ShowNotice(tk, *beyond);
     if (counted.entries == kMaxRecords) {
         tk.Beep();
         tk.MessageBox(texts::InsertIndexFull());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "area/notice_boxes.h"
 #include "maint/area_files.h"
 #include "maint/area_list.h"
 #include "maint/index_dialog_parts.h"
@@ -47,7 +48,9 @@ public:
 
 private:
     void Remove() {
-        const bool done = RemoveIndexEntries(files_, p_, n_, counted_);
+        const files::Outcome outcome = RemoveIndexEntries(files_, p_, n_, counted_);
+        area::ShowNotices(tk_, outcome);
+        const bool done = outcome.Done();
         // After a removal that did nothing: the AreaIndex as it is now.
         if (!done) counted_ = CountIndex(files_);
         e_ = static_cast<std::uint16_t>(std::min(counted_.entries, kMaxRecords));
@@ -106,9 +109,9 @@ private:
 
 void RemoveDialog(files::FileConventions& files, ExitCode& lastKey, std::string_view workAreaTitle) {
     screen::Toolkit& tk = files.Tk();
-    if (!EnsureAreaFiles(files)) return;
+    if (const files::Outcome ready = EnsureAreaFiles(files); !ready.Done()) return area::ShowNotices(tk, ready);
     const CountedIndex counted = CountIndex(files);
-    if (RefuseAreaIndexBeyondLimit(tk, counted.entries)) return;
+    if (const auto beyond = RefuseAreaIndexBeyondLimit(counted.entries)) return area::ShowNotice(tk, *beyond);
     if (counted.entries == 0) {
         tk.Beep();
         tk.MessageBox(texts::RemoveEmptyIndex());
