@@ -39,14 +39,14 @@ struct CountedIndex {
 CountedIndex CountIndex(files::FileConventions& files);
 
 // N entries of value 0 go in before the old entry P. The caller has checked
-// 1 <= P <= E + 1, 1 <= N and E + N <= 65535 against `index`,
+// 1 <= P <= E + 1, 1 <= N and E + N <= 65535 against `index` (index_rules.h),
 // which is the new index once this is done.
 files::Outcome InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n,
                                   CountedIndex& index);
 
 // The old entries P to P + N - 1 are gone, the later ones move up by N. The
-// caller has checked 1 <= P, 1 <= N, P + N - 1 <= E against `index`, which
-// is the new index once this is done.
+// caller has checked 1 <= P, 1 <= N, P + N - 1 <= E against `index`
+// (index_rules.h), which is the new index once this is done.
 files::Outcome RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n,
                                   CountedIndex& index);
 
