@@ -77,8 +77,7 @@ public:
           lastKey_(lastKey),
           policy_(policy),
           counted_(counted),
-          e_(static_cast<std::uint16_t>(counted.entries)),
-          p_(static_cast<std::uint32_t>(policy.firstPosition(e_))),
+          p_(static_cast<std::uint32_t>(policy.firstPosition(counted.entries))),
           countRow_(static_cast<std::uint8_t>(policy.top + 1)),
           positionRow_(static_cast<std::uint8_t>(policy.top + 2)) {}
 
@@ -94,11 +93,14 @@ public:
             }
             if (lastKey_ == screen::kExitF2) AreaList(files_, {policy_.kind, p_, n_});
             if (lastKey_ == screen::kExitF10) Change();
-        } while (lastKey_ != screen::kExitEsc && !(policy_.closesWhenEmpty && e_ == 0));
+        } while (lastKey_ != screen::kExitEsc && !(policy_.closesWhenEmpty && Entries() == 0));
     }
 
 private:
-    IndexRequest Request() const { return {e_, p_, n_}; }
+    // E: the entries of the index counted, which the window opened only
+    // within 65535; another copy may have made it longer since.
+    std::uint64_t Entries() const { return std::min(counted_.entries, kMaxRecords); }
+    IndexRequest Request() const { return {Entries(), p_, n_}; }
 
     void Change() {
         if (const files::Outcome refusal = policy_.rules(Request()); !refusal.Done())
@@ -108,7 +110,6 @@ private:
         area::ShowNotices(tk_, outcome);
         // After a change that did nothing: the AreaIndex as it is now.
         if (!outcome.Done()) counted_ = CountIndex(files_);
-        e_ = static_cast<std::uint16_t>(std::min(counted_.entries, kMaxRecords));
         const std::string report = texts::RebuildEndedReport() + policy_.endedCount + std::to_string(n_) +
                                    policy_.endedPosition + std::to_string(p_) + policy_.endedEnd;
         BringBack();
@@ -162,7 +163,7 @@ private:
     // The count the AreaIndex will have, where the policy shows it.
     void ShowTotal() {
         if (policy_.totalLabel.empty()) return;
-        const std::string total = screen::PadRight(std::to_string(std::uint32_t{e_} + n_), kTotalWidth);
+        const std::string total = screen::PadRight(std::to_string(Entries() + n_), kTotalWidth);
         tk_.WriteAt(tk_.WinLeft(2), tk_.WinTop(3), kTotalAttr, policy_.totalLabel + total);
     }
 
@@ -170,8 +171,7 @@ private:
     files::FileConventions& files_;
     ExitCode& lastKey_;
     const IndexDialogPolicy& policy_;
-    CountedIndex counted_;  // the index E was taken from
-    std::uint16_t e_;
+    CountedIndex counted_;  // the index E is taken from, and the change made to
     std::uint16_t n_ = 1;
     // Up to E + 1, which is 65536 once the AreaIndex is full.
     std::uint32_t p_;
