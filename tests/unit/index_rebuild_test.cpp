@@ -106,7 +106,8 @@ TEST_F(IndexRebuildTest, AnIndexChangedSinceItWasCountedChangesNothingAndSaysSo)
             c.change(disk);
             const Bytes changed = disk.ReadFile("AREAS.IDX");
             Keys(1);
-            const bool done = insert ? Shown(InsertIndexEntries(files, 1, 1, counted)) : Shown(RemoveIndexEntries(files, 1, 1, counted));
+            const bool done = Shown(insert ? InsertIndexEntries(files, 1, 1, counted)
+                                           : RemoveIndexEntries(files, 1, 1, counted));
             EXPECT_FALSE(done);
             EXPECT_EQ(counted, seen);
             EXPECT_NE(BoxText(keys.shots.back()).find("AREAS.IDX was changed by another copy; nothing was done."),
@@ -160,7 +161,8 @@ TEST_F(IndexRebuildTest, AHalfWrittenIndexIsNeitherBackedUpNorRebuilt) {
             CountedIndex counted = CountIndex(files);
             EXPECT_EQ(counted.entries, 2u);
             Keys(1);
-            EXPECT_FALSE(insert ? Shown(InsertIndexEntries(files, 1, 1, counted)) : Shown(RemoveIndexEntries(files, 1, 1, counted)));
+            EXPECT_FALSE(Shown(insert ? InsertIndexEntries(files, 1, 1, counted)
+                                      : RemoveIndexEntries(files, 1, 1, counted)));
             EXPECT_EQ(BoxText(keys.shots.back()).find("AREAS.IDX was left half-written; undo puts AREAS.BAK back."),
                       BoxText(keys.shots.back()).find("AREAS.IDX"));
             EXPECT_EQ(disk.ReadFile("AREAS.IDX"), half);

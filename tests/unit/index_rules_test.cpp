@@ -64,7 +64,8 @@ TEST(IndexRules, EachRefusalInItsOrderWithItsEndingAndText) {
         EXPECT_TRUE(outcome.notices[0].beep);
         EXPECT_FALSE(outcome.notices[0].cause);
         // What the dialogs ask before their window opens is the first of the rules.
-        const files::Outcome index = c.insert ? IndexTakesInsertion(c.request.entries) : IndexTakesRemoval(c.request.entries);
+        const files::Outcome index =
+            c.insert ? IndexTakesInsertion(c.request.entries) : IndexTakesRemoval(c.request.entries);
         EXPECT_EQ(index.Done(), c.ending != Ending::kRefused);
     }
 }
