@@ -118,17 +118,31 @@ const files::FailureCause* CommandSession::CauseOf(std::string_view message) con
     return nullptr;
 }
 
+const files::FailureCause* CommandSession::Kept(const files::FailureCause& cause) const {
+    const std::vector<files::FailureCause>& causes = program_.files.Causes().All();
+    for (std::size_t k = causesReported_; k < causes.size(); ++k)
+        if (causes[k] == cause) return &causes[k];
+    return nullptr;
+}
+
+void CommandSession::Tell(const files::Outcome& outcome) {
+    messages_.insert(messages_.end(), outcome.notices.begin(), outcome.notices.end());
+}
+
 void CommandSession::Report(bool done) {
     const std::vector<files::FailureCause>& causes = program_.files.Causes().All();
     std::vector<const files::FailureCause*> told;
-    for (const std::string& message : messages_) {
+    for (const files::Notice& message : messages_) {
         if (done) {
-            context_.out << Utf8FromCp437(message) << '\n';
-        } else if (const files::FailureCause* cause = CauseOf(message)) {
+            context_.out << Utf8FromCp437(message.text) << '\n';
+        } else if (message.cause) {
+            context_.err << files::FailureLine(*message.cause, context_.workDir);
+            if (const files::FailureCause* kept = Kept(*message.cause)) told.push_back(kept);
+        } else if (const files::FailureCause* cause = CauseOf(message.text)) {
             context_.err << files::FailureLine(*cause, context_.workDir);
             told.push_back(cause);
         } else {
-            context_.err << command_texts::ProgramPrefix() << Utf8FromCp437(message) << '\n';
+            context_.err << command_texts::ProgramPrefix() << Utf8FromCp437(message.text) << '\n';
         }
     }
     if (!done)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/file_services.h"
+#include "files/outcome.h"
 #include "frame/program.h"
 #include "platform/environment.h"
 #include "platform/headless_console.h"
@@ -47,10 +48,14 @@ public:
     // Runs the operation; false when a fatal error ended it (its message is
     // kept for the report).
     bool Run(const std::function<void()>& operation);
-    // What the boxes said, one line each: on standard output when the command
-    // did what it was asked, else on standard error, each failure of a file
-    // operation with its path and the system's reason, and after them the
-    // reason for any box that only said a file could not be used.
+    // What an operation said, kept with the boxes in the order said: each
+    // notice becomes a line of the report as a box's text does, one with a
+    // cause the failure line of its cause.
+    void Tell(const files::Outcome& outcome);
+    // What the boxes and notices said, one line each: on standard output when
+    // the command did what it was asked, else on standard error, each failure
+    // of a file operation with its path and the system's reason, and after
+    // them the reason for any box that only said a file could not be used.
     void Report(bool done);
     // The boxes of a trial run that did its work: they tell of changes that
     // were not made.
@@ -59,9 +64,11 @@ public:
     void Complain(std::string_view text);
 
 private:
-    void Message(std::string_view text) override { messages_.emplace_back(text); }
+    void Message(std::string_view text) override { messages_.push_back({std::string(text)}); }
     // The kept cause that a box names, if there is one.
     const files::FailureCause* CauseOf(std::string_view message) const;
+    // The kept cause not yet reported that is `cause`, if there is one.
+    const files::FailureCause* Kept(const files::FailureCause& cause) const;
 
     CommandContext& context_;
     platform::HeadlessConsole console_;
@@ -69,7 +76,7 @@ private:
     platform::NoCommandShell shell_;
     screen::Toolkit toolkit_;
     Program program_;
-    std::vector<std::string> messages_;
+    std::vector<files::Notice> messages_;  // the boxes' texts, and the notices told
     std::size_t causesReported_ = 0;  // the kept causes already on standard error
 };
 

@@ -114,7 +114,6 @@ inline constexpr StoredText SeeHelp{"(areaforge --help lists the commands; COMMA
 // Reports of the index commands beyond the dialogs' own texts.
 inline constexpr StoredText PositionsNow{"AREAS.IDX now has"};
 inline constexpr StoredText PositionsWord{"positions."};
-inline constexpr StoredText PastLastPosition{"AREAS.IDX has fewer positions than that:"};
 inline constexpr StoredText UndoDone{"AREAS.BAK is back as AREAS.IDX; the index it replaced is in AREAS.BAK."};
 
 // Area creation's report: "N areas made" or "N areas would be made".

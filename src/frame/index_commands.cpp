@@ -1,52 +1,47 @@
 // insert, remove and undo: the index dialogs' F10 and the undo of the last
-// rebuild, with the dialogs' limits and texts.
+// rebuild, with the dialogs' rules and texts.
 #include <string>
+#include <utility>
 
+#include "files/outcome.h"
 #include "frame/command_texts.h"
 #include "frame/commands.h"
 #include "maint/area_files.h"
 #include "maint/index_rebuild.h"
+#include "maint/index_rules.h"
 #include "maint/maint_texts.h"
 
 namespace af::frame {
 namespace {
 
 namespace mt = maint::texts;
-using maint::kMaxRecords;
+using files::Ending;
 
-constexpr std::uint64_t kMaxInsertCount = 100;
-
-// How a command ended: done, refused for the board's state, or refused
-// for its arguments.
-enum class Ending { kDone, kRefused, kOutOfRange };
-
+// Done, refused for the board's state (or another copy's change), or
+// refused for the arguments.
 int Finish(CommandSession& session, Ending ending) {
     const bool done = ending == Ending::kDone;
     session.Report(done);
-    return done ? kCommandDone : ending == Ending::kRefused ? kCommandNotDone : kCommandBadArguments;
+    return done ? kCommandDone : ending == Ending::kOutOfRange ? kCommandBadArguments : kCommandNotDone;
 }
 
-// The operation's own text, and how many positions the index it wrote has:
-// once the change stands it is reported as done, whatever may fail after.
-Ending Done(CommandSession& session, const std::string& text, std::uint64_t entries) {
-    session.Tk().MessageBox(text);
-    session.Tk().MessageBox(command_texts::PositionsNow() + ' ' + std::to_string(entries) + ' ' +
-                            command_texts::PositionsWord());
-    return Ending::kDone;
+// What the operation said into the report; once its change stands, it is
+// reported as done in its own text with how many positions the index it
+// wrote has, whatever may fail after.
+Ending Told(CommandSession& session, files::Outcome outcome, const std::string& doneText, std::uint64_t entries) {
+    if (outcome.Done())
+        outcome.Tell({doneText}).Tell({command_texts::PositionsNow() + ' ' + std::to_string(entries) + ' ' +
+                                       command_texts::PositionsWord()});
+    session.Tell(outcome);
+    return outcome.ending;
 }
 
-// A refusal in the report, as the dialogs give it in a box.
-Ending Refuse(CommandSession& session, const std::string& text, Ending ending) {
-    session.Tk().MessageBox(text);
-    return ending;
-}
-
-// The index as the dialogs find it: both files there, the count within 16
-// bits. The change is made only to the index counted here.
-bool IndexReady(CommandSession& session, maint::CountedIndex& counted) {
-    if (!maint::EnsureAreaFiles(session.Files())) return false;
-    counted = maint::CountIndex(session.Files());
-    return !maint::RefuseAreaIndexBeyondLimit(session.Tk(), counted.entries);
+// The index as the dialogs find it: both files there, and counted. The
+// change is made only to the index counted here.
+files::Outcome IndexReady(CommandSession& session, maint::CountedIndex& counted) {
+    files::Outcome ready = maint::EnsureAreaFiles(session.Files());
+    if (ready.Done()) counted = maint::CountIndex(session.Files());
+    return ready;
 }
 
 }  // namespace
@@ -55,16 +50,13 @@ int InsertCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
     Ending ending = Ending::kRefused;
     const bool ran = session.Run([&] {
         maint::CountedIndex counted;
-        if (!IndexReady(session, counted)) return;
-        const std::uint64_t e = counted.entries;
-        if (e == kMaxRecords) ending = Refuse(session, mt::InsertIndexFull(), Ending::kRefused);
-        else if (n > kMaxInsertCount) ending = Refuse(session, mt::InsertCountLimit(), Ending::kOutOfRange);
-        else if (p > e + 1)
-            ending = Refuse(session, mt::InsertPositionLimit() + ' ' + std::to_string(e + 1), Ending::kOutOfRange);
-        else if (e + n > kMaxRecords) ending = Refuse(session, mt::InsertTooMany(), Ending::kOutOfRange);
-        else if (maint::InsertIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
-                                           static_cast<std::uint16_t>(n), counted))
-            ending = Done(session, mt::InsertDone(), counted.entries);
+        files::Outcome outcome = IndexReady(session, counted);
+        if (outcome.Done()) outcome = maint::InsertionRules({counted.entries, p, n});
+        // Within the rules both fit in 16 bits.
+        if (outcome.Done())
+            outcome = maint::InsertIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
+                                                static_cast<std::uint16_t>(n), counted);
+        ending = Told(session, std::move(outcome), mt::InsertDone(), counted.entries);
     });
     return Finish(session, ran ? ending : Ending::kRefused);
 }
@@ -73,16 +65,12 @@ int RemoveCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
     Ending ending = Ending::kRefused;
     const bool ran = session.Run([&] {
         maint::CountedIndex counted;
-        if (!IndexReady(session, counted)) return;
-        const std::uint64_t e = counted.entries;
-        if (e == 0) ending = Refuse(session, mt::RemoveEmptyIndex(), Ending::kRefused);
-        else if (p > e)
-            ending = Refuse(session, command_texts::PastLastPosition() + ' ' + std::to_string(e), Ending::kOutOfRange);
-        else if (n > e - p + 1)
-            ending = Refuse(session, mt::RemoveCountLimit() + ' ' + std::to_string(e - p + 1), Ending::kOutOfRange);
-        else if (maint::RemoveIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
-                                           static_cast<std::uint16_t>(n), counted))
-            ending = Done(session, mt::RemoveDone(), counted.entries);
+        files::Outcome outcome = IndexReady(session, counted);
+        if (outcome.Done()) outcome = maint::RemovalRules({counted.entries, p, n});
+        if (outcome.Done())
+            outcome = maint::RemoveIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
+                                                static_cast<std::uint16_t>(n), counted);
+        ending = Told(session, std::move(outcome), mt::RemoveDone(), counted.entries);
     });
     return Finish(session, ran ? ending : Ending::kRefused);
 }
@@ -90,9 +78,8 @@ int RemoveCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
 int UndoCommand(CommandSession& session, bool force) {
     Ending ending = Ending::kRefused;
     const bool ran = session.Run([&] {
-        std::uint64_t entries = 0;
-        if (!maint::RestoreIndexBackup(session.Files(), force, entries)) return;
-        ending = Done(session, command_texts::UndoDone(), entries);
+        maint::RestoredIndex restored = maint::RestoreIndexBackup(session.Files(), force);
+        ending = Told(session, std::move(restored.outcome), command_texts::UndoDone(), restored.entries);
     });
     return Finish(session, ran ? ending : Ending::kRefused);
 }

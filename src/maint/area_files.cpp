@@ -4,17 +4,15 @@
 #include <vector>
 
 #include "area/area_record.h"
-#include "area/notice_boxes.h"
 #include "files/board_change.h"
 #include "maint/maint_texts.h"
 
 namespace af::maint {
 namespace {
 
-// Beep and a box: the file's name, a blank and the text.
-void TellAboutFile(screen::Toolkit& tk, std::string_view fileName, std::string_view text) {
-    tk.Beep();
-    tk.MessageBox(FileNotice(fileName, text));
+// Nothing was done, for what the file is.
+files::Outcome RefusedFor(std::string_view fileName, std::string_view text) {
+    return files::EndedWith(files::Ending::kRefused, FileRefusal(fileName, text));
 }
 
 // A file just made goes to disk, and then its name with the directory;
@@ -53,6 +51,10 @@ std::string FileNotice(std::string_view fileName, std::string_view text) {
     notice += ' ';
     notice += text;
     return notice;
+}
+
+files::Notice FileRefusal(std::string_view fileName, std::string_view text) {
+    return {FileNotice(fileName, text), true};
 }
 
 std::string AreaFileName() { return texts::AreaFileName(); }
@@ -143,54 +145,40 @@ std::uint64_t CountIndexEntries(files::FileConventions& files) {
     return entries;
 }
 
-bool RefuseAreaFileBeyondLimit(screen::Toolkit& tk, std::uint64_t records) {
-    if (records <= kMaxRecords) return false;
-    TellAboutFile(tk, AreaFileName(), texts::AreaFileBeyondLimit());
-    return true;
+std::optional<files::Notice> RefuseAreaFileBeyondLimit(std::uint64_t records) {
+    if (records <= kMaxRecords) return std::nullopt;
+    return FileRefusal(AreaFileName(), texts::AreaFileBeyondLimit());
 }
 
-bool RefuseHalfWrittenIndex(files::FileConventions& files, board::RecordFile& index) {
+std::optional<files::Notice> RefuseHalfWrittenIndex(files::FileConventions& files, board::RecordFile& index) {
     const platform::FileStatus status = index.Status();
     files.Check(texts::SizeFailure(), index.Name());
-    if (status.size % kIndexEntrySize == 0) return false;
-    TellAboutFile(files.Tk(), AreaIndexName(), texts::IndexHalfWritten());
-    return true;
+    if (status.size % kIndexEntrySize == 0) return std::nullopt;
+    return FileRefusal(AreaIndexName(), texts::IndexHalfWritten());
 }
 
-bool RefuseAreaIndexBeyondLimit(screen::Toolkit& tk, std::uint64_t entries) {
-    if (entries <= kMaxRecords) return false;
-    TellAboutFile(tk, AreaIndexName(), texts::AreaIndexBeyondLimit());
-    return true;
+std::optional<files::Notice> RefuseAreaIndexBeyondLimit(std::uint64_t entries) {
+    if (entries <= kMaxRecords) return std::nullopt;
+    return FileRefusal(AreaIndexName(), texts::AreaIndexBeyondLimit());
 }
 
-bool EnsureAreaFiles(files::FileConventions& files) {
-    screen::Toolkit& tk = files.Tk();
+files::Outcome EnsureAreaFiles(files::FileConventions& files) {
     const std::string areaFile = AreaFileName();
     const std::string areaIndex = AreaIndexName();
-    if (Probe(files, areaFile) == Presence::kUsable && Probe(files, areaIndex) == Presence::kUsable) return true;
+    if (Probe(files, areaFile) == Presence::kUsable && Probe(files, areaIndex) == Presence::kUsable) return {};
 
     // Anything else is looked at again under the board lock: another copy
     // may be making the files this moment, and two must never make them.
     files::BoardChange change(files);
-    if (!change.Begin()) {
-        area::ShowNotices(files.Tk(), change.Refusal());
-        return false;
-    }
+    if (!change.Begin()) return change.Refusal();
     const Presence dat = Probe(files, areaFile);
-    if (dat == Presence::kUnusable) {
-        TellAboutFile(tk, areaFile, texts::CannotOpenExisting());
-        return false;
-    }
+    if (dat == Presence::kUnusable) return RefusedFor(areaFile, texts::CannotOpenExisting());
     const Presence idx = Probe(files, areaIndex);
-    if (idx == Presence::kUnusable) {
-        TellAboutFile(tk, areaIndex, texts::CannotOpenExisting());
-        return false;
-    }
+    if (idx == Presence::kUnusable) return RefusedFor(areaIndex, texts::CannotOpenExisting());
     if (dat == Presence::kUsable) {
-        if (idx == Presence::kUsable) return true;
+        if (idx == Presence::kUsable) return {};
         // Never give an AreaFile a new, empty index: its numbering would be lost.
-        TellAboutFile(tk, areaIndex, texts::IndexMissing());
-        return false;
+        return RefusedFor(areaIndex, texts::IndexMissing());
     }
     // The index comes first, and is on disk with its name before the
     // AreaFile is made: a run stopped or a power cut between the two leaves
@@ -209,7 +197,7 @@ bool EnsureAreaFiles(files::FileConventions& files) {
     FlushNewFile(files, file);
     CloseAreaFile(files, file);
     FlushNameOf(files, AreaFileName());
-    return true;
+    return {};
 }
 
 }  // namespace af::maint

@@ -5,13 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "board/record_files.h"
 #include "files/file_conventions.h"
+#include "files/outcome.h"
 #include "maint/area_fields.h"
-#include "screen/toolkit.h"
 
 namespace af::maint {
 
@@ -66,15 +67,17 @@ std::uint64_t CountIndexEntries(files::FileConventions& files);
 
 // "NAME text": a file's name, a blank and what there is to say about it.
 std::string FileNotice(std::string_view fileName, std::string_view text);
+// The same told with a beep: why nothing could be done with the file.
+files::Notice FileRefusal(std::string_view fileName, std::string_view text);
 
-// True (after a beep and a box naming the file) when the AreaFile's records
-// or the AreaIndex's positions are more than a 16-bit count can hold.
-bool RefuseAreaFileBeyondLimit(screen::Toolkit& tk, std::uint64_t records);
-bool RefuseAreaIndexBeyondLimit(screen::Toolkit& tk, std::uint64_t entries);
-// True (after a beep and a box) when the open AreaIndex has an odd size: a
-// rewrite where it stands was stopped, and AREAS.BAK is the whole index.
-// Nothing may be added to it then; undo puts the backup back.
-bool RefuseHalfWrittenIndex(files::FileConventions& files, board::RecordFile& index);
+// The refusal, naming the file, when the AreaFile's records or the
+// AreaIndex's positions are more than a 16-bit count can hold; none within.
+std::optional<files::Notice> RefuseAreaFileBeyondLimit(std::uint64_t records);
+std::optional<files::Notice> RefuseAreaIndexBeyondLimit(std::uint64_t entries);
+// The refusal when the open AreaIndex has an odd size: a rewrite where it
+// stands was stopped, and AREAS.BAK is the whole index. Nothing may be added
+// to it then; undo puts the backup back. A failed look at the size is fatal.
+std::optional<files::Notice> RefuseHalfWrittenIndex(files::FileConventions& files, board::RecordFile& index);
 
 // Whether a file can be used as it is; a file that exists but cannot be
 // opened must never be created anew, which would destroy it.
@@ -83,9 +86,10 @@ Presence Probe(files::FileConventions& files, const std::string& name);
 // As Probe, for a file that is only read.
 Presence ProbeForReading(files::FileConventions& files, const std::string& name);
 
-// True when both files exist (perhaps just created empty). False, after a
-// box that says why, when the caller must do nothing: the AreaFile stands
-// without its AreaIndex, or a file exists that cannot be opened.
-bool EnsureAreaFiles(files::FileConventions& files);
+// Done when both files exist (perhaps just created empty). Otherwise the
+// caller must do nothing, and the outcome says why: another copy holds the
+// board, the AreaFile stands without its AreaIndex, or a file exists that
+// cannot be opened.
+files::Outcome EnsureAreaFiles(files::FileConventions& files);
 
 }  // namespace af::maint

@@ -385,7 +385,10 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
         area::ShowNotices(files.Tk(), change.Refusal());
         return {};
     }
-    if (!EnsureAreaFiles(files)) return {};
+    if (const files::Outcome ready = EnsureAreaFiles(files); !ready.Done()) {
+        area::ShowNotices(tk, ready);
+        return {};
+    }
     const std::string& sourceName = request.sourceFileName;
 
     RecordFile source(files.Fs(), request.sourceConfigPath);
@@ -423,8 +426,11 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
         CloseAreaFile(files, areaFile);
         CloseAreaIndex(files, areaIndex);
     };
-    if (RefuseAreaFileBeyondLimit(tk, records) || RefuseAreaIndexBeyondLimit(tk, entries) ||
-        RefuseHalfWrittenIndex(files, areaIndex)) {
+    std::optional<files::Notice> refusal = RefuseAreaFileBeyondLimit(records);
+    if (!refusal) refusal = RefuseAreaIndexBeyondLimit(entries);
+    if (!refusal) refusal = RefuseHalfWrittenIndex(files, areaIndex);
+    if (refusal) {
+        area::ShowNotice(tk, *refusal);
         closeAll();
         return {};
     }

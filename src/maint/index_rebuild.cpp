@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "area/area_record.h"
-#include "area/notice_boxes.h"
 #include "board/file_replacement.h"
 #include "files/board_change.h"
 #include "maint/area_files.h"
@@ -38,10 +36,9 @@ std::string RenameMessage(std::string_view from, std::string_view to) {
     return message;
 }
 
-bool Refuse(files::FileConventions& files, const std::string& name, std::string_view text) {
-    files.Tk().Beep();
-    files.Tk().MessageBox(FileNotice(name, text));
-    return false;
+// Nothing was done, for what the file is.
+files::Outcome Refuse(const std::string& name, std::string_view text) {
+    return files::EndedWith(files::Ending::kRefused, FileRefusal(name, text));
 }
 
 bool SameFile(const platform::FileStatus& a, const platform::FileStatus& b) {
@@ -77,19 +74,14 @@ CountedIndex Identify(const platform::FileStatus& status, Bytes bytes) {
     return {status.size / kIndexEntrySize, status.device, status.inode, status.size, std::move(bytes)};
 }
 
-// Under the board lock: the AreaIndex as it stands, when it is still the one
-// the caller counted, and was not left half-written. Otherwise a box says why.
-std::optional<WholeFile> StillTheIndex(files::FileConventions& files, const CountedIndex& counted) {
-    WholeFile now = ReadWhole(files, AreaIndexName());
-    if (Identify(now.status, now.bytes) != counted) {
-        Refuse(files, AreaIndexName(), texts::IndexChanged());
-        return std::nullopt;
-    }
-    if (now.bytes.size() % kIndexEntrySize != 0) {
-        Refuse(files, AreaIndexName(), texts::IndexHalfWritten());
-        return std::nullopt;
-    }
-    return now;
+// Under the board lock: the AreaIndex as it stands, into `now`. Done when it
+// is still the one the caller counted, and was not left half-written;
+// otherwise the outcome says why.
+files::Outcome StillTheIndex(files::FileConventions& files, const CountedIndex& counted, WholeFile& now) {
+    now = ReadWhole(files, AreaIndexName());
+    if (Identify(now.status, now.bytes) != counted) return Refuse(AreaIndexName(), texts::IndexChanged());
+    if (now.bytes.size() % kIndexEntrySize != 0) return Refuse(AreaIndexName(), texts::IndexHalfWritten());
+    return {};
 }
 
 // Writes `bytes` over the open file (records of one byte) that now holds
@@ -195,9 +187,9 @@ public:
           seconds_(files) {}
 
     // Keeps `now` (the index read under the lock) as AREAS.BAK and puts
-    // `next` in its place; `counted` becomes the new index. False after a
-    // box where the two must be written in place and are one file.
-    bool Replace(const WholeFile& now, const Bytes& next, CountedIndex& counted) {
+    // `next` in its place; `counted` becomes the new index. Refused where
+    // the two must be written in place and are one file.
+    files::Outcome Replace(const WholeFile& now, const Bytes& next, CountedIndex& counted) {
         try {
             return Run(now, next, counted);
         } catch (const files::FatalExit&) {
@@ -207,7 +199,7 @@ public:
     }
 
 private:
-    bool Run(const WholeFile& now, const Bytes& next, CountedIndex& counted) {
+    files::Outcome Run(const WholeFile& now, const Bytes& next, CountedIndex& counted) {
         const std::string backup = LocateOrFail(files_, AreaIndexBackupName());
         platform::FileStatus backupStatus;
         // A rebuild stopped between its two names leaves the backup a second
@@ -220,7 +212,7 @@ private:
         if (replacement_.InPlace()) {
             if (oneFile) {
                 CleanUp();
-                return Refuse(files_, backup, texts::IndexIsBackup());
+                return Refuse(backup, texts::IndexIsBackup());
             }
             BackUpInPlace(backup, now.bytes);
             WriteMarked(new_, next, now.bytes.size(), [this] { Expect(files::WriteFailureText(), index_); });
@@ -240,7 +232,7 @@ private:
         replacement_.FlushPlace();
         Expect(files::WriteFailureText(), index_);
         counted = Identify(written, next);
-        return true;
+        return {};
     }
 
     // The index as it stands gets the backup's name, in one rename of a
@@ -330,17 +322,20 @@ std::vector<std::uint16_t> LeftWithoutPosition(files::FileConventions& files, co
     return left;
 }
 
-void TellUnpositioned(screen::Toolkit& tk, const std::vector<std::uint16_t>& left) {
-    tk.Beep();
-    tk.MessageBox(texts::UndoUnpositioned1() + ' ' + std::to_string(left.size()) + ' ' + texts::UndoUnpositioned2());
+// The refusal of an undo that would leave the records `left` with no
+// position: how many, which (the first few), and the way to do it anyway.
+files::Outcome Unpositioned(const std::vector<std::uint16_t>& left) {
     std::string numbers;
     for (std::size_t k = 0; k < left.size() && k < kMostNumbersShown; ++k)
         numbers += (k == 0 ? "" : " ") + std::to_string(left[k]);
     if (left.size() > kMostNumbersShown)
         numbers += ' ' + texts::UndoUnpositionedMore1() + ' ' + std::to_string(left.size() - kMostNumbersShown) + ' ' +
                    texts::UndoUnpositionedMore2();
-    tk.MessageBox(numbers);
-    tk.MessageBox(texts::UndoForceHint());
+    files::Outcome outcome = files::EndedWith(
+        files::Ending::kRefused,
+        {texts::UndoUnpositioned1() + ' ' + std::to_string(left.size()) + ' ' + texts::UndoUnpositioned2(), true});
+    outcome.Tell({numbers}).Tell({texts::UndoForceHint()});
+    return outcome;
 }
 
 // An undo: the files AREAS.IDX and AREAS.BAK lead to swap names. Each file
@@ -486,67 +481,54 @@ CountedIndex CountIndex(files::FileConventions& files) {
     return Identify(index.status, std::move(index.bytes));
 }
 
-bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, CountedIndex& index) {
+files::Outcome InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n,
+                                  CountedIndex& index) {
     files::BoardChange change(files);
-    if (!change.Begin()) {
-        area::ShowNotices(files.Tk(), change.Refusal());
-        return false;
-    }
-    const std::optional<WholeFile> now = StillTheIndex(files, index);
-    if (!now) return false;
-    Bytes next = now->bytes;
+    if (!change.Begin()) return change.Refusal();
+    WholeFile now;
+    if (files::Outcome still = StillTheIndex(files, index, now); !still.Done()) return still;
+    Bytes next = now.bytes;
     next.insert(next.begin() + static_cast<std::ptrdiff_t>((p - 1u) * kIndexEntrySize), n * kIndexEntrySize, 0);
-    return Rebuild(files).Replace(*now, next, index);
+    return Rebuild(files).Replace(now, next, index);
 }
 
-bool RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, CountedIndex& index) {
+files::Outcome RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n,
+                                  CountedIndex& index) {
     files::BoardChange change(files);
-    if (!change.Begin()) {
-        area::ShowNotices(files.Tk(), change.Refusal());
-        return false;
-    }
-    const std::optional<WholeFile> now = StillTheIndex(files, index);
-    if (!now) return false;
-    Bytes next = now->bytes;
+    if (!change.Begin()) return change.Refusal();
+    WholeFile now;
+    if (files::Outcome still = StillTheIndex(files, index, now); !still.Done()) return still;
+    Bytes next = now.bytes;
     const auto from = next.begin() + static_cast<std::ptrdiff_t>((p - 1u) * kIndexEntrySize);
     next.erase(from, from + static_cast<std::ptrdiff_t>(n * kIndexEntrySize));
-    return Rebuild(files).Replace(*now, next, index);
+    return Rebuild(files).Replace(now, next, index);
 }
 
-bool RestoreIndexBackup(files::FileConventions& files, bool force, std::uint64_t& entries) {
+RestoredIndex RestoreIndexBackup(files::FileConventions& files, bool force) {
     // Both are read under the lock, so no other copy's rebuild comes between.
     files::BoardChange change(files);
-    if (!change.Begin()) {
-        area::ShowNotices(files.Tk(), change.Refusal());
-        return false;
-    }
+    if (!change.Begin()) return {change.Refusal()};
     for (const std::string& name : {AreaIndexName(), AreaIndexBackupName()}) {
         const Presence presence = Probe(files, name);
         if (presence == Presence::kUsable) continue;
         const bool isBackup = name == AreaIndexBackupName();
-        return Refuse(files, name,
-                      presence == Presence::kUnusable ? texts::CannotOpenExisting()
-                      : isBackup                      ? texts::NothingToRestore()
-                                                      : texts::FileMissing());
+        return {Refuse(name, presence == Presence::kUnusable ? texts::CannotOpenExisting()
+                             : isBackup                      ? texts::NothingToRestore()
+                                                             : texts::FileMissing())};
     }
     const WholeFile index = ReadWhole(files, AreaIndexName());
     const WholeFile backup = ReadWhole(files, AreaIndexBackupName());
     if (backup.status.size / kIndexEntrySize > kMaxRecords)
-        return Refuse(files, AreaIndexBackupName(), texts::AreaIndexBeyondLimit());
-    if (backup.status.size % kIndexEntrySize != 0)
-        return Refuse(files, AreaIndexBackupName(), texts::BackupHalfWritten());
-    if (SameFile(index.status, backup.status)) return Refuse(files, AreaIndexBackupName(), texts::IndexIsBackup());
+        return {Refuse(AreaIndexBackupName(), texts::AreaIndexBeyondLimit())};
+    if (backup.status.size % kIndexEntrySize != 0) return {Refuse(AreaIndexBackupName(), texts::BackupHalfWritten())};
+    if (SameFile(index.status, backup.status)) return {Refuse(AreaIndexBackupName(), texts::IndexIsBackup())};
     // An index left half-written is no numbering to keep: only the backup is.
     if (!force && index.status.size % kIndexEntrySize == 0) {
         const std::vector<std::uint16_t> left = LeftWithoutPosition(files, index.bytes, backup.bytes);
-        if (!left.empty()) {
-            TellUnpositioned(files.Tk(), left);
-            return false;
-        }
+        if (!left.empty()) return {Unpositioned(left)};
     }
     Undo(files, index, backup).Run();
-    entries = backup.bytes.size() / kIndexEntrySize;
-    return true;
+    return {{}, backup.bytes.size() / kIndexEntrySize};
 }
 
 }  // namespace af::maint

@@ -10,15 +10,16 @@
 // its last flush: an index of an odd size is one a rebuild left
 // half-written, which is never backed up or put back.
 //
-// All run as one change of the board (files/board_change.h). They return
-// false, having done nothing, after a box that says why: another copy holds
-// the board, or the AreaIndex is no longer the one the caller counted.
+// All run as one change of the board (files/board_change.h) and show
+// nothing. When they did nothing, their outcome says why: another copy
+// holds the board, or the AreaIndex is no longer the one the caller counted.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "files/file_conventions.h"
+#include "files/outcome.h"
 
 namespace af::maint {
 
@@ -38,22 +39,30 @@ struct CountedIndex {
 CountedIndex CountIndex(files::FileConventions& files);
 
 // N entries of value 0 go in before the old entry P. The caller has checked
-// 1 <= P <= E + 1, 1 <= N and E + N <= 65535 against `index`, which is the
-// new index when this returns true.
-bool InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, CountedIndex& index);
+// 1 <= P <= E + 1, 1 <= N and E + N <= 65535 against `index` (index_rules.h),
+// which is the new index once this is done.
+files::Outcome InsertIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n,
+                                  CountedIndex& index);
 
 // The old entries P to P + N - 1 are gone, the later ones move up by N. The
-// caller has checked 1 <= P, 1 <= N, P + N - 1 <= E against `index`, which
-// is the new index when this returns true.
-bool RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n, CountedIndex& index);
+// caller has checked 1 <= P, 1 <= N, P + N - 1 <= E against `index`
+// (index_rules.h), which is the new index once this is done.
+files::Outcome RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n,
+                                  CountedIndex& index);
+
+// How an undo ended, and the entries of the index it put back.
+struct RestoredIndex {
+    files::Outcome outcome;
+    std::uint64_t entries = 0;
+};
 
 // AREAS.BAK becomes the AreaIndex again and the index it replaces becomes
 // AREAS.BAK, in one step where the file system can swap two names (a second
-// restore undoes the first). False, after a box that says why, when a file
-// is missing, AREAS.BAK holds more than 65535 entries, was left half-written
-// or is AREAS.IDX itself, or (unless `force`) when AREAS.IDX names records
-// that AREAS.BAK does not, which would be left with no position; nothing is
-// changed then. `entries` gets the count of the index put back.
-bool RestoreIndexBackup(files::FileConventions& files, bool force, std::uint64_t& entries);
+// restore undoes the first). Refused, saying why, when a file is missing,
+// AREAS.BAK holds more than 65535 entries, was left half-written or is
+// AREAS.IDX itself, or (unless `force`) when AREAS.IDX names records that
+// AREAS.BAK does not, which would be left with no position; nothing is
+// changed then.
+RestoredIndex RestoreIndexBackup(files::FileConventions& files, bool force);
 
 }  // namespace af::maint

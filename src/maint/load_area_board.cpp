@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "area/area_record.h"
+#include "area/notice_boxes.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
 #include "platform/little_endian.h"
@@ -50,7 +51,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
         const std::uint64_t count = RecordCount(files, index);
         if (count > kMaxRecords) {
             CloseAreaIndex(files, index);
-            RefuseAreaIndexBeyondLimit(tk, count);
+            area::ShowNotice(tk, *RefuseAreaIndexBeyondLimit(count));
             return std::nullopt;
         }
         entries.resize(count);
@@ -67,7 +68,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
         const std::uint64_t count = RecordCount(files, areaFile);
         if (count > kMaxRecords) {
             CloseAreaFile(files, areaFile);
-            RefuseAreaFileBeyondLimit(tk, count);
+            area::ShowNotice(tk, *RefuseAreaFileBeyondLimit(count));
             return std::nullopt;
         }
         // Room for the fields and the list's tables at once: what is not

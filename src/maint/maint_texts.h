@@ -137,9 +137,12 @@ inline constexpr StoredText RemoveCountLimit{"Too many; from this position on th
 inline constexpr StoredText RemovePositionLimit{"Too far; with this count the highest position is"};
 inline constexpr StoredText RemoveDone{"The positions are removed; the old index is in AREAS.BAK."};
 inline constexpr StoredText RemoveEmptyIndex{"AREAS.IDX is empty: there is no position to remove."};
+// A position given beyond the last, followed by a blank and the last.
+inline constexpr StoredText RemovePastLastPosition{"AREAS.IDX has fewer positions than that:"};
 static_assert(RemoveCountLimit.Length() + 6 <= kMessageTextMax &&
               RemovePositionLimit.Length() + 6 <= kMessageTextMax);
 static_assert(RemoveDone.Length() <= kMessageTextMax && RemoveEmptyIndex.Length() <= kMessageTextMax);
+static_assert(RemovePastLastPosition.Length() + 6 <= kMessageTextMax);
 
 // Area list. Title and totals set into the top frame line ("N positions in
 // AREAS.IDX, M records in AREAS.DAT"), the column heads.

@@ -16,7 +16,7 @@ protected:
 };
 
 TEST_F(EnsureAreaFilesTest, NeitherFileCreatesBothEmpty) {
-    EXPECT_TRUE(EnsureAreaFiles(files));
+    EXPECT_TRUE(Shown(EnsureAreaFiles(files)));
     ASSERT_TRUE(disk.Exists("AREAS.DAT"));
     ASSERT_TRUE(disk.Exists("AREAS.IDX"));
     EXPECT_EQ(disk.ReadFile("AREAS.DAT").size(), 0u);
@@ -26,7 +26,7 @@ TEST_F(EnsureAreaFilesTest, NeitherFileCreatesBothEmpty) {
 
 TEST_F(EnsureAreaFilesTest, OnlyTheIndexGetsAnEmptyAreaFileAndKeepsItsEntries) {
     disk.WriteFile("AREAS.IDX", IndexBytes({4, 0, 9}));
-    EXPECT_TRUE(EnsureAreaFiles(files));
+    EXPECT_TRUE(Shown(EnsureAreaFiles(files)));
     EXPECT_EQ(disk.ReadFile("AREAS.DAT").size(), 0u);
     EXPECT_EQ(IndexEntries(disk.ReadFile("AREAS.IDX")), (std::vector<std::uint16_t>{4, 0, 9}));
 }
@@ -34,7 +34,7 @@ TEST_F(EnsureAreaFilesTest, OnlyTheIndexGetsAnEmptyAreaFileAndKeepsItsEntries) {
 TEST_F(EnsureAreaFilesTest, BothPresentAreLeftAlone) {
     disk.WriteFile("AREAS.DAT", Bytes(448, 0x5A));
     disk.WriteFile("AREAS.IDX", IndexBytes({1, 2}));
-    EXPECT_TRUE(EnsureAreaFiles(files));
+    EXPECT_TRUE(Shown(EnsureAreaFiles(files)));
     EXPECT_EQ(disk.ReadFile("AREAS.DAT"), std::vector<std::uint8_t>(448, 0x5A));
     EXPECT_EQ(IndexEntries(disk.ReadFile("AREAS.IDX")), (std::vector<std::uint16_t>{1, 2}));
     EXPECT_EQ(Beeps(), 0);
@@ -43,7 +43,7 @@ TEST_F(EnsureAreaFilesTest, BothPresentAreLeftAlone) {
 TEST_F(EnsureAreaFilesTest, AreaFileWithoutIndexIsRefusedAndNothingIsCreated) {
     disk.WriteFile("AREAS.DAT", Bytes(224, 1));
     Keys(1);
-    EXPECT_FALSE(EnsureAreaFiles(files));
+    EXPECT_FALSE(Shown(EnsureAreaFiles(files)));
     EXPECT_FALSE(disk.Exists("AREAS.IDX"));
     EXPECT_EQ(disk.ReadFile("AREAS.DAT"), std::vector<std::uint8_t>(224, 1));
     EXPECT_EQ(Beeps(), 1);
@@ -68,7 +68,7 @@ TEST_F(EnsureAreaFilesTest, ExistingFileThatCannotBeOpenedIsNeverTruncated) {
         if (c.otherExists) disk.WriteFile(other, {1, 2});
         keys.shots.clear();
         Keys(1);
-        EXPECT_FALSE(EnsureAreaFiles(files));
+        EXPECT_FALSE(Shown(EnsureAreaFiles(files)));
         EXPECT_TRUE(IsDirectory(c.unusable));
         if (c.otherExists) EXPECT_EQ(disk.ReadFile(other), (std::vector<std::uint8_t>{1, 2}));
         else EXPECT_FALSE(disk.Exists(other));
@@ -116,7 +116,7 @@ TEST_F(EnsureAreaFilesTest, RunStoppedBetweenTheTwoCreationsIsCompletedNextTime)
     faults.Disarm();
     EXPECT_TRUE(disk.Exists("AREAS.IDX"));
     EXPECT_FALSE(disk.Exists("AREAS.DAT"));
-    EXPECT_TRUE(EnsureAreaFiles(files));
+    EXPECT_TRUE(Shown(EnsureAreaFiles(files)));
     EXPECT_TRUE(disk.Exists("AREAS.DAT"));
     EXPECT_TRUE(disk.ReadFile("AREAS.IDX").empty());
 }

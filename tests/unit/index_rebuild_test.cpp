@@ -23,8 +23,19 @@ using testing::CrashModel;
 using testing::DiskState;
 using testing::SimulatedFileSystem;
 
-class IndexRebuildTest : public testing::SimulatedMaintTest {};
-class IndexRebuildOnDiskTest : public testing::MaintTest {};
+// An undo's outcome shown as the dialogs show one, and the entries of the
+// index it put back into `entries`; true when it is done.
+template <class Base>
+class UndoShown : public Base {
+protected:
+    bool Restored(const RestoredIndex& restored, std::uint64_t& entries) {
+        entries = restored.entries;
+        return this->Shown(restored.outcome);
+    }
+};
+
+class IndexRebuildTest : public UndoShown<testing::SimulatedMaintTest> {};
+class IndexRebuildOnDiskTest : public UndoShown<testing::MaintTest> {};
 
 TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
     struct Case {
@@ -47,8 +58,8 @@ TEST_F(IndexRebuildTest, InsertAndRemoveTable) {
         WriteIndex("AREAS.IDX", c.before);
         CountedIndex counted = CountIndex(files);
         EXPECT_EQ(counted.entries, c.before.size());
-        if (c.insert) EXPECT_TRUE(InsertIndexEntries(files, c.p, c.n, counted));
-        else EXPECT_TRUE(RemoveIndexEntries(files, c.p, c.n, counted));
+        if (c.insert) EXPECT_TRUE(Shown(InsertIndexEntries(files, c.p, c.n, counted)));
+        else EXPECT_TRUE(Shown(RemoveIndexEntries(files, c.p, c.n, counted)));
         // The index the caller is left with is the one now on disk.
         EXPECT_EQ(counted, CountIndex(files));
         EXPECT_EQ(counted.entries, c.after.size());
@@ -95,7 +106,8 @@ TEST_F(IndexRebuildTest, AnIndexChangedSinceItWasCountedChangesNothingAndSaysSo)
             c.change(disk);
             const Bytes changed = disk.ReadFile("AREAS.IDX");
             Keys(1);
-            const bool done = insert ? InsertIndexEntries(files, 1, 1, counted) : RemoveIndexEntries(files, 1, 1, counted);
+            const bool done = Shown(insert ? InsertIndexEntries(files, 1, 1, counted)
+                                           : RemoveIndexEntries(files, 1, 1, counted));
             EXPECT_FALSE(done);
             EXPECT_EQ(counted, seen);
             EXPECT_NE(BoxText(keys.shots.back()).find("AREAS.IDX was changed by another copy; nothing was done."),
@@ -105,6 +117,33 @@ TEST_F(IndexRebuildTest, AnIndexChangedSinceItWasCountedChangesNothingAndSaysSo)
             EXPECT_EQ(disk.ReadFile("AREAS.IDX"), changed);
             EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1}));
         }
+}
+
+// The operations show nothing: a refusal is their outcome's, with its
+// ending and each notice as its box says it, the beep on the first alone.
+TEST_F(IndexRebuildTest, ARefusalIsTheOutcomesAndShowsNothing) {
+    WriteIndex("AREAS.IDX", {7, 8, 9});
+    CountedIndex counted = CountIndex(files);
+    disk.WriteFile("AREAS.IDX", testing::IndexBytes({0, 8, 9}));
+    const files::Outcome changed = InsertIndexEntries(files, 1, 1, counted);
+    EXPECT_EQ(changed.ending, files::Ending::kRefused);
+    ASSERT_EQ(changed.notices.size(), 1u);
+    EXPECT_EQ(changed.notices[0].text, "AREAS.IDX was changed by another copy; nothing was done.");
+    EXPECT_TRUE(changed.notices[0].beep);
+
+    disk.WriteFile("AREAS.DAT", Bytes(9 * 224, 0x41));
+    WriteIndex("AREAS.IDX", {1, 2, 3, 4});
+    WriteIndex("AREAS.BAK", {1, 2});
+    const RestoredIndex undo = RestoreIndexBackup(files, false);
+    EXPECT_EQ(undo.outcome.ending, files::Ending::kRefused);
+    ASSERT_EQ(undo.outcome.notices.size(), 3u);
+    EXPECT_EQ(undo.outcome.notices[1].text, "3 4");
+    EXPECT_TRUE(undo.outcome.notices[0].beep);
+    EXPECT_FALSE(undo.outcome.notices[1].beep || undo.outcome.notices[2].beep);
+    EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 2, 3, 4}));
+
+    EXPECT_TRUE(keys.shots.empty());
+    EXPECT_EQ(Beeps(), 0);
 }
 
 // An index of an odd size is one a rebuild was stopped in the middle of
@@ -122,7 +161,8 @@ TEST_F(IndexRebuildTest, AHalfWrittenIndexIsNeitherBackedUpNorRebuilt) {
             CountedIndex counted = CountIndex(files);
             EXPECT_EQ(counted.entries, 2u);
             Keys(1);
-            EXPECT_FALSE(insert ? InsertIndexEntries(files, 1, 1, counted) : RemoveIndexEntries(files, 1, 1, counted));
+            EXPECT_FALSE(Shown(insert ? InsertIndexEntries(files, 1, 1, counted)
+                                      : RemoveIndexEntries(files, 1, 1, counted)));
             EXPECT_EQ(BoxText(keys.shots.back()).find("AREAS.IDX was left half-written; undo puts AREAS.BAK back."),
                       BoxText(keys.shots.back()).find("AREAS.IDX"));
             EXPECT_EQ(disk.ReadFile("AREAS.IDX"), half);
@@ -147,7 +187,7 @@ TEST_F(IndexRebuildTest, AnIndexThatIsItsOwnBackup) {
         if (closed) disk.SetDirectoryMode(".", 0555);
         CountedIndex counted = CountIndex(files);
         Keys(1);
-        const bool done = InsertIndexEntries(files, 2, 1, counted);
+        const bool done = Shown(InsertIndexEntries(files, 2, 1, counted));
         EXPECT_EQ(done, !closed);
         EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{7, 8, 9}));
         EXPECT_EQ(ReadIndex("AREAS.IDX"), closed ? (Entries{7, 8, 9}) : (Entries{7, 0, 8, 9}));
@@ -185,7 +225,7 @@ TEST_F(IndexRebuildTest, InPlaceEveryEvenSizedStateIsAWholeIndex) {
         return false;
     };
     CountedIndex counted = CountIndex(files);
-    EXPECT_TRUE(InsertIndexEntries(files, 2, 2, counted));
+    EXPECT_TRUE(Shown(InsertIndexEntries(files, 2, 2, counted)));
     faults.shouldFail = nullptr;
     disk.SetDirectoryMode(".", 0755);
     EXPECT_EQ(ReadIndex("AREAS.IDX"), after);
@@ -239,7 +279,7 @@ TEST_F(IndexRebuildOnDiskTest, EveryFailureLeavesAWholeIndexUnderItsName) {
         Keys(1);
         bool fatal = false, done = false;
         try {
-            done = InsertIndexEntries(files, 2, 2, counted);
+            done = Shown(InsertIndexEntries(files, 2, 2, counted));
         } catch (const files::FatalExit&) {
             fatal = true;
         }
@@ -353,7 +393,7 @@ TEST_F(IndexRebuildTest, UndoSwapsTheIndexAndItsBackupAndASecondUndoRedoes) {
         disk.WriteFile("AREAS.BAK", testing::IndexBytes(kBackup), testing::Durability::kDurable, 0600);
         for (const bool second : {false, true}) {
             std::uint64_t entries = 0;
-            EXPECT_TRUE(RestoreIndexBackup(files, false, entries));
+            EXPECT_TRUE(Restored(RestoreIndexBackup(files, false), entries));
             EXPECT_EQ(entries, 4u);
             EXPECT_EQ(ReadIndex("AREAS.IDX"), second ? kIndex : kBackup);
             EXPECT_EQ(ReadIndex("AREAS.BAK"), second ? kBackup : kIndex);
@@ -377,7 +417,7 @@ TEST_F(IndexRebuildTest, UndoSwapsTheFileALinkLeadsTo) {
         if (!disk.Exists("AREAS.IDX")) disk.MakeSymlink("shared/AREAS.IDX", "AREAS.IDX");
         WriteIndex("AREAS.BAK", kBackup);
         std::uint64_t entries = 0;
-        EXPECT_TRUE(RestoreIndexBackup(files, false, entries));
+        EXPECT_TRUE(Restored(RestoreIndexBackup(files, false), entries));
         EXPECT_EQ(disk.CurrentState().symlinks.at("AREAS.IDX"), "shared/AREAS.IDX");
         EXPECT_EQ(ReadIndex("shared/AREAS.IDX"), kBackup);
         EXPECT_EQ(ReadIndex("AREAS.BAK"), kIndex);
@@ -440,7 +480,7 @@ TEST_F(IndexRebuildTest, UndoRefusesWhatItCannotPutBackWhole) {
         keys.shots.clear();
         Keys(static_cast<int>(c.boxes.size()));
         std::uint64_t entries = 0;
-        const bool done = RestoreIndexBackup(files, c.force, entries);
+        const bool done = Restored(RestoreIndexBackup(files, c.force), entries);
         EXPECT_EQ(done, c.boxes.empty());
         ASSERT_EQ(keys.shots.size(), c.boxes.size());
         for (std::size_t k = 0; k < c.boxes.size(); ++k)
@@ -474,7 +514,7 @@ TEST_F(IndexRebuildOnDiskTest, EveryFailureOfAnUndoKeepsTheIndexItPutsBack) {
         faults.logging = true;
         prepare();
         std::uint64_t entries = 0;
-        ASSERT_TRUE(RestoreIndexBackup(files, false, entries));
+        ASSERT_TRUE(Restored(RestoreIndexBackup(files, false), entries));
         const long operations = static_cast<long>(faults.log.size());
         faults.logging = false;
         long points = 0;
@@ -487,7 +527,7 @@ TEST_F(IndexRebuildOnDiskTest, EveryFailureOfAnUndoKeepsTheIndexItPutsBack) {
                 Keys(3);
                 bool done = false;
                 try {
-                    done = RestoreIndexBackup(files, false, entries);
+                    done = Restored(RestoreIndexBackup(files, false), entries);
                 } catch (const files::FatalExit&) {
                 }
                 faults.shouldFail = nullptr;
@@ -602,7 +642,7 @@ TEST_F(IndexRebuildOnDiskTest, AnIndexOnAnotherFileSystemIsRebuiltAndUndone) {
         return false;
     };
     CountedIndex counted = CountIndex(files);
-    ASSERT_TRUE(InsertIndexEntries(files, 2, 1, counted));
+    ASSERT_TRUE(Shown(InsertIndexEntries(files, 2, 1, counted)));
     EXPECT_TRUE(fsys::is_symlink("AREAS.IDX"));
     EXPECT_EQ(testing::ReadIndex(target), (Entries{7, 0, 8, 9}));
     EXPECT_EQ(testing::ReadIndex("AREAS.BAK"), (Entries{7, 8, 9}));
@@ -610,7 +650,7 @@ TEST_F(IndexRebuildOnDiskTest, AnIndexOnAnotherFileSystemIsRebuiltAndUndone) {
     EXPECT_TRUE(testing::Temporaries(elsewhere.string()).empty());
 
     std::uint64_t entries = 0;
-    ASSERT_TRUE(RestoreIndexBackup(files, false, entries));
+    ASSERT_TRUE(Restored(RestoreIndexBackup(files, false), entries));
     faults.shouldFail = nullptr;
     EXPECT_TRUE(fsys::is_symlink("AREAS.IDX"));
     EXPECT_EQ(testing::ReadIndex(target), (Entries{7, 8, 9}));

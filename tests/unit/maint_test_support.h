@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "area/notice_boxes.h"
 #include "board/file_services.h"
 #include "board/record_files.h"
 #include "board_disk.h"
@@ -78,6 +79,12 @@ protected:
     Shot Now() const { return Shot(console); }
     // The message box's line of text, as the last shot shows it.
     std::string BoxText(const Shot& shot) const { return shot.Row(11); }
+    // An operation's outcome as the dialogs show it, each notice in a box
+    // after its beep; true when it is done.
+    bool Shown(const files::Outcome& outcome) {
+        area::ShowNotices(tk, outcome);
+        return outcome.Done();
+    }
 
     testing::MemoryConsole console;
     testing::ScriptedKeys script;

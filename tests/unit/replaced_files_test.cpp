@@ -59,7 +59,7 @@ protected:
     }
     bool Insert() {
         CountedIndex counted = CountIndex(files);
-        return InsertIndexEntries(files, 1, 1, counted);
+        return InsertIndexEntries(files, 1, 1, counted).Done();
     }
     // Where AREAFORG.SET and AREAS.IDX lead, for the checks of their contents.
     std::string settingsFile = "AREAFORG.SET", indexFile = "AREAS.IDX";
