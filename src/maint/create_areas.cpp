@@ -9,29 +9,15 @@
 #include "area/notice_boxes.h"
 #include "board/record_files.h"
 #include "files/board_change.h"
-#include "files/source_header.h"
+#include "files/source_layout.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
 #include "platform/little_endian.h"
-#include "screen/text_helpers.h"
 
 namespace af::maint {
 namespace {
 
-using platform::LittleWord;
 using board::RecordFile;
-
-constexpr std::uint8_t kAreaKind = 3;
-
-// The fields of an area definition that creation reads.
-namespace def_offset {
-constexpr std::size_t kFirstName = 0;  // 52 bytes
-constexpr std::size_t kGroupWord = 60;
-constexpr std::size_t kKindWord = 62;
-constexpr std::size_t kPath = 82;  // 56 bytes
-constexpr std::size_t kSecondName = 138;  // 52 bytes
-}  // namespace def_offset
-constexpr std::size_t kDefPathSize = 56;
 
 // True when the file still has the version and the layout that put its
 // definitions at `areaOffset` when the program started. A file now too short
@@ -352,19 +338,13 @@ private:
 };
 
 bool TakesDefinition(const std::uint8_t* def, std::uint8_t selectedGroup) {
-    const std::uint16_t kind = screen::BitField(1, 4, LittleWord(def + def_offset::kKindWord));
-    const std::uint16_t group = screen::BitField(9, 8, LittleWord(def + def_offset::kGroupWord));
-    return kind == kAreaKind && group == selectedGroup - 1;
+    return files::DefinitionKind(def) == files::source_layout::kAreaKind &&
+           files::DefinitionGroup(def) == selectedGroup - 1;
 }
 
-// The part of the text before its first NUL; the whole text when it has none.
-std::string_view BeforeNul(std::string_view text) { return text.substr(0, text.find('\0')); }
-
 void FillFromDefinition(const std::uint8_t* def, std::uint8_t nameSource, area::AreaRecord& record) {
-    const auto* text = reinterpret_cast<const char*>(def);
-    const std::size_t nameAt = nameSource == 1 ? def_offset::kSecondName : def_offset::kFirstName;
-    record.SetName(BeforeNul(std::string_view(text + nameAt, area::kNameCapacity)));
-    record.SetJAMbase(BeforeNul(std::string_view(text + def_offset::kPath, kDefPathSize)));
+    record.SetName(files::DefinitionName(def, nameSource == 1).substr(0, area::kNameCapacity));
+    record.SetJAMbase(files::DefinitionPath(def));
 }
 
 // The area the definition would make, the GlobalRecord left as it is.
@@ -434,10 +414,10 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     tk.ShowStatus(texts::CreationInProgress());
     source.Seek(request.sourceAreaOffset);
     files.Check(files::SeekFailureText(), sourceName);
-    std::array<std::uint8_t, kSourceAreaDefSize> def{};
+    std::array<std::uint8_t, files::source_layout::kAreaDefSize> def{};
     const std::uint64_t sourceSize = source.Size();
     files.IOSucceeded();  // a size that cannot be learnt only leaves the memory to grow
-    appender.Expect((sourceSize - std::min<std::uint64_t>(sourceSize, request.sourceAreaOffset)) / kSourceAreaDefSize);
+    appender.Expect((sourceSize - std::min<std::uint64_t>(sourceSize, request.sourceAreaOffset)) / files::source_layout::kAreaDefSize);
     const auto tell = [&] {
         if (request.made) *request.made = appender.AreasIndexed();
     };

@@ -15,9 +15,6 @@
 
 namespace af::maint {
 
-// One area definition of the source configuration.
-inline constexpr std::size_t kSourceAreaDefSize = 190;
-
 // Areas are gathered in batches of at most this many. Room for exactly a
 // batch's entries is taken at the end of the AreaIndex before its records
 // are written, and the entries follow once the records are on disk, so a

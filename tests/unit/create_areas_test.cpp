@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "files/source_layout.h"
 #include "maint/create_areas.h"
 #include "maint_test_support.h"
 
@@ -46,7 +47,7 @@ Source MakeSource(const std::vector<Def>& defs) {
     s.bytes.insert(s.bytes.end(), 6, 0xAA);
     s.areaOffset = static_cast<std::uint32_t>(s.bytes.size());
     for (const Def& d : defs) {
-        Bytes def(kSourceAreaDefSize, 0);
+        Bytes def(files::source_layout::kAreaDefSize, 0);
         PutText(def, 0, 52, d.name);
         Put16(def, 60, d.groupWord);
         Put16(def, 62, d.kindWord);
@@ -392,7 +393,7 @@ TEST_F(CreateAreasTest, RunEndedMidwayIndexesEveryRecordMade) {
     std::uint64_t made = 0;
     faults.afterOp = [&](const testing::FileOperation& o) {
         if (o.op != testing::FileOp::kRead || o.path != "SOURCE.CFG" || ++reads < 2) return;
-        made = (o.offset - s.areaOffset) / kSourceAreaDefSize;
+        made = (o.offset - s.areaOffset) / files::source_layout::kAreaDefSize;
         throw Ended{};
     };
     EXPECT_THROW(RunOn(s.areaOffset), Ended);
@@ -419,7 +420,7 @@ TEST_F(CreateAreasTest, EndRequestedMidwayTellsHowManyAreasWereMade) {
     std::uint64_t made = 0;
     faults.afterOp = [&](const testing::FileOperation& o) {
         if (o.op != testing::FileOp::kRead || o.path != "SOURCE.CFG" || ++reads < 2) return;
-        made = (o.offset - s.areaOffset) / kSourceAreaDefSize;
+        made = (o.offset - s.areaOffset) / files::source_layout::kAreaDefSize;
         throw platform::EndRequested();
     };
     const std::string report = testing::EndReportOf("creation", [&] { RunOn(s.areaOffset); });
