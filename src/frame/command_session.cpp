@@ -141,6 +141,13 @@ void CommandSession::Report(bool done) {
     context_.err.flush();
 }
 
+void CommandSession::Tell(const files::Outcome& outcome) {
+    for (const files::Notice& notice : outcome.notices) {
+        if (notice.beep) toolkit_.Beep();
+        messages_.push_back(notice.text);
+    }
+}
+
 void CommandSession::Complain(std::string_view text) {
     context_.err << command_texts::ProgramPrefix() << Utf8FromCp437(text) << '\n';
     context_.err.flush();

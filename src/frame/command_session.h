@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/file_services.h"
+#include "files/outcome.h"
 #include "frame/program.h"
 #include "platform/environment.h"
 #include "platform/headless_console.h"
@@ -52,6 +53,9 @@ public:
     // operation with its path and the system's reason, and after them the
     // reason for any box that only said a file could not be used.
     void Report(bool done);
+    // Keeps what the outcome says for the report, each notice as a box's
+    // text, after its beep.
+    void Tell(const files::Outcome& outcome);
     // The boxes of a trial run that did its work: they tell of changes that
     // were not made.
     void Forget() { messages_.clear(); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "files/source_layout.h"
+#include "frame/menu_actions.h"
 #include "maint/create_areas.h"
 #include "maint_test_support.h"
 
@@ -87,8 +88,9 @@ protected:
     }
     void RunOn(std::uint32_t areaOffset, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
         this->Keys(4);
-        CreateAreas(this->files, {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource, {}, batch}, global,
-                    spinner);
+        frame::CreateAreasOnScreen(this->files, this->tk,
+                                   {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource, {}, batch}, global,
+                                   spinner);
     }
     // The texts of every box shown so far.
     std::vector<std::string> Boxes() const {
