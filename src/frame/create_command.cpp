@@ -61,7 +61,7 @@ bool Create(CommandSession& session, const CreateOptions& options, maint::Creati
         ExistingPaths existing(session.Files());
         if (options.skipExisting) request.admit = [&](const area::AreaRecord& area) { return existing.Admit(area); };
         // A dry run's areas are in place nowhere: its count is told as what would be made.
-        request.countBox = !options.dryRun;
+        request.tellCount = !options.dryRun;
         maint::CreationProgress unseen;
         outcome = maint::CreateAreas(session.Files(), request, program.globalRecord, unseen);
         session.Tell(outcome.Told());

@@ -227,11 +227,11 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     // also fails the closes, and the count is still seen. Else a close that
     // fails ends the run before it.
     if (appender.Failed()) {
-        if (request.countBox) outcome.count = CountNotice(appender);
+        if (request.tellCount) outcome.count = CountNotice(appender);
         outcome.fatal = closeAll();
     } else {
         outcome.fatal = closeAll();
-        if (!outcome.fatal && request.countBox) outcome.count = CountNotice(appender);
+        if (!outcome.fatal && request.tellCount) outcome.count = CountNotice(appender);
     }
     return outcome;
 }

@@ -40,7 +40,7 @@ struct CreationRequest {
     std::size_t batchRecords = kCreationBatchRecords;
     // False: no last notice with the count, for a trial run whose caller
     // tells what it would make (its areas are in place nowhere).
-    bool countBox = true;
+    bool tellCount = true;
 };
 
 // What the caller sees of a run while it reads the definitions; nothing,
