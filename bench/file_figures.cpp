@@ -14,6 +14,7 @@
 #include "board_writer.h"
 #include "faulty_file_system.h"
 #include "files/file_conventions.h"
+#include "frame/menu_actions.h"
 #include "maint/create_areas.h"
 #include "maint/index_rebuild.h"
 #include "memory_console.h"
@@ -70,7 +71,7 @@ struct ProgramRig {
 
     void Create(const Source& source) {
         keys.Char(' ');  // for the completion box
-        maint::CreateAreas(files, {kSource, kSource, source.areaOffset, 1, 0, {}}, global, spinner);
+        frame::CreateAreasOnScreen(files, tk, {kSource, kSource, source.areaOffset, 1, 0, {}}, global, spinner);
         if (!keys.Empty()) Die("area creation did not reach its completion box");
     }
 };

@@ -48,10 +48,10 @@ private:
     std::set<std::string> paths_;
 };
 
-// Runs the creation on the session's files; false when a fatal error ended
-// it. `made` is the count of areas made either way.
-bool Create(CommandSession& session, const CreateOptions& options, maint::CreationOutcome& outcome,
-            std::uint64_t& made) {
+// Runs the creation on the session's files, its notices kept for the report;
+// false when a fatal error ended it. The outcome tells the areas made
+// either way.
+bool Create(CommandSession& session, const CreateOptions& options, maint::CreationOutcome& outcome) {
     Program& program = session.State();
     return session.Run([&] {
         ReadStartupFiles(program);
@@ -60,10 +60,12 @@ bool Create(CommandSession& session, const CreateOptions& options, maint::Creati
         maint::CreationRequest request = CreationRequestFor(program);
         ExistingPaths existing(session.Files());
         if (options.skipExisting) request.admit = [&](const area::AreaRecord& area) { return existing.Admit(area); };
-        request.made = &made;
         // A dry run's areas are in place nowhere: its count is told as what would be made.
-        request.countBox = !options.dryRun;
-        outcome = maint::CreateAreas(session.Files(), request, program.globalRecord, program.spinner);
+        request.tellCount = !options.dryRun;
+        maint::CreationProgress unseen;
+        outcome = maint::CreateAreas(session.Files(), request, program.globalRecord, unseen);
+        session.Tell(outcome.Told());
+        if (outcome.fatal) session.Files().FatalError(*outcome.fatal);
     });
 }
 
@@ -86,17 +88,16 @@ void ListAdded(CommandSession& session, std::uint64_t made) {
 }  // namespace
 
 int CreateCommand(CommandContext& context, const CreateOptions& options) {
+    // Its areas whose entries are on disk, also when a fatal error ended the
+    // run after some were made: told once, on standard output, whatever the
+    // notices said.
     maint::CreationOutcome outcome;
-    // Areas whose entries are on disk, also when a fatal error ended the
-    // run after some were made: told once, on standard output, whatever
-    // the boxes said.
-    std::uint64_t made = 0;
     if (!options.dryRun) {
         CommandSession session(context);
-        const bool ran = Create(session, options, outcome, made);
-        const bool done = ran && outcome.finished;
+        const bool ran = Create(session, options, outcome);
+        const bool done = ran && outcome.Finished();
         session.Report(done);
-        session.Out() << made << ' ' << command_texts::AreasMade() << '\n';
+        session.Out() << outcome.made << ' ' << command_texts::AreasMade() << '\n';
         return done ? kCommandDone : kCommandNotDone;
     }
     // The very same run on a scratch view of the files: what it writes stays
@@ -105,13 +106,13 @@ int CreateCommand(CommandContext& context, const CreateOptions& options) {
     board::FileServices scratchServices(scratch);
     CommandContext trial{scratchServices, context.env, context.workDir, context.out, context.err};
     CommandSession session(trial);
-    const bool ran = Create(session, options, outcome, made);
-    const bool done = ran && outcome.finished;
+    const bool ran = Create(session, options, outcome);
+    const bool done = ran && outcome.Finished();
     if (done) session.Forget();
     else session.Report(false);
-    if (ran || made > 0) ListAdded(session, made);
+    if (ran || outcome.made > 0) ListAdded(session, outcome.made);
     session.Report(false);
-    session.Out() << made << ' ' << command_texts::AreasWouldBeMade() << '\n';
+    session.Out() << outcome.made << ' ' << command_texts::AreasWouldBeMade() << '\n';
     return done ? kCommandDone : kCommandNotDone;
 }
 

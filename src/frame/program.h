@@ -11,7 +11,7 @@
 #include "area/area_record.h"
 #include "board/record_files.h"
 #include "files/file_conventions.h"
-#include "files/source_header.h"
+#include "files/source_layout.h"
 #include "platform/environment.h"
 #include "platform/shell.h"
 #include "screen/key_codes.h"

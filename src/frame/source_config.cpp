@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "files/source_header.h"
+#include "files/source_layout.h"
 #include "frame/config_path.h"
 #include "frame/frame_texts.h"
 
@@ -20,15 +20,9 @@ constexpr std::uint32_t kReaderLimit = 0xFFFF;
     program.files.FatalError(texts::SourceFileName() + ' ' + texts::SourceBeyondLimits());
 }
 
-// One group's 36-byte field: NULs dropped wherever they stand, blanks cut
-// from the end, and an empty result named by the placeholder.
-std::string ReadGroupName(files::SourceReader& reader) {
-    std::string name;
-    for (std::size_t i = 0; i < kGroupNameSize; ++i) {
-        const std::uint8_t b = reader.Byte();
-        if (b != 0) name += static_cast<char>(b);
-    }
-    while (!name.empty() && name.back() == ' ') name.pop_back();
+// One group's name, an empty one named by the placeholder.
+std::string GroupNameShown(files::SourceReader& reader) {
+    std::string name = files::ReadGroupName(reader);
     if (name.empty()) name = texts::UnnamedGroup();
     return name;
 }
@@ -46,7 +40,7 @@ void ReadGroupNames(Program& program, files::SourceReader& reader, std::uint32_t
         const std::uint16_t tag = reader.Word();
         const std::uint32_t dataLength = reader.Long();
         if (tag == kGroupNamesTag) {
-            for (std::string& name : program.groupNames) name = ReadGroupName(reader);
+            for (std::string& name : program.groupNames) name = GroupNameShown(reader);
             return;
         }
         const std::uint64_t next = std::uint64_t{position} + dataLength + kBlockHeaderSize;

@@ -4,19 +4,17 @@
 // entry that points at it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "area/area_record.h"
 #include "files/file_conventions.h"
-#include "screen/spinner.h"
-#include "screen/toolkit.h"
+#include "files/outcome.h"
 
 namespace af::maint {
-
-// One area definition of the source configuration.
-inline constexpr std::size_t kSourceAreaDefSize = 190;
 
 // Areas are gathered in batches of at most this many. Room for exactly a
 // batch's entries is taken at the end of the AreaIndex before its records
@@ -40,22 +38,56 @@ struct CreationRequest {
     std::function<bool(const area::AreaRecord&)> admit;
     // Records to a batch; tests take fewer, to see many batches.
     std::size_t batchRecords = kCreationBatchRecords;
-    // Where the number of areas made is kept as the run ends, a fatal error
-    // included, for a caller that tells it; none: only the outcome tells it.
-    std::uint64_t* made = nullptr;
-    // False: no last box with the count, for a trial run whose caller tells
-    // what it would make (its areas are in place nowhere).
-    bool countBox = true;
+    // False: no last notice with the count, for a trial run whose caller
+    // tells what it would make (its areas are in place nowhere).
+    bool tellCount = true;
 };
 
-// What a run did, for callers that report it themselves.
+// What the caller sees of a run while it reads the definitions; nothing,
+// unless it says otherwise (the interactive program shows the status text
+// and turns the spinner).
+class CreationProgress {
+public:
+    virtual ~CreationProgress() = default;
+    // The definitions are about to be read.
+    virtual void Began() {}
+    // One more definition is about to be read.
+    virtual void Step() {}
+    // Every definition is read, or the run stopped, and the areas made are
+    // on disk; not after a fatal error.
+    virtual void Ended() {}
+};
+
+// What a run did and what it says, for the caller to tell its own way.
 struct CreationOutcome {
     std::uint64_t made = 0;  // areas appended and indexed, on disk
-    bool finished = false;   // every definition was read and every area taken made
+    // How the run ended, and what it has to say in the order met: why it
+    // made nothing, or what stopped it.
+    files::Outcome work;
+    // The last notice: how many areas were made. None when nothing was done,
+    // for a trial run, and when a fatal error ended a run that went through.
+    std::optional<files::Notice> count;
+    // A failed read of the definitions, or a failed close, that ends the run
+    // (its cause kept), the areas made so far in place. The caller tells the
+    // notices first and then ends with it (FileConventions::FatalError): a
+    // disk that fails every operation also fails the closes, and what was
+    // made is still seen.
+    std::optional<std::string> fatal;
+
+    // Every definition was read and every area taken made.
+    bool Finished() const { return work.Done() && !fatal; }
+    // Every notice, the count last.
+    files::Outcome Told() const;
 };
 
 // Leaves the GlobalRecord's Name and JAMbase as the last area made took them.
+// Any other fatal error comes before an area can be made, and ends the run at
+// once (FatalExit). A run ended under it (the terminal gone, an end asked
+// for) puts the areas made on disk and passes the exception on.
 CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest& request,
-                            area::AreaRecord& globalRecord, screen::Spinner& spinner);
+                            area::AreaRecord& globalRecord, CreationProgress& progress);
+
+// The status text while the definitions are read.
+std::string CreationStatusText();
 
 }  // namespace af::maint

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "files/source_layout.h"
+#include "frame/menu_actions.h"
 #include "maint/create_areas.h"
 #include "maint_test_support.h"
 
@@ -46,7 +48,7 @@ Source MakeSource(const std::vector<Def>& defs) {
     s.bytes.insert(s.bytes.end(), 6, 0xAA);
     s.areaOffset = static_cast<std::uint32_t>(s.bytes.size());
     for (const Def& d : defs) {
-        Bytes def(kSourceAreaDefSize, 0);
+        Bytes def(files::source_layout::kAreaDefSize, 0);
         PutText(def, 0, 52, d.name);
         Put16(def, 60, d.groupWord);
         Put16(def, 62, d.kindWord);
@@ -86,8 +88,9 @@ protected:
     }
     void RunOn(std::uint32_t areaOffset, std::uint8_t group = 1, std::uint8_t nameSource = 0) {
         this->Keys(4);
-        CreateAreas(this->files, {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource, {}, batch}, global,
-                    spinner);
+        frame::CreateAreasOnScreen(this->files, this->tk,
+                                   {"SOURCE.CFG", "SOURCE.CFG", areaOffset, group, nameSource, {}, batch}, global,
+                                   spinner);
     }
     // The texts of every box shown so far.
     std::vector<std::string> Boxes() const {
@@ -392,7 +395,7 @@ TEST_F(CreateAreasTest, RunEndedMidwayIndexesEveryRecordMade) {
     std::uint64_t made = 0;
     faults.afterOp = [&](const testing::FileOperation& o) {
         if (o.op != testing::FileOp::kRead || o.path != "SOURCE.CFG" || ++reads < 2) return;
-        made = (o.offset - s.areaOffset) / kSourceAreaDefSize;
+        made = (o.offset - s.areaOffset) / files::source_layout::kAreaDefSize;
         throw Ended{};
     };
     EXPECT_THROW(RunOn(s.areaOffset), Ended);
@@ -419,7 +422,7 @@ TEST_F(CreateAreasTest, EndRequestedMidwayTellsHowManyAreasWereMade) {
     std::uint64_t made = 0;
     faults.afterOp = [&](const testing::FileOperation& o) {
         if (o.op != testing::FileOp::kRead || o.path != "SOURCE.CFG" || ++reads < 2) return;
-        made = (o.offset - s.areaOffset) / kSourceAreaDefSize;
+        made = (o.offset - s.areaOffset) / files::source_layout::kAreaDefSize;
         throw platform::EndRequested();
     };
     const std::string report = testing::EndReportOf("creation", [&] { RunOn(s.areaOffset); });
@@ -430,6 +433,116 @@ TEST_F(CreateAreasTest, EndRequestedMidwayTellsHowManyAreasWereMade) {
     ASSERT_EQ(idx.size(), 3 + made);
     EXPECT_EQ(SizeOf("AREAS.DAT"), (2 + made) * area::kAreaRecordSize);
     EXPECT_EQ(idx.back(), 2 + made);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A close that fails ends the run fatally, after what the run said before
+// it: what stopped the run and, after a failure, the count, which a disk
+// that fails every operation must still show. A run that went through
+// shows no count once a close failed.
+TEST_F(CreateAreasTest, AFailedCloseComesAfterWhatTheRunSaidBeforeIt) {
+    struct Case {
+        const char* what;
+        bool writeFails;        // the first write of AREAS.DAT fails, half done
+        bool sourceChanged;     // the source is refused first
+        const char* closing;    // the file whose close fails
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"a run that went through", false, false, "AREAS.DAT", {"Error: Cannot close AREAS.DAT"}},
+        {"a run stopped by a failure",
+         true,
+         false,
+         "AREAS.IDX",
+         {"Error Cannot write AREAS.DAT", "Creation stopped; the areas made before it are in place: 1.",
+          "Error: Cannot close AREAS.IDX"}},
+        {"a changed source",
+         false,
+         true,
+         "SOURCE.CFG",
+         {"SOURCE.CFG has changed since start-up; restart to use it.", "Error: Cannot close SOURCE.CFG"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBoardFile("AREAS.DAT", {});
+        WriteIndex("AREAS.IDX", {});
+        Source s = MakeSource({{"One", 0, 3, "P1", ""}, {"Two", 0, 3, "P2", ""}, {"Three", 0, 3, "P3", ""}});
+        if (c.sourceChanged) Put16(s.bytes, 0, 7);
+        WriteBoardFile("SOURCE.CFG", s.bytes);
+        keys.shots.clear();
+        long datWrites = 0;
+        bool sourceRead = false;  // the board's files were probed before, and closed
+        faults.fault = {ENOSPC, true};
+        faults.shouldFail = [&](const testing::FileOperation& o) {
+            if (o.op == testing::FileOp::kWrite && o.path == "AREAS.DAT") return c.writeFails && ++datWrites == 1;
+            sourceRead = sourceRead || (o.op == testing::FileOp::kRead && o.path == "SOURCE.CFG");
+            return sourceRead && o.op == testing::FileOp::kClose && o.path == c.closing;
+        };
+        std::string fatal;
+        try {
+            RunOn(s.areaOffset);
+        } catch (const files::FatalExit& e) {
+            fatal = e.what();
+        }
+        faults.shouldFail = nullptr;
+        EXPECT_EQ(fatal, c.boxes.back());
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), c.boxes.size());
+        for (std::size_t k = 0; k < boxes.size(); ++k)
+            EXPECT_NE(boxes[k].find(c.boxes[k]), std::string::npos) << boxes[k];
+    }
+}
+
+// The outcome alone tells the caller how the run ended and what it made;
+// the screen's part (the status, the spinner, the boxes) is the caller's.
+TEST_F(CreateAreasTest, TheOutcomeTellsHowTheRunEndedWithoutAnyBox) {
+    struct Progress final : CreationProgress {
+        void Began() override { events += 'B'; }
+        void Step() override { events += 's'; }
+        void Ended() override { events += 'E'; }
+        std::string events;
+    };
+    const Source s = MakeSource({{"One", 0, 3, "P1", ""}, {"Four", 0, 4, "P4", ""}, {"Two", 0, 3, "P2", ""}});
+    WriteBoardFile("SOURCE.CFG", s.bytes);
+    Progress progress;
+    const CreationOutcome done =
+        CreateAreas(files, {"SOURCE.CFG", "SOURCE.CFG", s.areaOffset, 1, 0, {}, batch}, global, progress);
+    EXPECT_EQ(progress.events, "BsssE");
+    EXPECT_EQ(done.made, 2u);
+    EXPECT_TRUE(done.Finished());
+    EXPECT_TRUE(done.work.notices.empty());
+    ASSERT_TRUE(done.count.has_value());
+    EXPECT_EQ(done.count->text, "The message areas have been created: 2.");
+    EXPECT_TRUE(done.count->beep);
+    EXPECT_FALSE(done.fatal.has_value());
+
+    // Stopped by a failure: the failure with its cause, then the count.
+    faults.fault = {ENOSPC, false};
+    faults.FailNth(testing::FileOp::kWrite, 1, "AREAS.DAT");
+    Progress stopped;
+    const CreationOutcome failed =
+        CreateAreas(files, {"SOURCE.CFG", "SOURCE.CFG", s.areaOffset, 1, 0, {}, batch}, global, stopped);
+    EXPECT_EQ(failed.work.ending, files::Ending::kStopped);
+    EXPECT_FALSE(failed.Finished());
+    EXPECT_EQ(failed.made, 0u);
+    const files::Outcome told = failed.Told();
+    ASSERT_EQ(told.notices.size(), 2u);
+    EXPECT_EQ(told.notices[0].text, "Error Cannot write AREAS.DAT");
+    ASSERT_TRUE(told.notices[0].cause.has_value());
+    EXPECT_EQ(told.notices[0].cause->error, ENOSPC);
+    EXPECT_EQ(told.notices[1].text, "Creation stopped; the areas made before it are in place: 0.");
+    EXPECT_TRUE(told.notices[1].beep);
+
+    // Refused before anything is read: no progress at all.
+    WriteBoardFile("AREAS.IDX", Bytes{1, 0, 7});
+    Progress refused;
+    const CreationOutcome half =
+        CreateAreas(files, {"SOURCE.CFG", "SOURCE.CFG", s.areaOffset, 1, 0, {}, batch}, global, refused);
+    EXPECT_EQ(half.work.ending, files::Ending::kRefused);
+    EXPECT_EQ(refused.events, "");
+    EXPECT_FALSE(half.count.has_value());
+    ASSERT_EQ(half.work.notices.size(), 1u);
+    EXPECT_NE(half.work.notices[0].text.find("half-written"), std::string::npos);
+    EXPECT_TRUE(half.work.notices[0].beep);
     EXPECT_TRUE(Boxes().empty());
 }
 

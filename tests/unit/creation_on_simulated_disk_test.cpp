@@ -15,6 +15,7 @@
 #include "board_writer.h"
 #include "faulty_file_system.h"
 #include "frame/commands.h"
+#include "frame/menu_actions.h"
 #include "maint/create_areas.h"
 #include "maint_test_support.h"
 #include "map_environment.h"
@@ -67,7 +68,7 @@ protected:
         for (int i = 0; i < 8; ++i) script.Char(' ');
         const CreationRequest request{"SOURCE.CFG", "SOURCE.CFG", static_cast<std::uint32_t>(image.AreaDefsOffset()),
                                       1, 0, {}, batch};
-        CreateAreas(files, request, global, spinner);
+        frame::CreateAreasOnScreen(files, tk, request, global, spinner);
     }
 
     std::vector<std::string> Boxes() const {
@@ -312,8 +313,9 @@ TEST_F(CreationOnSimulatedDisk, WhatACutRefusedLeavesIsTold) {
         for (std::size_t k = 0; k < 2000; ++k) image.areas.push_back(board::AreaDef::Make("Other", "B", "", 1, 3));
         disk.WriteFile("SOURCE.CFG", image.Bytes());
         for (int i = 0; i < 4; ++i) script.Char(' ');
-        CreateAreas(files, {"SOURCE.CFG", "SOURCE.CFG", static_cast<std::uint32_t>(image.AreaDefsOffset()), 1, 0, {}},
-                    global, spinner);
+        frame::CreateAreasOnScreen(
+            files, tk, {"SOURCE.CFG", "SOURCE.CFG", static_cast<std::uint32_t>(image.AreaDefsOffset()), 1, 0, {}},
+            global, spinner);
         faults.shouldFail = nullptr;
         faults.fault = {};
         EXPECT_EQ(IndexNow().size(), c.idxEntries);

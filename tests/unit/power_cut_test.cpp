@@ -34,6 +34,7 @@
 #include "board_paths.h"
 #include "board_writer.h"
 #include "faulty_file_system.h"
+#include "frame/menu_actions.h"
 #include "maint/create_areas.h"
 #include "next_run_check.h"
 #include "simulated_file_system.h"
@@ -558,7 +559,7 @@ TEST(PowerCutsInBatches, EveryMomentOfCreationInSmallBatches) {
             return false;
         };
         const maint::CreationRequest request{"./SOURCE.CFG", "SOURCE.CFG", areaOffset, 1, 0, {}, batch};
-        maint::CreateAreas(run->program.files, request, global, run->program.spinner);
+        frame::CreateAreasOnScreen(run->program.files, run->program.tk, request, global, run->program.spinner);
         run->faults.shouldFail = nullptr;
         cuts.Take(run->disk);
         EXPECT_EQ(BoardFiles::Of(run->disk.CurrentState()).files, after.files);
