@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "area/field_editors.h"
-#include "frame/command_session.h"
 #include "frame/command_texts.h"
 #include "maint/maint_texts.h"
+#include "platform/cp437.h"
 
 namespace af::frame {
 namespace {
@@ -28,7 +28,7 @@ void AppendQuoted(std::string& out, std::string_view utf8) {
 // JSON strings of texts from the files: escaped after their conversion.
 void AppendQuotedCp437(std::string& out, std::string_view cp437, std::string& scratch) {
     scratch.clear();
-    AppendUtf8FromCp437(scratch, cp437);
+    platform::AppendUtf8FromCp437(scratch, cp437);
     AppendQuoted(out, scratch);
 }
 
@@ -48,7 +48,7 @@ ListPrinter::ListPrinter()
 }
 
 const std::string& ListPrinter::NewTypeText(std::uint8_t code) {
-    types_[code] = Utf8FromCp437(area::TypeName(code));
+    types_[code] = platform::Utf8FromCp437(area::TypeName(code));
     typeKnown_[code] = true;
     return types_[code];
 }
@@ -67,9 +67,9 @@ void ListPrinter::TextLine(OutputBlock& out, const maint::AreaLine& line) {
     else AppendNumber(text, line.record);
     text += '\t';
     if (line.hasArea) {
-        AppendUtf8FromCp437(text, line.name);
+        platform::AppendUtf8FromCp437(text, line.name);
         text += '\t';
-        AppendUtf8FromCp437(text, line.jamBase);
+        platform::AppendUtf8FromCp437(text, line.jamBase);
         text += '\t';
         text += TypeText(line.type);
         text += '\t';

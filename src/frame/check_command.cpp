@@ -5,6 +5,7 @@
 #include "frame/command_texts.h"
 #include "frame/commands.h"
 #include "maint/board_check.h"
+#include "platform/cp437.h"
 
 namespace af::frame {
 
@@ -21,7 +22,7 @@ int CheckCommand(CommandSession& session) {
     }
     const std::vector<std::string> findings = maint::CheckBoard(*board);
     std::ostream& out = session.Out();
-    for (const std::string& finding : findings) out << Utf8FromCp437(finding) << '\n';
+    for (const std::string& finding : findings) out << platform::Utf8FromCp437(finding) << '\n';
     if (findings.empty()) out << command_texts::BoardWhole() << '\n';
     else out << findings.size() << ' ' << command_texts::FindingsWord() << '\n';
     session.Report(true);
