@@ -11,11 +11,8 @@ namespace af::frame {
 
 int CheckCommand(CommandSession& session) {
     std::optional<maint::BoardSnapshot> board;
-    // Made in place: a snapshot is moved, never assigned.
-    const bool ran = session.Run([&] {
-        if (auto read = maint::ReadBoardSnapshot(session.Files(), maint::SnapshotScope::kAllFiles))
-            board.emplace(std::move(*read));
-    });
+    const bool ran =
+        session.Run([&] { board = maint::ReadBoardSnapshot(session.Files(), maint::SnapshotScope::kAllFiles); });
     if (!ran || !board) {
         session.Report(false);
         return kBoardUnreadable;

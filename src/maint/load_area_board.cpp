@@ -12,10 +12,6 @@
 namespace af::maint {
 namespace {
 
-// What the list takes for each record: its fields and texts at their
-// longest, and its share of the tables that find the shared paths.
-constexpr std::size_t kListBytesPerRecord = AreaFields::kMostBytesPerRecord + 24;
-
 // False after a box when the file is there but cannot be used.
 bool Usable(files::FileConventions& files, const std::string& name, bool& present) {
     const Presence presence = ProbeForReading(files, name);
@@ -58,8 +54,7 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
         CloseAreaIndex(files, index);
     }
 
-    std::unique_ptr<platform::LargePageArena> memory;
-    std::optional<AreaFields> records;
+    AreaFields records;
     if (areaFilePresent) {
         board::RecordFile areaFile(files.Fs());
         BindAreaFile(areaFile);
@@ -70,13 +65,10 @@ std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
             RefuseAreaFileBeyondLimit(tk, count);
             return std::nullopt;
         }
-        // Room for the fields and the list's tables at once: what is not
-        // used is never touched.
-        memory = std::make_unique<platform::LargePageArena>(count * kListBytesPerRecord);
-        ReadAreaFields(files, areaFile, count, records.emplace(AreaFields::Texts::kNameAndPath, memory.get()));
+        ReadAreaFields(files, areaFile, count, records);
         CloseAreaFile(files, areaFile);
     }
-    return AreaBoard(std::move(entries), std::move(memory), records ? std::move(*records) : AreaFields());
+    return AreaBoard(std::move(entries), std::move(records));
 }
 
 }  // namespace af::maint
