@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     int rounds = 5;
     std::string only;
     bool showBytes = false;
-    af::bench::ProgramPaths paths{AREAFORGE_BINARY, MAKEBOARD_BINARY, LEAST_WORK_BINARY};
+    af::bench::ProgramPaths paths{AREAFORGE_BINARY, MAKEBOARD_BINARY};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--show-bytes") == 0) showBytes = true;

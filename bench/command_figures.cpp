@@ -46,27 +46,17 @@ void CommandFigures(Report& report, const ProgramPaths& paths, int rounds) {
     const std::string make = paths.makeboard + " '" + dir.Path() + "' --quiet --area-file " + n + " --index " + n;
     if (std::system(make.c_str()) != 0) Die("makeboard failed: " + make);
     report.Note("commands: a board of " + n + " positions and records (makeboard), output to /dev/null");
-    // Two limits for each: the least work that makes the command's output
-    // (the goal), and what reading both files costs a process that does
-    // nothing with them (for scale: cat).
+    // The limit: what reading both files costs a process that does nothing with them.
     const std::vector<std::string> cat = {"/bin/cat", "AREAS.IDX", "AREAS.DAT"};
-    struct Command {
-        const char* name;
-        const char* leastMode;
-        const char* leastName;
-    };
-    for (const Command& command : {Command{"list", "lines", "least_work lines: the same fields, plainly"},
-                                   Command{"check", "paths", "least_work paths: paths hashed, namings counted"}}) {
-        std::vector<double> program, least, read;
+    for (const char* command : {"list", "check"}) {
+        std::vector<double> program, read;
         // A run takes milliseconds: ten times the rounds, for steadier medians.
         for (int i = 0; i < 10 * rounds; ++i) {
-            program.push_back(TimedRun({paths.areaforge, command.name}, dir.Path()));
-            least.push_back(TimedRun({paths.leastWork, command.leastMode}, dir.Path()));
+            program.push_back(TimedRun({paths.areaforge, command}, dir.Path()));
             read.push_back(TimedRun(cat, dir.Path()));
         }
-        const std::string name = std::string("areaforge ") + command.name + " of " + n + " positions";
-        report.Add({name, Median(program), "ms", command.leastName, Median(least), 2.0});
-        report.Add({name, Median(program), "ms", "cat of AREAS.IDX and AREAS.DAT, a process too", Median(read), 0});
+        const std::string name = std::string("areaforge ") + command + " of " + n + " positions";
+        report.Add({name, Median(program), "ms", "cat of AREAS.IDX and AREAS.DAT, a process too", Median(read), 5.0});
     }
 }
 

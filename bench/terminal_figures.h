@@ -13,7 +13,6 @@ namespace af::bench {
 struct ProgramPaths {
     std::string areaforge;
     std::string makeboard;
-    std::string leastWork;  // the commands' limit
     std::string term = "xterm-256color";  // the terminal type the program is told
 };
 

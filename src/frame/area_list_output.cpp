@@ -1,14 +1,12 @@
 #include "frame/area_list_output.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <cstdio>
 
 #include "area/field_editors.h"
-#include "frame/command_session.h"
 #include "frame/command_texts.h"
 #include "maint/maint_texts.h"
+#include "platform/cp437.h"
 
 namespace af::frame {
 namespace {
@@ -21,15 +19,6 @@ void AppendNumber(std::string& out, std::uint32_t n) {
     out.append(digits, end);
 }
 
-constexpr std::size_t kMostDigits = 10;
-
-char* NumberAt(char* at, std::uint32_t n) { return std::to_chars(at, at + kMostDigits, n).ptr; }
-
-char* TextAt(char* at, std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    return at + text.size();
-}
-
 void AppendQuoted(std::string& out, std::string_view utf8) {
     out += '"';
     AppendJsonEscaped(out, utf8);
@@ -39,7 +28,7 @@ void AppendQuoted(std::string& out, std::string_view utf8) {
 // JSON strings of texts from the files: escaped after their conversion.
 void AppendQuotedCp437(std::string& out, std::string_view cp437, std::string& scratch) {
     scratch.clear();
-    AppendUtf8FromCp437(scratch, cp437);
+    platform::AppendUtf8FromCp437(scratch, cp437);
     AppendQuoted(out, scratch);
 }
 
@@ -59,7 +48,7 @@ ListPrinter::ListPrinter()
 }
 
 const std::string& ListPrinter::NewTypeText(std::uint8_t code) {
-    types_[code] = Utf8FromCp437(area::TypeName(code));
+    types_[code] = platform::Utf8FromCp437(area::TypeName(code));
     typeKnown_[code] = true;
     return types_[code];
 }
@@ -70,76 +59,64 @@ void ListPrinter::HeaderLine(OutputBlock& out) const {
 }
 
 void ListPrinter::TextLine(OutputBlock& out, const maint::AreaLine& line) {
-    const std::string& type = TypeText(line.type);
-    // Three numbers, the two texts at their longest, the type, a flag, six
-    // tabs and the newline.
-    const std::size_t most = 3 * kMostDigits + kMostUtf8PerByte * (line.name.size() + line.jamBase.size()) + 1 +
-                             type.size() + std::max(shared_.size(), pastEnd_.size()) + 7;
-    char* at = out.Room(most);
-    at = NumberAt(at, line.position);
-    *at++ = '\t';
-    at = line.record == 0 ? TextAt(at, noRecordText_) : NumberAt(at, line.record);
-    *at++ = '\t';
+    std::string& text = line_;
+    text.clear();
+    AppendNumber(text, line.position);
+    text += '\t';
+    if (line.record == 0) text += noRecordText_;
+    else AppendNumber(text, line.record);
+    text += '\t';
     if (line.hasArea) {
-        at = Utf8FromCp437Into(at, line.name);
-        *at++ = '\t';
-        at = Utf8FromCp437Into(at, line.jamBase);
-        *at++ = '\t';
-        at = TextAt(at, type);
-        *at++ = '\t';
-        at = NumberAt(at, line.group);
-        *at++ = '\t';
-        if (line.sharers > 0) at = TextAt(at, shared_);
+        platform::AppendUtf8FromCp437(text, line.name);
+        text += '\t';
+        platform::AppendUtf8FromCp437(text, line.jamBase);
+        text += '\t';
+        text += TypeText(line.type);
+        text += '\t';
+        AppendNumber(text, line.group);
+        text += '\t';
+        if (line.sharers > 0) text += shared_;
     } else {
-        at = TextAt(at, "\t\t\t\t");
-        if (line.pastEnd) at = TextAt(at, pastEnd_);
+        text += "\t\t\t\t";
+        if (line.pastEnd) text += pastEnd_;
     }
-    *at++ = '\n';
-    out.Advance(at);
+    text += '\n';
+    out.Append(text);
 }
 
-void ListPrinter::JsonObject(OutputBlock& block, const maint::AreaLine& line) {
-    // The values in the order of the keys; the texts of an empty position are null.
-    std::string& out = object_;
-    std::string& scratch = scratch_;
-    out.clear();
-    std::size_t key = 0;
-    const auto nextKey = [&] {
-        if (key >= keys_.size()) return false;
-        if (key > 0) out += ", ";
-        out += keys_[key++];
-        return true;
-    };
-    out += '{';
-    if (nextKey()) AppendNumber(out, line.position);
-    if (nextKey()) {
-        if (line.record == 0) out += "null";
-        else AppendNumber(out, line.record);
+const std::array<std::string, ListPrinter::kColumns>& ListPrinter::JsonValues(const maint::AreaLine& line) {
+    std::array<std::string, kColumns>& values = values_;
+    for (std::string& value : values) value.clear();
+    AppendNumber(values[0], line.position);
+    if (line.record == 0) values[1] = "null";
+    else AppendNumber(values[1], line.record);
+    if (line.hasArea) {
+        AppendQuotedCp437(values[2], line.name, scratch_);
+        AppendQuotedCp437(values[3], line.jamBase, scratch_);
+        AppendQuoted(values[4], TypeText(line.type));
+        AppendNumber(values[5], line.group);
+    } else {
+        for (std::size_t k = 2; k <= 5; ++k) values[k] = "null";
     }
-    if (nextKey()) {
-        if (line.hasArea) AppendQuotedCp437(out, line.name, scratch);
-        else out += "null";
+    std::string& flags = values[6];
+    flags += '[';
+    if (line.pastEnd) AppendQuoted(flags, pastEnd_);
+    if (line.hasArea && line.sharers > 0) AppendQuoted(flags, shared_);
+    flags += ']';
+    return values;
+}
+
+void ListPrinter::JsonObject(OutputBlock& out, const maint::AreaLine& line) {
+    const std::array<std::string, kColumns>& values = JsonValues(line);
+    std::string& object = object_;
+    object = "{";
+    for (std::size_t k = 0; k < keys_.size() && k < kColumns; ++k) {
+        if (k > 0) object += ", ";
+        object += keys_[k];
+        object += values[k];
     }
-    if (nextKey()) {
-        if (line.hasArea) AppendQuotedCp437(out, line.jamBase, scratch);
-        else out += "null";
-    }
-    if (nextKey()) {
-        if (line.hasArea) AppendQuoted(out, TypeText(line.type));
-        else out += "null";
-    }
-    if (nextKey()) {
-        if (line.hasArea) AppendNumber(out, line.group);
-        else out += "null";
-    }
-    if (nextKey()) {
-        out += '[';
-        if (line.pastEnd) AppendQuoted(out, pastEnd_);
-        if (line.hasArea && line.sharers > 0) AppendQuoted(out, shared_);
-        out += ']';
-    }
-    out += '}';
-    block.Append(out);
+    object += '}';
+    out.Append(object);
 }
 
 void AppendJsonEscaped(std::string& out, std::string_view utf8) {

@@ -16,8 +16,8 @@ namespace af::frame {
 // The list goes out in blocks of about this size, one buffer reused.
 inline constexpr std::size_t kListBlockBytes = 64 * 1024;
 
-// Appends the lines of a list to one buffer, which the caller writes out in
-// large blocks: a full board is printed without a string per position.
+// Appends the lines of a list to a block of output, each line made in a
+// string that is reused for the next.
 class ListPrinter {
 public:
     ListPrinter();
@@ -31,6 +31,11 @@ public:
     void JsonObject(OutputBlock& out, const maint::AreaLine& line);
 
 private:
+    // The columns of a line, in the order of the header's names: position,
+    // record, name, JAMbase, type, group, flags.
+    static constexpr std::size_t kColumns = 7;
+    // Each column's value as JSON; the texts of an empty position are null.
+    const std::array<std::string, kColumns>& JsonValues(const maint::AreaLine& line);
     // The type's name in UTF-8, made once per code.
     const std::string& TypeText(std::uint8_t code) { return typeKnown_[code] ? types_[code] : NewTypeText(code); }
     const std::string& NewTypeText(std::uint8_t code);
@@ -40,7 +45,9 @@ private:
     std::string noRecordText_, pastEnd_, shared_;
     std::array<std::string, 256> types_;
     std::array<bool, 256> typeKnown_{};
-    std::string object_, scratch_;  // reused for each JSON object
+    // Reused for each line.
+    std::string line_, object_, scratch_;
+    std::array<std::string, kColumns> values_;
 };
 
 // Text made safe inside a JSON string (without the quotes), appended.

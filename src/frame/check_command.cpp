@@ -5,23 +5,21 @@
 #include "frame/command_texts.h"
 #include "frame/commands.h"
 #include "maint/board_check.h"
+#include "platform/cp437.h"
 
 namespace af::frame {
 
 int CheckCommand(CommandSession& session) {
     std::optional<maint::BoardSnapshot> board;
-    // Made in place: a snapshot is moved, never assigned.
-    const bool ran = session.Run([&] {
-        if (auto read = maint::ReadBoardSnapshot(session.Files(), maint::SnapshotScope::kAllFiles))
-            board.emplace(std::move(*read));
-    });
+    const bool ran =
+        session.Run([&] { board = maint::ReadBoardSnapshot(session.Files(), maint::SnapshotScope::kAllFiles); });
     if (!ran || !board) {
         session.Report(false);
         return kBoardUnreadable;
     }
     const std::vector<std::string> findings = maint::CheckBoard(*board);
     std::ostream& out = session.Out();
-    for (const std::string& finding : findings) out << Utf8FromCp437(finding) << '\n';
+    for (const std::string& finding : findings) out << platform::Utf8FromCp437(finding) << '\n';
     if (findings.empty()) out << command_texts::BoardWhole() << '\n';
     else out << findings.size() << ' ' << command_texts::FindingsWord() << '\n';
     session.Report(true);

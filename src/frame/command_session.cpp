@@ -1,97 +1,11 @@
 #include "frame/command_session.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include "frame/command_texts.h"
 #include "platform/cp437.h"
-#include "platform/utf8.h"
 
 namespace af::frame {
-namespace {
-
-// The UTF-8 bytes of each code page 437 byte: printable ASCII stands for
-// itself, every other byte for its PC glyph. Four bytes are stored for each,
-// so that a glyph is copied as one word.
-struct Utf8Glyph {
-    char bytes[4];
-    std::uint8_t length;
-};
-
-Utf8Glyph GlyphOf(std::uint8_t code) {
-    std::string bytes;
-    platform::AppendUtf8(bytes, code >= 0x20 && code < 0x7F ? char32_t{code} : platform::Cp437ToUnicode(code));
-    Utf8Glyph glyph{{0, 0, 0, 0}, static_cast<std::uint8_t>(bytes.size())};
-    std::memcpy(glyph.bytes, bytes.data(), bytes.size());
-    return glyph;
-}
-
-const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
-    static const std::array<Utf8Glyph, 256> glyphs = [] {
-        std::array<Utf8Glyph, 256> table{};
-        for (int code = 0; code < 256; ++code) table[code] = GlyphOf(static_cast<std::uint8_t>(code));
-        return table;
-    }();
-    return glyphs;
-}
-
-}  // namespace
-
-namespace {
-
-// True when none of the eight bytes is below 0x20, 0x7F or above: all stand
-// for themselves.
-bool AllPrintableAscii(std::uint64_t w) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x80 * kOnes;
-    const std::uint64_t below20 = (w - 0x20 * kOnes) & ~w & kHigh;
-    const std::uint64_t del = w ^ (0x7F * kOnes);
-    const std::uint64_t is7F = (del - kOnes) & ~del & kHigh;
-    return ((w & kHigh) | below20 | is7F) == 0;
-}
-
-}  // namespace
-
-char* Utf8FromCp437Into(char* at, std::string_view text) {
-    const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
-    std::size_t k = 0;
-    // Most names are plain ASCII: eight bytes at a time while they are, and
-    // the last few as the last eight, which overlap bytes already copied.
-    for (; k + 8 <= text.size(); k += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, text.data() + k, sizeof w);
-        if (!AllPrintableAscii(w)) break;
-        std::memcpy(at, &w, sizeof w);
-        at += 8;
-    }
-    if (k >= 8 && k < text.size() && k + 8 > text.size()) {
-        const std::size_t last = text.size() - 8;
-        std::uint64_t w;
-        std::memcpy(&w, text.data() + last, sizeof w);
-        if (AllPrintableAscii(w)) {
-            std::memcpy(at - (k - last), &w, sizeof w);
-            return at + (text.size() - k);
-        }
-    }
-    for (; k < text.size(); ++k) {
-        const Utf8Glyph& g = glyphs[static_cast<std::uint8_t>(text[k])];
-        std::memcpy(at, g.bytes, sizeof g.bytes);
-        at += g.length;
-    }
-    return at;
-}
-
-void AppendUtf8FromCp437(std::string& out, std::string_view text) {
-    const std::size_t start = out.size();
-    out.resize(start + kMostUtf8PerByte * text.size() + 1);
-    out.resize(static_cast<std::size_t>(Utf8FromCp437Into(out.data() + start, text) - out.data()));
-}
-
-std::string Utf8FromCp437(std::string_view text) {
-    std::string out;
-    AppendUtf8FromCp437(out, text);
-    return out;
-}
 
 CommandSession::CommandSession(CommandContext& context)
     : context_(context), toolkit_(console_, keys_), program_(toolkit_, context.fs, context.env, shell_) {
@@ -134,7 +48,7 @@ void CommandSession::Report(bool done) {
     std::vector<const files::FailureCause*> told;
     for (const files::Notice& message : messages_) {
         if (done) {
-            context_.out << Utf8FromCp437(message.text) << '\n';
+            context_.out << platform::Utf8FromCp437(message.text) << '\n';
         } else if (message.cause) {
             context_.err << files::FailureLine(*message.cause, context_.workDir);
             if (const files::FailureCause* kept = Kept(*message.cause)) told.push_back(kept);
@@ -142,7 +56,7 @@ void CommandSession::Report(bool done) {
             context_.err << files::FailureLine(*cause, context_.workDir);
             told.push_back(cause);
         } else {
-            context_.err << command_texts::ProgramPrefix() << Utf8FromCp437(message.text) << '\n';
+            context_.err << command_texts::ProgramPrefix() << platform::Utf8FromCp437(message.text) << '\n';
         }
     }
     if (!done)
@@ -156,7 +70,7 @@ void CommandSession::Report(bool done) {
 }
 
 void CommandSession::Complain(std::string_view text) {
-    context_.err << command_texts::ProgramPrefix() << Utf8FromCp437(text) << '\n';
+    context_.err << command_texts::ProgramPrefix() << platform::Utf8FromCp437(text) << '\n';
     context_.err.flush();
 }
 

@@ -80,13 +80,4 @@ private:
     std::size_t causesReported_ = 0;  // the kept causes already on standard error
 };
 
-// A text from the board's files (code page 437) as UTF-8; control bytes
-// become their PC glyphs, so none reaches the output as a control.
-std::string Utf8FromCp437(std::string_view text);
-void AppendUtf8FromCp437(std::string& out, std::string_view text);
-// The same written at `at`, which has room for kMostUtf8PerByte bytes for
-// each byte of the text and one more; the end of what was written.
-inline constexpr std::size_t kMostUtf8PerByte = 3;
-char* Utf8FromCp437Into(char* at, std::string_view text);
-
 }  // namespace af::frame

@@ -11,10 +11,7 @@ namespace af::frame {
 
 int ListCommand(CommandSession& session, bool json) {
     std::optional<maint::AreaBoard> board;
-    // Made in place: a board is moved, never assigned.
-    const bool ran = session.Run([&] {
-        if (auto loaded = maint::LoadAreaBoard(session.Files())) board.emplace(std::move(*loaded));
-    });
+    const bool ran = session.Run([&] { board = maint::LoadAreaBoard(session.Files()); });
     if (!ran || !board) {
         session.Report(false);
         return kCommandNotDone;

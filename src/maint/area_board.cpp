@@ -1,10 +1,8 @@
 #include "maint/area_board.h"
 
-#include <algorithm>
-#include <string_view>
+#include <utility>
 
 #include "area/area_record.h"
-#include "platform/little_endian.h"
 
 namespace af::maint {
 
@@ -20,19 +18,14 @@ LineMark MarkOf(const PendingChange& change, std::uint32_t position, std::uint32
 }
 
 AreaBoard::AreaBoard(const std::vector<std::uint16_t>& entries, const std::vector<std::uint8_t>& records)
-    : entries_(entries), records_([&] {
-          AreaFields fields;
-          fields.AddAll(records.data(), records.size() / area::kAreaRecordSize);
-          return fields;
-      }()),
-      recordCount_(records_.Count()), sharedWith_(records_.Memory()), sharers_(records_.Memory()) {
+    : entries_(entries) {
+    records_.AddAll(records.data(), records.size() / area::kAreaRecordSize);
+    recordCount_ = records_.Count();
     FindSharedPaths();
 }
 
-AreaBoard::AreaBoard(std::vector<std::uint16_t> entries, std::unique_ptr<platform::LargePageArena> memory,
-                     AreaFields records)
-    : memory_(std::move(memory)), entries_(std::move(entries)), records_(std::move(records)),
-      recordCount_(records_.Count()), sharedWith_(records_.Memory()), sharers_(records_.Memory()) {
+AreaBoard::AreaBoard(std::vector<std::uint16_t> entries, AreaFields records)
+    : entries_(std::move(entries)), records_(std::move(records)), recordCount_(records_.Count()) {
     FindSharedPaths();
 }
 
@@ -41,29 +34,19 @@ void AreaBoard::FindSharedPaths() {
     sharers_.assign(recordCount_ + 1, 0);
     // The areas are the records the index names; a record named twice is
     // still one area. Each is taken at its first position.
-    std::pmr::vector<std::uint32_t> firstPosition(recordCount_ + 1, 0, records_.Memory());
-    std::pmr::vector<std::uint16_t> areas(records_.Memory());  // in the order of their first positions
-    areas.reserve(recordCount_);
+    std::vector<std::uint32_t> firstPosition(recordCount_ + 1, 0);
+    std::vector<std::uint16_t> areas;  // in the order of their first positions
     for (std::uint32_t k = 0; k < entries_.size(); ++k) {
         const std::uint16_t r = entries_[k];
         if (r == 0 || r > recordCount_ || firstPosition[r] != 0) continue;
         firstPosition[r] = k + 1;
-        if (!records_.JamBase(r).empty()) areas.push_back(r);
+        areas.push_back(r);
     }
-    // Each first area of a path counts the others and notes the second
-    // (in sharedWith_, until it is turned into the second's position).
-    const std::pmr::vector<std::uint16_t> first = records_.FirstWithPath(areas);
-    for (std::size_t a = 0; a < areas.size(); ++a)
-        if (first[a] != areas[a] && sharers_[first[a]]++ == 0) sharedWith_[first[a]] = areas[a];
-    for (std::size_t a = 0; a < areas.size(); ++a) {
-        const std::uint16_t r = areas[a], f = first[a];
-        if (sharers_[f] == 0) continue;
-        // The first area points at the second, every other one at the first.
-        if (r == f) {
-            sharedWith_[r] = firstPosition[sharedWith_[r]];
-        } else {
-            sharedWith_[r] = firstPosition[f];
-            sharers_[r] = sharers_[f];
+    // The first area of a path points at the second, every other one at the first.
+    for (const std::vector<std::uint16_t>& group : records_.SharedPaths(areas)) {
+        for (std::size_t a = 0; a < group.size(); ++a) {
+            sharedWith_[group[a]] = firstPosition[group[a == 0 ? 1 : 0]];
+            sharers_[group[a]] = static_cast<std::uint16_t>(group.size() - 1);
         }
     }
 }

@@ -4,14 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <memory_resource>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "maint/area_fields.h"
-#include "platform/large_page_arena.h"
 
 namespace af::maint {
 
@@ -61,10 +57,7 @@ public:
     // `entries`: the record number of each position (0 for an empty one);
     // `records`: the AreaFile's whole 224-byte records, back to back.
     AreaBoard(const std::vector<std::uint16_t>& entries, const std::vector<std::uint8_t>& records);
-    // `records` has its memory from `memory` (if any), which the board
-    // keeps and takes its own tables from.
-    AreaBoard(std::vector<std::uint16_t> entries, std::unique_ptr<platform::LargePageArena> memory,
-              AreaFields records);
+    AreaBoard(std::vector<std::uint16_t> entries, AreaFields records);
 
     std::uint32_t Positions() const { return static_cast<std::uint32_t>(entries_.size()); }
     std::uint32_t Records() const { return recordCount_; }
@@ -74,14 +67,13 @@ public:
 private:
     void FindSharedPaths();
 
-    std::unique_ptr<platform::LargePageArena> memory_;  // first made, last freed
     std::vector<std::uint16_t> entries_;
     AreaFields records_;
     std::uint32_t recordCount_ = 0;
     // Per record number (index 0 unused): the first position of another
     // area with the same JAMbase, and the number of such areas.
-    std::pmr::vector<std::uint32_t> sharedWith_;
-    std::pmr::vector<std::uint16_t> sharers_;
+    std::vector<std::uint32_t> sharedWith_;
+    std::vector<std::uint16_t> sharers_;
 };
 
 }  // namespace af::maint

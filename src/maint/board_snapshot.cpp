@@ -15,20 +15,10 @@ namespace {
 // More than any file of 65535 records holds: what lies beyond is not read.
 constexpr std::uint64_t kMostBytes = (kMaxRecords + 1) * area::kAreaRecordSize;
 
-std::pmr::vector<std::uint16_t> WordsOf(const FileImage& file, std::pmr::memory_resource* memory) {
-    std::pmr::vector<std::uint16_t> words(file.bytes.size() / kIndexEntrySize, memory);
+std::vector<std::uint16_t> WordsOf(const FileImage& file) {
+    std::vector<std::uint16_t> words(file.bytes.size() / kIndexEntrySize);
     for (std::size_t k = 0; k < words.size(); ++k) words[k] = platform::LittleWord(file.bytes.data() + 2 * k);
     return words;
-}
-
-// What a check takes for each record: its path at its longest, and its
-// share of the tables.
-constexpr std::size_t kCheckBytesPerRecord = AreaFields::kMostBytesPerRecord + 32;
-
-// `count` whole records into the board's paths, in memory made for them.
-void ReadRecords(files::FileConventions& files, board::RecordFile& file, std::size_t count, BoardSnapshot& board) {
-    board.memory = std::make_unique<platform::LargePageArena>(count * kCheckBytesPerRecord);
-    ReadAreaFields(files, file, count, board.areas.emplace(AreaFields::Texts::kPathOnly, board.memory.get()));
 }
 
 // False after a box when the file is there but cannot be opened. With
@@ -49,7 +39,7 @@ bool ReadImage(files::FileConventions& files, const std::string& name, FileImage
     image.size = RecordCount(files, file);
     const auto wanted = static_cast<std::size_t>(std::min(image.size, kMostBytes));
     if (areasOf) {
-        ReadRecords(files, file, wanted / area::kAreaRecordSize, *areasOf);
+        ReadAreaFields(files, file, wanted / area::kAreaRecordSize, areasOf->areas);
         file.Close();
         files.Check(files::CloseFailureText(), name);
         return true;
@@ -63,15 +53,14 @@ bool ReadImage(files::FileConventions& files, const std::string& name, FileImage
 
 }  // namespace
 
-std::pmr::vector<std::uint16_t> BoardSnapshot::Entries() const { return WordsOf(areaIndex, Memory()); }
-std::pmr::vector<std::uint16_t> BoardSnapshot::BackupEntries() const { return WordsOf(backup, Memory()); }
+std::vector<std::uint16_t> BoardSnapshot::Entries() const { return WordsOf(areaIndex); }
+std::vector<std::uint16_t> BoardSnapshot::BackupEntries() const { return WordsOf(backup); }
 std::uint64_t BoardSnapshot::Records() const { return areaFile.size / area::kAreaRecordSize; }
 
 std::optional<BoardSnapshot> ReadBoardSnapshot(files::FileConventions& files, SnapshotScope scope) {
     BoardSnapshot board;
     if (!ReadImage(files, AreaFileName(), board.areaFile, &board) || !ReadImage(files, AreaIndexName(), board.areaIndex))
         return std::nullopt;
-    if (!board.areas) board.areas.emplace(AreaFields::Texts::kPathOnly);
     if (scope == SnapshotScope::kAllFiles &&
         (!ReadImage(files, AreaIndexBackupName(), board.backup) ||
          !ReadImage(files, area::SettingsFileName(), board.settings)))

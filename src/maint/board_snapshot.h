@@ -5,15 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "files/file_conventions.h"
 #include "maint/area_fields.h"
-#include "platform/large_page_arena.h"
 
 namespace af::maint {
 
@@ -27,19 +24,13 @@ struct FileImage {
 };
 
 struct BoardSnapshot {
-    // AREAS.DAT's paths and the tables of whoever looks at them, in one
-    // place, made once AREAS.DAT's size is known.
-    std::unique_ptr<platform::LargePageArena> memory;
     FileImage areaFile, areaIndex, backup, settings;
     // The paths of AREAS.DAT's whole records, as far as kMostBytes reach.
-    std::optional<AreaFields> areas;
+    AreaFields areas{AreaFields::Texts::kPathOnly};
 
-    std::pmr::memory_resource* Memory() const {
-        return memory ? memory.get() : std::pmr::get_default_resource();
-    }
     // AREAS.IDX's whole entries (a last odd byte is none).
-    std::pmr::vector<std::uint16_t> Entries() const;
-    std::pmr::vector<std::uint16_t> BackupEntries() const;
+    std::vector<std::uint16_t> Entries() const;
+    std::vector<std::uint16_t> BackupEntries() const;
     // Whole records of AREAS.DAT.
     std::uint64_t Records() const;
 };

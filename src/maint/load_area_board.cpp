@@ -1,10 +1,11 @@
 #include "maint/load_area_board.h"
 
-#include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "area/area_record.h"
 #include "area/notice_boxes.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
@@ -12,10 +13,6 @@
 
 namespace af::maint {
 namespace {
-
-// What the list takes for each record: its fields and texts at their
-// longest, and its share of the tables that find the shared paths.
-constexpr std::size_t kListBytesPerRecord = AreaFields::kMostBytesPerRecord + 24;
 
 // False after a box when the file is there but cannot be used.
 bool Usable(files::FileConventions& files, const std::string& name, bool& present) {
@@ -27,57 +24,61 @@ bool Usable(files::FileConventions& files, const std::string& name, bool& presen
     return false;
 }
 
-// The index's entries, as many as `entries` holds, read straight into them.
-void ReadEntries(files::FileConventions& files, board::RecordFile& file, std::vector<std::uint16_t>& entries) {
-    auto* const bytes = reinterpret_cast<std::uint8_t*>(entries.data());
-    ReadInBlocks(files, file, bytes, entries.size());
-    // Each entry's two bytes are read before the entry is written over them.
-    for (std::size_t k = 0; k < entries.size(); ++k) entries[k] = platform::LittleWord(bytes + kIndexEntrySize * k);
+// The index's next `count` entries.
+std::vector<std::uint16_t> ReadEntries(files::FileConventions& files, board::RecordFile& file, std::uint64_t count) {
+    std::vector<std::uint8_t> bytes(count * kIndexEntrySize);
+    ReadInBlocks(files, file, bytes.data(), count);
+    std::vector<std::uint16_t> entries(count);
+    for (std::size_t k = 0; k < count; ++k) entries[k] = platform::LittleWord(bytes.data() + kIndexEntrySize * k);
+    return entries;
+}
+
+// The operations on one of the two files.
+struct BoardFile {
+    void (*bind)(board::RecordFile&);
+    void (*open)(files::FileConventions&, board::RecordFile&);
+    void (*close)(files::FileConventions&, board::RecordFile&);
+    std::optional<files::Notice> (*refuseBeyondLimit)(std::uint64_t);
+};
+
+constexpr BoardFile kAreaIndex{BindAreaIndex, OpenAreaIndexForReading, CloseAreaIndex, RefuseAreaIndexBeyondLimit};
+constexpr BoardFile kAreaFile{BindAreaFile, OpenAreaFileForReading, CloseAreaFile, RefuseAreaFileBeyondLimit};
+
+// Opens the file for reading and gives `read` its record count; false,
+// after a beep and a box, when it holds more than a 16-bit count can.
+bool ReadBoardFile(files::FileConventions& files, const BoardFile& kind,
+                   const std::function<void(board::RecordFile&, std::uint64_t)>& read) {
+    board::RecordFile file(files.Fs());
+    kind.bind(file);
+    kind.open(files, file);
+    const std::uint64_t count = RecordCount(files, file);
+    if (count > kMaxRecords) {
+        kind.close(files, file);
+        area::ShowNotice(files.Tk(), *kind.refuseBeyondLimit(count));
+        return false;
+    }
+    read(file, count);
+    kind.close(files, file);
+    return true;
 }
 
 }  // namespace
 
 std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
-    screen::Toolkit& tk = files.Tk();
     bool indexPresent = false, areaFilePresent = false;
     if (!Usable(files, AreaIndexName(), indexPresent) || !Usable(files, AreaFileName(), areaFilePresent))
         return std::nullopt;
-
     std::vector<std::uint16_t> entries;
-    if (indexPresent) {
-        board::RecordFile index(files.Fs());
-        BindAreaIndex(index);
-        OpenAreaIndexForReading(files, index);
-        const std::uint64_t count = RecordCount(files, index);
-        if (count > kMaxRecords) {
-            CloseAreaIndex(files, index);
-            area::ShowNotice(tk, *RefuseAreaIndexBeyondLimit(count));
-            return std::nullopt;
-        }
-        entries.resize(count);
-        ReadEntries(files, index, entries);
-        CloseAreaIndex(files, index);
-    }
-
-    std::unique_ptr<platform::LargePageArena> memory;
-    std::optional<AreaFields> records;
-    if (areaFilePresent) {
-        board::RecordFile areaFile(files.Fs());
-        BindAreaFile(areaFile);
-        OpenAreaFileForReading(files, areaFile);
-        const std::uint64_t count = RecordCount(files, areaFile);
-        if (count > kMaxRecords) {
-            CloseAreaFile(files, areaFile);
-            area::ShowNotice(tk, *RefuseAreaFileBeyondLimit(count));
-            return std::nullopt;
-        }
-        // Room for the fields and the list's tables at once: what is not
-        // used is never touched.
-        memory = std::make_unique<platform::LargePageArena>(count * kListBytesPerRecord);
-        ReadAreaFields(files, areaFile, count, records.emplace(AreaFields::Texts::kNameAndPath, memory.get()));
-        CloseAreaFile(files, areaFile);
-    }
-    return AreaBoard(std::move(entries), std::move(memory), records ? std::move(*records) : AreaFields());
+    const auto readEntries = [&](board::RecordFile& index, std::uint64_t count) {
+        entries = ReadEntries(files, index, count);
+    };
+    if (indexPresent && !ReadBoardFile(files, kAreaIndex, readEntries)) return std::nullopt;
+    AreaFields records;
+    const auto readRecords = [&](board::RecordFile& areaFile, std::uint64_t count) {
+        ReadAreaFields(files, areaFile, count, records);
+    };
+    if (areaFilePresent && !ReadBoardFile(files, kAreaFile, readRecords)) return std::nullopt;
+    return AreaBoard(std::move(entries), std::move(records));
 }
 
 }  // namespace af::maint

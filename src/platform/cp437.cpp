@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace af::platform {
 namespace {
 
@@ -106,6 +108,25 @@ std::optional<std::uint8_t> UnicodeToCp437High(char32_t c) {
         if (kHigh[i].unicode == c) return static_cast<std::uint8_t>(0x80 + i);
     }
     return std::nullopt;
+}
+
+void AppendUtf8FromCp437(std::string& out, std::string_view text) {
+    // Printable ASCII stands for itself: it is appended in runs.
+    std::size_t run = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto code = static_cast<std::uint8_t>(text[k]);
+        if (code >= 0x20 && code < 0x7F) continue;
+        out.append(text.substr(run, k - run));
+        AppendUtf8(out, GlyphOf(code).unicode);
+        run = k + 1;
+    }
+    out.append(text.substr(run));
+}
+
+std::string Utf8FromCp437(std::string_view text) {
+    std::string out;
+    AppendUtf8FromCp437(out, text);
+    return out;
 }
 
 }  // namespace af::platform

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace af::platform {
 
@@ -27,5 +29,10 @@ bool Cp437IsBoxGlyph(std::uint8_t code);
 // control range and of ASCII are not looked up here: a typed ASCII character
 // is its own code, and a typed smiley must not become Ctrl-A.
 std::optional<std::uint8_t> UnicodeToCp437High(char32_t c);
+
+// A text from the board's files as UTF-8, each byte its glyph: control
+// bytes become their PC glyphs, so none reaches the output as a control.
+std::string Utf8FromCp437(std::string_view text);
+void AppendUtf8FromCp437(std::string& out, std::string_view text);
 
 }  // namespace af::platform

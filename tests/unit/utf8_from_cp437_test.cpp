@@ -5,15 +5,14 @@
 
 #include <string>
 
-#include "frame/command_session.h"
 #include "platform/cp437.h"
 
-namespace af::frame {
+namespace af::platform {
 namespace {
 
 // The glyph of one byte, encoded the slow way.
 std::string Expected(std::uint8_t code) {
-    const char32_t c = platform::Cp437ToUnicode(code);
+    const char32_t c = Cp437ToUnicode(code);
     std::string out;
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -54,4 +53,4 @@ TEST(Utf8FromCp437, PrintableAsciiStandsForItselfAndAppends) {
 }
 
 }  // namespace
-}  // namespace af::frame
+}  // namespace af::platform
