@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "area/notice_boxes.h"
 #include "bench_console.h"
 #include "bench_dir.h"
 #include "board/record_files.h"
@@ -56,7 +57,8 @@ struct ProgramRig {
     platform::PosixFileSystem disk;
     testing::FaultyFileSystem watched{disk};
     board::FileServices fs{watched};
-    files::FileConventions files{tk, fs};
+    area::FatalBox fatalBox{tk};
+    files::FileConventions files{fatalBox, fs};
     screen::Spinner spinner;
     area::AreaRecord global;
 
@@ -266,7 +268,8 @@ struct RebuildRig {
     platform::PosixFileSystem disk;
     testing::FaultyFileSystem watched{disk};
     board::FileServices fs{watched};
-    files::FileConventions files{tk, fs};
+    area::FatalBox fatalBox{tk};
+    files::FileConventions files{fatalBox, fs};
     long syncs = 0;
 
     RebuildRig() {

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.keys.Char(27);
     for (int i = 0; i < 8; ++i) p.keys.Char(' ');  // for range boxes on the way out
     try {
-        area::GlobalRecordForm(p.program.files, p.program.globalRecord);
+        area::GlobalRecordForm(p.program.tk, p.program.files, p.program.globalRecord);
     } catch (const testing::ScriptExhausted&) {
         fuzz::Broken("the form did not end on Esc");
     }

@@ -121,8 +121,7 @@ void EditFields(screen::Toolkit& tk, AreaRecord& globalRecord, std::uint8_t& fie
 
 }  // namespace
 
-void GlobalRecordForm(files::FileConventions& files, AreaRecord& globalRecord) {
-    screen::Toolkit& tk = files.Tk();
+void GlobalRecordForm(screen::Toolkit& tk, files::FileConventions& files, AreaRecord& globalRecord) {
     // Without memory for the save the form still works; it then has no
     // screen to give back and must not close a save made by someone else.
     const bool saved = tk.SaveRect(0, 0, tk.LastCol(), tk.LastRow()) != -1;

@@ -9,6 +9,6 @@ namespace af::area {
 
 // Shows the GlobalRecord on the form and lets the operator edit its fields
 // until Esc; then saves it to the settings file and gives the screen back.
-void GlobalRecordForm(files::FileConventions& files, AreaRecord& globalRecord);
+void GlobalRecordForm(screen::Toolkit& tk, files::FileConventions& files, AreaRecord& globalRecord);
 
 }  // namespace af::area

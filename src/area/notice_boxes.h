@@ -1,7 +1,9 @@
 // The interactive program's way of telling what an operation on the board
-// said: each notice in a message box, after a beep where it has one.
+// said: each notice in a message box, after a beep where it has one, and a
+// fatal error in a box of its own.
 #pragma once
 
+#include "files/file_conventions.h"
 #include "files/outcome.h"
 #include "screen/toolkit.h"
 
@@ -9,5 +11,15 @@ namespace af::area {
 
 void ShowNotice(screen::Toolkit& tk, const files::Notice& notice);
 void ShowNotices(screen::Toolkit& tk, const files::Outcome& outcome);
+
+// A fatal error in a box, which waits for a key before the run ends.
+class FatalBox final : public files::FatalTeller {
+public:
+    explicit FatalBox(screen::Toolkit& tk) : tk_(tk) {}
+    void TellFatal(std::string_view shown) override { tk_.MessageBox(shown); }
+
+private:
+    screen::Toolkit& tk_;
+};
 
 }  // namespace af::area

@@ -78,7 +78,7 @@ void FileConventions::FatalError(std::string_view message) {
     }
     lastNoted_.clear();
     if (shown.size() > 255) shown.resize(255);
-    tk_.MessageBox(shown);
+    teller_.TellFatal(shown);
     throw FatalExit(shown);
 }
 

@@ -9,7 +9,6 @@
 
 #include "board/record_files.h"
 #include "files/failure_causes.h"
-#include "screen/toolkit.h"
 
 namespace af::files {
 
@@ -27,15 +26,22 @@ std::string WriteFailureText();
 std::string SeekFailureText();
 std::string CloseFailureText();
 
+// Where a fatal error is told before the run ends: the interactive program
+// shows it in a box and waits for a key; a command has its cause already.
+class FatalTeller {
+public:
+    virtual ~FatalTeller() = default;
+    virtual void TellFatal(std::string_view shown) = 0;
+};
+
 class FileConventions {
 public:
-    FileConventions(screen::Toolkit& tk, board::FileServices& fs) : tk_(tk), fs_(fs) {}
+    FileConventions(FatalTeller& teller, board::FileServices& fs) : teller_(teller), fs_(fs) {}
 
-    screen::Toolkit& Tk() { return tk_; }
     board::FileServices& Fs() { return fs_; }
 
     bool IOSucceeded() { return fs_.IOSucceeded(); }
-    // Shows "Error: " and the message in a box, waits for a key, ends the run.
+    // Tells "Error: " and the message, and ends the run.
     [[noreturn]] void FatalError(std::string_view message);
     // After an operation: on failure, fatal with the failure text and the name.
     void Check(std::string_view failureText, std::string_view fileName);
@@ -63,7 +69,7 @@ private:
     // writing) and closed again; a name matching two files is fatal.
     bool CanOpen(const std::string& name, bool forReadingOnly);
 
-    screen::Toolkit& tk_;
+    FatalTeller& teller_;
     board::FileServices& fs_;
     FailureCauses causes_;
     std::string lastNoted_;  // the message of the cause kept last by NoteFileFailure

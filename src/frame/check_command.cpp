@@ -10,14 +10,15 @@
 namespace af::frame {
 
 int CheckCommand(CommandSession& session) {
-    std::optional<maint::BoardSnapshot> board;
+    maint::ReadSnapshot read;
     const bool ran =
-        session.Run([&] { board = maint::ReadBoardSnapshot(session.Files(), maint::SnapshotScope::kAllFiles); });
-    if (!ran || !board) {
+        session.Run([&] { read = maint::ReadBoardSnapshot(session.Files(), maint::SnapshotScope::kAllFiles); });
+    if (!ran || !read.board) {
+        session.Tell(read.refusal);
         session.Report(false);
         return kBoardUnreadable;
     }
-    const std::vector<std::string> findings = maint::CheckBoard(*board);
+    const std::vector<std::string> findings = maint::CheckBoard(*read.board);
     std::ostream& out = session.Out();
     for (const std::string& finding : findings) out << platform::Utf8FromCp437(finding) << '\n';
     if (findings.empty()) out << command_texts::BoardWhole() << '\n';

@@ -25,7 +25,7 @@ namespace {
 // between is missed; every area admitted is one more.
 class ExistingPaths {
 public:
-    explicit ExistingPaths(files::FileConventions& files) : files_(files) {}
+    explicit ExistingPaths(CommandSession& session) : session_(session) {}
 
     bool Admit(const area::AreaRecord& area) {
         if (!read_) Read();
@@ -35,15 +35,15 @@ public:
 private:
     void Read() {
         read_ = true;
-        const std::optional<maint::AreaBoard> board = maint::LoadAreaBoard(files_);
-        if (!board) return;
-        for (std::uint32_t p = 1; p <= board->Positions(); ++p) {
-            const maint::AreaLine line = board->Line(p);
+        const maint::LoadedBoard loaded = maint::LoadAreaBoard(session_.Files());
+        if (!loaded.board) return session_.Tell(loaded.refusal);
+        for (std::uint32_t p = 1; p <= loaded.board->Positions(); ++p) {
+            const maint::AreaLine line = loaded.board->Line(p);
             if (line.hasArea) paths_.insert(screen::UpperCase(line.jamBase));
         }
     }
 
-    files::FileConventions& files_;
+    CommandSession& session_;
     bool read_ = false;
     std::set<std::string> paths_;
 };
@@ -58,7 +58,7 @@ bool Create(CommandSession& session, const CreateOptions& options, maint::Creati
         program.selectedGroup = options.group;
         program.nameSource = options.comment ? 1 : 0;
         maint::CreationRequest request = CreationRequestFor(program);
-        ExistingPaths existing(session.Files());
+        ExistingPaths existing(session);
         if (options.skipExisting) request.admit = [&](const area::AreaRecord& area) { return existing.Admit(area); };
         // A dry run's areas are in place nowhere: its count is told as what would be made.
         request.tellCount = !options.dryRun;
@@ -71,17 +71,16 @@ bool Create(CommandSession& session, const CreateOptions& options, maint::Creati
 
 // The positions the run added, as the area list shows them: the last ones.
 void ListAdded(CommandSession& session, std::uint64_t made) {
-    std::optional<maint::AreaBoard> board;
-    const bool ran = session.Run([&] {
-        if (auto loaded = maint::LoadAreaBoard(session.Files())) board.emplace(std::move(*loaded));
-    });
-    if (!ran || !board) return;
+    maint::LoadedBoard loaded;
+    const bool ran = session.Run([&] { loaded = maint::LoadAreaBoard(session.Files()); });
+    if (!ran || !loaded.board) return session.Tell(loaded.refusal);
+    const maint::AreaBoard& board = *loaded.board;
     ListPrinter printer;
     OutputBlock block(session.Out(), kListBlockBytes);
     printer.HeaderLine(block);
-    for (std::uint64_t p = board->Positions() - std::min<std::uint64_t>(made, board->Positions()) + 1;
-         p <= board->Positions(); ++p) {
-        printer.TextLine(block, board->Line(static_cast<std::uint32_t>(p)));
+    for (std::uint64_t p = board.Positions() - std::min<std::uint64_t>(made, board.Positions()) + 1;
+         p <= board.Positions(); ++p) {
+        printer.TextLine(block, board.Line(static_cast<std::uint32_t>(p)));
     }
 }
 

@@ -10,25 +10,27 @@
 namespace af::frame {
 
 int ListCommand(CommandSession& session, bool json) {
-    std::optional<maint::AreaBoard> board;
-    const bool ran = session.Run([&] { board = maint::LoadAreaBoard(session.Files()); });
-    if (!ran || !board) {
+    maint::LoadedBoard loaded;
+    const bool ran = session.Run([&] { loaded = maint::LoadAreaBoard(session.Files()); });
+    if (!ran || !loaded.board) {
+        session.Tell(loaded.refusal);
         session.Report(false);
         return kCommandNotDone;
     }
+    const maint::AreaBoard& board = *loaded.board;
     ListPrinter printer;
     OutputBlock block(session.Out(), kListBlockBytes);
     if (json) {
         block.Append(command_texts::JsonOpening());
-        for (std::uint32_t p = 1; p <= board->Positions(); ++p) {
+        for (std::uint32_t p = 1; p <= board.Positions(); ++p) {
             block.Append(p > 1 ? ",\n  " : "\n  ");
-            printer.JsonObject(block, board->Line(p));
+            printer.JsonObject(block, board.Line(p));
         }
-        block.Append(board->Positions() > 0 ? "\n]}\n" : "]}\n");
+        block.Append(board.Positions() > 0 ? "\n]}\n" : "]}\n");
     } else {
         printer.HeaderLine(block);
-        for (std::uint32_t p = 1; p <= board->Positions(); ++p) {
-            printer.TextLine(block, board->Line(p));
+        for (std::uint32_t p = 1; p <= board.Positions(); ++p) {
+            printer.TextLine(block, board.Line(p));
         }
     }
     block.WriteOut();

@@ -34,10 +34,10 @@ private:
 
 }  // namespace
 
-void OpenGlobalRecordForm(Program& p) { area::GlobalRecordForm(p.files, p.globalRecord); }
-void OpenInsertDialog(Program& p) { maint::InsertDialog(p.files, p.lastKey, texts::WorkAreaTitle()); }
+void OpenGlobalRecordForm(Program& p) { area::GlobalRecordForm(p.tk, p.files, p.globalRecord); }
+void OpenInsertDialog(Program& p) { maint::InsertDialog(p.tk, p.files, p.lastKey, texts::WorkAreaTitle()); }
 
-void OpenRemoveDialog(Program& p) { maint::RemoveDialog(p.files, p.lastKey, texts::WorkAreaTitle()); }
+void OpenRemoveDialog(Program& p) { maint::RemoveDialog(p.tk, p.files, p.lastKey, texts::WorkAreaTitle()); }
 
 maint::CreationRequest CreationRequestFor(const Program& p) {
     return {p.sourceConfigPath, texts::SourceFileName(), p.sourceAreaOffset, p.selectedGroup, p.nameSource, {}};
@@ -59,6 +59,6 @@ void CreateAreasForMenu(Program& p) {
     CreateAreasOnScreen(p.files, p.tk, CreationRequestFor(p), p.globalRecord, p.spinner);
 }
 
-void OpenAreaList(Program& p) { maint::AreaList(p.files); }
+void OpenAreaList(Program& p) { maint::AreaList(p.tk, p.files); }
 
 }  // namespace af::frame

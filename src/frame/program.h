@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "area/area_record.h"
+#include "area/notice_boxes.h"
 #include "board/record_files.h"
 #include "files/file_conventions.h"
 #include "files/source_layout.h"
@@ -23,9 +24,11 @@ namespace af::frame {
 struct Program {
     Program(screen::Toolkit& toolkit, board::FileServices& fileServices, const platform::Environment& environment,
             platform::Shell& commandShell)
-        : tk(toolkit), fs(fileServices), files(toolkit, fileServices), env(environment), shell(commandShell) {}
+        : tk(toolkit), fatalBox(toolkit), fs(fileServices), files(fatalBox, fileServices), env(environment),
+          shell(commandShell) {}
 
     screen::Toolkit& tk;
+    area::FatalBox fatalBox;
     board::FileServices& fs;
     files::FileConventions files;
     const platform::Environment& env;

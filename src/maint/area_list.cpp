@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "area/field_editors.h"
+#include "area/notice_boxes.h"
 #include "maint/area_list_cursor.h"
 #include "maint/load_area_board.h"
 #include "maint/maint_texts.h"
@@ -264,15 +265,15 @@ private:
 
 }  // namespace
 
-void AreaList(files::FileConventions& files, const PendingChange& change) {
-    screen::Toolkit& tk = files.Tk();
-    const std::optional<AreaBoard> board = LoadAreaBoard(files);
-    if (!board) return;
+void AreaList(screen::Toolkit& tk, files::FileConventions& files, const PendingChange& change) {
+    const LoadedBoard loaded = LoadAreaBoard(files);
+    if (!loaded.board) return area::ShowNotices(tk, loaded.refusal);
+    const AreaBoard& board = *loaded.board;
     // Without a saved screen the list could not give the screen back.
     const auto right = static_cast<std::uint8_t>(tk.ScreenCols() - 1);
     const auto bottom = static_cast<std::uint8_t>(tk.ScreenRows() - 1);
     if (tk.SaveRect(0, 0, right, bottom) < 0) return tk.Beep();
-    AreaListView(tk, *board, change).Run();
+    AreaListView(tk, board, change).Run();
     tk.CloseSaved(true);
 }
 

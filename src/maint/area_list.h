@@ -5,12 +5,13 @@
 #pragma once
 
 #include "files/file_conventions.h"
+#include "screen/toolkit.h"
 #include "maint/area_board.h"
 
 namespace af::maint {
 
 // Starts at the change's position (at position 1 without one). Creates no
 // file: a missing AreaIndex or AreaFile shows as an empty one.
-void AreaList(files::FileConventions& files, const PendingChange& change = {});
+void AreaList(screen::Toolkit& tk, files::FileConventions& files, const PendingChange& change = {});
 
 }  // namespace af::maint

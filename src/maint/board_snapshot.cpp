@@ -21,15 +21,15 @@ std::vector<std::uint16_t> WordsOf(const FileImage& file) {
     return words;
 }
 
-// False after a box when the file is there but cannot be opened. With
-// `areasOf`, the file's whole records go to its areas rather than into the image.
-bool ReadImage(files::FileConventions& files, const std::string& name, FileImage& image,
+// False, with the refusal, when the file is there but cannot be opened.
+// With `areasOf`, the file's whole records go to its areas rather than into
+// the image.
+bool ReadImage(files::FileConventions& files, const std::string& name, FileImage& image, files::Outcome& refusal,
                BoardSnapshot* areasOf = nullptr) {
     image.name = name;
     if (const Presence presence = ProbeForReading(files, name); presence != Presence::kUsable) {
         if (presence == Presence::kMissing) return true;
-        files.Tk().Beep();
-        files.Tk().MessageBox(FileNotice(name, texts::CannotOpenExisting()));
+        refusal = files::EndedWith(files::Ending::kRefused, FileRefusal(name, texts::CannotOpenExisting()));
         return false;
     }
     board::RecordFile file(files.Fs(), name);
@@ -57,15 +57,17 @@ std::vector<std::uint16_t> BoardSnapshot::Entries() const { return WordsOf(areaI
 std::vector<std::uint16_t> BoardSnapshot::BackupEntries() const { return WordsOf(backup); }
 std::uint64_t BoardSnapshot::Records() const { return areaFile.size / area::kAreaRecordSize; }
 
-std::optional<BoardSnapshot> ReadBoardSnapshot(files::FileConventions& files, SnapshotScope scope) {
-    BoardSnapshot board;
-    if (!ReadImage(files, AreaFileName(), board.areaFile, &board) || !ReadImage(files, AreaIndexName(), board.areaIndex))
-        return std::nullopt;
-    if (scope == SnapshotScope::kAllFiles &&
-        (!ReadImage(files, AreaIndexBackupName(), board.backup) ||
-         !ReadImage(files, area::SettingsFileName(), board.settings)))
-        return std::nullopt;
-    return board;
+ReadSnapshot ReadBoardSnapshot(files::FileConventions& files, SnapshotScope scope) {
+    ReadSnapshot read;
+    BoardSnapshot& board = read.board.emplace();
+    files::Outcome& refusal = read.refusal;
+    const bool whole = ReadImage(files, AreaFileName(), board.areaFile, refusal, &board) &&
+                       ReadImage(files, AreaIndexName(), board.areaIndex, refusal) &&
+                       (scope != SnapshotScope::kAllFiles ||
+                        (ReadImage(files, AreaIndexBackupName(), board.backup, refusal) &&
+                         ReadImage(files, area::SettingsFileName(), board.settings, refusal)));
+    if (!whole) read.board.reset();
+    return read;
 }
 
 }  // namespace af::maint

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/file_conventions.h"
+#include "files/outcome.h"
 #include "maint/area_fields.h"
 
 namespace af::maint {
@@ -38,8 +39,12 @@ struct BoardSnapshot {
 // Which files to read besides AREAS.DAT and AREAS.IDX.
 enum class SnapshotScope { kAreaFiles, kAllFiles };
 
-// Nothing, after a box that says why, when a file is there but cannot be
-// opened. A failed read is fatal, as everywhere.
-std::optional<BoardSnapshot> ReadBoardSnapshot(files::FileConventions& files, SnapshotScope scope);
+// The files as read; none, with the refusal that says why, when a file is
+// there but cannot be opened. A failed read is fatal, as everywhere.
+struct ReadSnapshot {
+    std::optional<BoardSnapshot> board;
+    files::Outcome refusal;
+};
+ReadSnapshot ReadBoardSnapshot(files::FileConventions& files, SnapshotScope scope);
 
 }  // namespace af::maint

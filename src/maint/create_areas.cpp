@@ -12,6 +12,7 @@
 #include "maint/area_appender.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
+#include "platform/console.h"
 
 namespace af::maint {
 namespace {

@@ -70,9 +70,9 @@ std::uint32_t EditValue(screen::Toolkit& tk, std::uint8_t x, std::uint8_t y, std
 // 1 to its own, so that a change F10 makes lies inside the index counted.
 class IndexDialogRun {
 public:
-    IndexDialogRun(files::FileConventions& files, ExitCode& lastKey, const CountedIndex& counted,
+    IndexDialogRun(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey, const CountedIndex& counted,
                    const IndexDialogPolicy& policy)
-        : tk_(files.Tk()),
+        : tk_(tk),
           files_(files),
           lastKey_(lastKey),
           policy_(policy),
@@ -91,7 +91,7 @@ public:
             case 0: field_ = 2; break;
             default: field_ = 1; break;
             }
-            if (lastKey_ == screen::kExitF2) AreaList(files_, {policy_.kind, p_, n_});
+            if (lastKey_ == screen::kExitF2) AreaList(tk_, files_, {policy_.kind, p_, n_});
             if (lastKey_ == screen::kExitF10) Change();
         } while (lastKey_ != screen::kExitEsc && !(policy_.closesWhenEmpty && Entries() == 0));
     }
@@ -181,16 +181,15 @@ private:
 
 }  // namespace
 
-void IndexDialog(files::FileConventions& files, ExitCode& lastKey, std::string_view workAreaTitle,
-                 const IndexDialogPolicy& policy) {
-    screen::Toolkit& tk = files.Tk();
+void IndexDialog(screen::Toolkit& tk, files::FileConventions& files, ExitCode& lastKey,
+                 std::string_view workAreaTitle, const IndexDialogPolicy& policy) {
     if (const files::Outcome ready = EnsureAreaFiles(files); !ready.Done()) return area::ShowNotices(tk, ready);
     const CountedIndex counted = CountIndex(files);
     if (const files::Outcome takes = policy.takes(counted.entries); !takes.Done()) return area::ShowNotices(tk, takes);
     // Without a saved screen under it the window could not be taken away again.
     if (tk.OpenShadowWindow(21, policy.top, 57, 8) < 0) return tk.Beep();
     DrawIndexDialog(tk, workAreaTitle, policy.countLabel, policy.positionLabel);
-    IndexDialogRun(files, lastKey, counted, policy).Run();
+    IndexDialogRun(tk, files, lastKey, counted, policy).Run();
     lastKey = screen::kExitEnter;
     tk.CloseSaved(true);
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/file_conventions.h"
+#include "screen/toolkit.h"
 #include "files/outcome.h"
 #include "maint/area_board.h"
 #include "maint/index_rebuild.h"
@@ -48,7 +49,7 @@ struct IndexDialogPolicy {
 // index does not take the change, else opens the window. Leaves lastKey at
 // kExitEnter once its window has been open; the screen under the window is
 // given back as it was.
-void IndexDialog(files::FileConventions& files, screen::ExitCode& lastKey, std::string_view workAreaTitle,
-                 const IndexDialogPolicy& policy);
+void IndexDialog(screen::Toolkit& tk, files::FileConventions& files, screen::ExitCode& lastKey,
+                 std::string_view workAreaTitle, const IndexDialogPolicy& policy);
 
 }  // namespace af::maint

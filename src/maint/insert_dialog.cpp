@@ -7,7 +7,8 @@
 
 namespace af::maint {
 
-void InsertDialog(files::FileConventions& files, screen::ExitCode& lastKey, std::string_view workAreaTitle) {
+void InsertDialog(screen::Toolkit& tk, files::FileConventions& files, screen::ExitCode& lastKey,
+                  std::string_view workAreaTitle) {
     const IndexDialogPolicy insert{
         .kind = PendingChange::Kind::kInsert,
         .top = 4,
@@ -37,7 +38,7 @@ void InsertDialog(files::FileConventions& files, screen::ExitCode& lastKey, std:
         .endedEnd = texts::InsertEndedReport3(),
         .closesWhenEmpty = false,
     };
-    IndexDialog(files, lastKey, workAreaTitle, insert);
+    IndexDialog(tk, files, lastKey, workAreaTitle, insert);
 }
 
 }  // namespace af::maint

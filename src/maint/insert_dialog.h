@@ -13,6 +13,7 @@ namespace af::maint {
 
 // Leaves lastKey at kExitEnter once its window has been open; the screen
 // under the window is given back as it was.
-void InsertDialog(files::FileConventions& files, screen::ExitCode& lastKey, std::string_view workAreaTitle);
+void InsertDialog(screen::Toolkit& tk, files::FileConventions& files, screen::ExitCode& lastKey,
+                  std::string_view workAreaTitle);
 
 }  // namespace af::maint

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "area/notice_boxes.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
 #include "platform/little_endian.h"
@@ -14,13 +13,12 @@
 namespace af::maint {
 namespace {
 
-// False after a box when the file is there but cannot be used.
-bool Usable(files::FileConventions& files, const std::string& name, bool& present) {
+// False, with the refusal, when the file is there but cannot be used.
+bool Usable(files::FileConventions& files, const std::string& name, bool& present, files::Outcome& refusal) {
     const Presence presence = ProbeForReading(files, name);
     present = presence == Presence::kUsable;
     if (presence != Presence::kUnusable) return true;
-    files.Tk().Beep();
-    files.Tk().MessageBox(FileNotice(name, texts::CannotOpenExisting()));
+    refusal = files::EndedWith(files::Ending::kRefused, FileRefusal(name, texts::CannotOpenExisting()));
     return false;
 }
 
@@ -45,16 +43,16 @@ constexpr BoardFile kAreaIndex{BindAreaIndex, OpenAreaIndexForReading, CloseArea
 constexpr BoardFile kAreaFile{BindAreaFile, OpenAreaFileForReading, CloseAreaFile, RefuseAreaFileBeyondLimit};
 
 // Opens the file for reading and gives `read` its record count; false,
-// after a beep and a box, when it holds more than a 16-bit count can.
+// with the refusal, when it holds more than a 16-bit count can.
 bool ReadBoardFile(files::FileConventions& files, const BoardFile& kind,
-                   const std::function<void(board::RecordFile&, std::uint64_t)>& read) {
+                   const std::function<void(board::RecordFile&, std::uint64_t)>& read, files::Outcome& refusal) {
     board::RecordFile file(files.Fs());
     kind.bind(file);
     kind.open(files, file);
     const std::uint64_t count = RecordCount(files, file);
     if (count > kMaxRecords) {
         kind.close(files, file);
-        area::ShowNotice(files.Tk(), *kind.refuseBeyondLimit(count));
+        refusal = files::EndedWith(files::Ending::kRefused, *kind.refuseBeyondLimit(count));
         return false;
     }
     read(file, count);
@@ -64,21 +62,24 @@ bool ReadBoardFile(files::FileConventions& files, const BoardFile& kind,
 
 }  // namespace
 
-std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files) {
+LoadedBoard LoadAreaBoard(files::FileConventions& files) {
+    LoadedBoard loaded;
     bool indexPresent = false, areaFilePresent = false;
-    if (!Usable(files, AreaIndexName(), indexPresent) || !Usable(files, AreaFileName(), areaFilePresent))
-        return std::nullopt;
+    if (!Usable(files, AreaIndexName(), indexPresent, loaded.refusal) ||
+        !Usable(files, AreaFileName(), areaFilePresent, loaded.refusal))
+        return loaded;
     std::vector<std::uint16_t> entries;
     const auto readEntries = [&](board::RecordFile& index, std::uint64_t count) {
         entries = ReadEntries(files, index, count);
     };
-    if (indexPresent && !ReadBoardFile(files, kAreaIndex, readEntries)) return std::nullopt;
+    if (indexPresent && !ReadBoardFile(files, kAreaIndex, readEntries, loaded.refusal)) return loaded;
     AreaFields records;
     const auto readRecords = [&](board::RecordFile& areaFile, std::uint64_t count) {
         ReadAreaFields(files, areaFile, count, records);
     };
-    if (areaFilePresent && !ReadBoardFile(files, kAreaFile, readRecords)) return std::nullopt;
-    return AreaBoard(std::move(entries), std::move(records));
+    if (areaFilePresent && !ReadBoardFile(files, kAreaFile, readRecords, loaded.refusal)) return loaded;
+    loaded.board.emplace(std::move(entries), std::move(records));
+    return loaded;
 }
 
 }  // namespace af::maint

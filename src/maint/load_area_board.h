@@ -6,13 +6,18 @@
 #include <optional>
 
 #include "files/file_conventions.h"
+#include "files/outcome.h"
 #include "maint/area_board.h"
 
 namespace af::maint {
 
-// Nothing, after a beep and a box that says why, when a file exists but
-// cannot be opened or holds more than a 16-bit count can. A failed read is
-// fatal, as everywhere.
-std::optional<AreaBoard> LoadAreaBoard(files::FileConventions& files);
+// The board as read; none, with the refusal that says why, when a file
+// exists but cannot be opened or holds more than a 16-bit count can. A
+// failed read is fatal, as everywhere.
+struct LoadedBoard {
+    std::optional<AreaBoard> board;
+    files::Outcome refusal;
+};
+LoadedBoard LoadAreaBoard(files::FileConventions& files);
 
 }  // namespace af::maint

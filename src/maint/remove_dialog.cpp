@@ -7,7 +7,8 @@
 
 namespace af::maint {
 
-void RemoveDialog(files::FileConventions& files, screen::ExitCode& lastKey, std::string_view workAreaTitle) {
+void RemoveDialog(screen::Toolkit& tk, files::FileConventions& files, screen::ExitCode& lastKey,
+                  std::string_view workAreaTitle) {
     const IndexDialogPolicy remove{
         .kind = PendingChange::Kind::kRemove,
         .top = 5,
@@ -41,7 +42,7 @@ void RemoveDialog(files::FileConventions& files, screen::ExitCode& lastKey, std:
         .endedEnd = texts::RemoveEndedReport3(),
         .closesWhenEmpty = true,
     };
-    IndexDialog(files, lastKey, workAreaTitle, remove);
+    IndexDialog(tk, files, lastKey, workAreaTitle, remove);
 }
 
 }  // namespace af::maint

@@ -14,6 +14,7 @@ namespace af::maint {
 
 // Refuses an empty AreaIndex with a box. Leaves lastKey at kExitEnter once
 // its window has been open; the screen under the window is given back.
-void RemoveDialog(files::FileConventions& files, screen::ExitCode& lastKey, std::string_view workAreaTitle);
+void RemoveDialog(screen::Toolkit& tk, files::FileConventions& files, screen::ExitCode& lastKey,
+                  std::string_view workAreaTitle);
 
 }  // namespace af::maint

@@ -32,7 +32,7 @@ protected:
         WriteIndex("AREAS.IDX", entries);
         WriteBoardFile("AREAS.DAT", testing::AreaRecordBytes(areas));
     }
-    void Open(const PendingChange& change = {}) { AreaList(files, change); }
+    void Open(const PendingChange& change = {}) { AreaList(tk, files, change); }
     // The whole screen and the cursor as they were before.
     bool WholeScreenRestored() const {
         const Shot now = Now();
@@ -281,7 +281,7 @@ TEST_F(AreaListTest, TheInsertDialogsMarksAndItsFieldAfterwards) {
     Board({1, 2, 3, 4, 5}, {kFido, kLocal, kFidoAgain, kFido, kLocal});
     Type("2").Tab().Type("3");
     F2().Esc().Esc();
-    InsertDialog(files, lastKey, kTitle);
+    InsertDialog(tk, files, lastKey, kTitle);
     ASSERT_EQ(keys.shots.size(), 6u);
     const Shot& list = ShotAt(4);
     EXPECT_TRUE(list.AttrRun(1, 4, 78, 0x21)) << "position 3 is current";
@@ -309,7 +309,7 @@ TEST_F(AreaListTest, TheRemoveDialogsMarks) {
     Type("2").Tab().Type("2");
     F2().Esc().Tab();
     F2().Esc().Esc();
-    RemoveDialog(files, lastKey, kTitle);
+    RemoveDialog(tk, files, lastKey, kTitle);
     ASSERT_EQ(keys.shots.size(), 9u);
     const Shot& list = ShotAt(4);
     EXPECT_TRUE(list.AttrRun(1, 3, 78, 0x21)) << "position 2 is current";
@@ -332,7 +332,7 @@ TEST_F(AreaListTest, AppendingAndRemovingTheTailMoveNothing) {
     Board({1, 2, 3}, {kFido, kLocal, kFidoAgain});
     Type("4");
     F2().Esc().Esc();
-    InsertDialog(files, lastKey, kTitle);
+    InsertDialog(tk, files, lastKey, kTitle);
     const Shot& append = ShotAt(2);
     EXPECT_TRUE(append.AttrRun(1, 4, 78, 0x21)) << "the last position is current";
     for (int row = 2; row <= 4; ++row) EXPECT_EQ(append.Char(1, row), ' ') << row;
@@ -341,7 +341,7 @@ TEST_F(AreaListTest, AppendingAndRemovingTheTailMoveNothing) {
     keys.shots.clear();
     Type("2").Tab().Type("2");
     F2().Esc().Esc();
-    RemoveDialog(files, lastKey, kTitle);
+    RemoveDialog(tk, files, lastKey, kTitle);
     EXPECT_EQ(Note(ShotAt(4), 20), " F10 removes positions 2 to 3: nothing moves ");
 }
 

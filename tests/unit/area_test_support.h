@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "area/notice_boxes.h"
 #include "board/file_services.h"
 #include "board/record_files.h"
 #include "board_disk.h"
@@ -28,7 +29,8 @@ protected:
     screen::Toolkit tk{console, keys};
     FaultyFileSystem faults{this->disk};
     board::FileServices fs{faults};
-    files::FileConventions files{tk, fs};
+    area::FatalBox fatalBox{tk};
+    files::FileConventions files{fatalBox, fs};
 };
 
 using SimulatedAreaTest = BasicAreaTest<SimulatedFileSystem>;

@@ -22,7 +22,7 @@ TEST_F(BoardSnapshotTest, ABoardThatMayOnlyBeReadIsReadWhole) {
     for (const char* name : {"AREAS.IDX", "AREAS.DAT", "AREAS.BAK", "AREAFORG.SET"}) state.files[name].mode = 0444;
     disk.Restart(state);
 
-    const std::optional<BoardSnapshot> board = ReadBoardSnapshot(files, SnapshotScope::kAllFiles);
+    const std::optional<BoardSnapshot> board = ReadBoardSnapshot(files, SnapshotScope::kAllFiles).board;
     ASSERT_TRUE(board.has_value());
     const auto entries = board->Entries(), backup = board->BackupEntries();
     EXPECT_EQ(std::vector<std::uint16_t>(entries.begin(), entries.end()), (std::vector<std::uint16_t>{1, 0, 2}));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "area/notice_boxes.h"
 #include "board_invariants.h"
 #include "board_paths.h"
 #include "board_writer.h"
@@ -160,7 +161,8 @@ protected:
     testing::ScriptedKeys script;
     testing::RecordingKeys keys{script, console};
     screen::Toolkit tk{console, keys};
-    files::FileConventions files{tk, fs};
+    area::FatalBox fatalBox{tk};
+    files::FileConventions files{fatalBox, fs};
     area::AreaRecord global;
     screen::Spinner spinner;
     std::size_t batch = kCreationBatchRecords;

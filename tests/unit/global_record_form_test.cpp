@@ -121,7 +121,7 @@ protected:
         SetDefaults(record);
     }
     // Runs the form until it waits for a key the script does not have.
-    void RunUntilKeysRunOut() { EXPECT_THROW(GlobalRecordForm(files, record), testing::ScriptExhausted); }
+    void RunUntilKeysRunOut() { EXPECT_THROW(GlobalRecordForm(tk, files, record), testing::ScriptExhausted); }
     std::string Prompt() const { return testing::Cells(console).Text(0, 24, 79); }
     static std::string PromptOf(std::uint8_t field) {
         std::string help = FieldHelp(Field(field));
@@ -209,7 +209,7 @@ TEST_F(GlobalRecordFormTest, EscStoresWhatWasTypedSavesAndGivesTheScreenBack) {
     for (int row = 0; row < 25; ++row) tk.WriteAt(0, static_cast<std::uint8_t>(row), 0x4E, std::string(80, 'm'));
     const platform::CellGrid before = console.Cells();
     keys.Char(kTab).Text("123").Char(kEsc);
-    GlobalRecordForm(files, record);
+    GlobalRecordForm(tk, files, record);
     EXPECT_TRUE(keys.Empty());
     EXPECT_EQ(record.Word(offset::kReadSecurity), 123);
     EXPECT_EQ(disk.ReadFile("AREAFORG.SET"), testing::Bytes(record.Raw().begin(), record.Raw().end()));
@@ -224,7 +224,7 @@ TEST_F(GlobalRecordFormTest, EscAtOnceRewritesTheFileUnchanged) {
     record.SetOrigin("plain origin");  // an origin without outer spaces survives the field unchanged
     const AreaRecord loaded = record;
     keys.Char(kEsc);
-    GlobalRecordForm(files, record);
+    GlobalRecordForm(tk, files, record);
     EXPECT_EQ(record, loaded);
     EXPECT_EQ(disk.ReadFile("AREAFORG.SET"), testing::Bytes(loaded.Raw().begin(), loaded.Raw().end()));
 }
@@ -263,7 +263,7 @@ TEST_F(GlobalRecordFormTest, ShorterValueLeavesNoTrace) {
 
 TEST_F(GlobalRecordFormTest, EveryOpeningStartsAtTheFirstField) {
     keys.Char(kTab).Char(kTab).Char(kEsc);
-    GlobalRecordForm(files, record);
+    GlobalRecordForm(tk, files, record);
     RunUntilKeysRunOut();
     EXPECT_EQ(Prompt(), PromptOf(1));
 }
@@ -272,7 +272,7 @@ TEST_F(GlobalRecordFormTest, WithoutMemoryForTheSaveTheFormClosesNoOtherSave) {
     ASSERT_GE(tk.SaveRect(0, 0, 0, 0), 0);  // someone else's save, which must stay
     tk.SetSaveMemoryLimit(64);
     keys.Char(kEsc);
-    GlobalRecordForm(files, record);
+    GlobalRecordForm(tk, files, record);
     EXPECT_EQ(tk.SavedDepth(), 1u);
     EXPECT_TRUE(fs.Exists("AREAFORG.SET"));
 }
@@ -298,7 +298,7 @@ TEST_F(GlobalRecordFormTest, ABusyBoardKeepsTheFormOpenWithItsEdits) {
 
     otherCopy.UnlockBoard();
     keys.Char(kEsc);
-    GlobalRecordForm(files, record);
+    GlobalRecordForm(tk, files, record);
     EXPECT_EQ(disk.ReadFile("AREAFORG.SET"), testing::Bytes(record.Raw().begin(), record.Raw().end()));
     EXPECT_EQ(record.Word(offset::kReadSecurity), 123);
 }

@@ -17,7 +17,7 @@ std::string PositionHint(int p) {
 
 class InsertDialogTest : public testing::SimulatedDialogTest {
 protected:
-    void Open() { InsertDialog(files, lastKey, kTitle); }
+    void Open() { InsertDialog(tk, files, lastKey, kTitle); }
     std::string Total(const testing::Shot& s) const { return s.Text(23, 7, 33); }
     static std::string TotalOf(int n) { return Padded("Last position will now be : " + std::to_string(n), 33); }
 };

@@ -92,7 +92,8 @@ protected:
     screen::Toolkit tk{console, keys};
     FaultyFileSystem faults{this->disk};
     board::FileServices fs{faults};
-    files::FileConventions files{tk, fs};
+    area::FatalBox fatalBox{tk};
+    files::FileConventions files{fatalBox, fs};
 };
 
 // On the real disk, where what the kernel does is the point.

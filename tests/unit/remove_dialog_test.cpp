@@ -22,7 +22,7 @@ protected:
         testing::SimulatedDialogTest::SetUp();
         WriteIndex("AREAS.IDX", {1, 2, 3, 4, 5});
     }
-    void Open() { RemoveDialog(files, lastKey, kTitle); }
+    void Open() { RemoveDialog(tk, files, lastKey, kTitle); }
 };
 
 TEST_F(RemoveDialogTest, LayoutAttributesAndRestoredScreen) {
