@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/second_config.h"
 #include "fuzz_support.h"
+#include "maint/second_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace af;
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzProgram p;
     bool accepted = true;
     try {
-        frame::ReadSecondConfig(p.program);
+        maint::ReadSecondConfig(p.program.files, p.program.env, p.program.startup);
     } catch (const files::FatalExit&) {
         accepted = false;
     } catch (const testing::ScriptExhausted&) {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool acceptable = size >= 6331 && (data[0] | (data[1] << 8)) >= 512;
     fuzz::Require(accepted == acceptable, "accepted exactly the files with a whole block of version 512 and up");
     if (accepted) {
-        fuzz::Require(p.program.secondConfigBlock == std::vector<std::uint8_t>(data, data + 6331),
+        fuzz::Require(p.program.startup.secondConfigBlock == std::vector<std::uint8_t>(data, data + 6331),
                       "the block is the file's first 6331 bytes");
     }
     return 0;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::WriteBytes("AREAFORG.SET", testing::Bytes(data, data + size));
     fuzz::FuzzProgram p;
     try {
-        area::LoadSettings(p.program.files, p.program.globalRecord);
+        area::LoadSettings(p.program.files, p.program.startup.globalRecord);
     } catch (const files::FatalExit&) {
         fuzz::Require(size < area::kAreaRecordSize, "only a file shorter than a record fails to load");
         fuzz::Require(testing::ReadBytes("AREAFORG.SET") == std::vector<std::uint8_t>(data, data + size),
@@ -23,21 +23,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::Require(size >= area::kAreaRecordSize, "a short file is no template");
-    fuzz::Require(std::equal(data, data + area::kAreaRecordSize, p.program.globalRecord.Raw().begin()),
+    fuzz::Require(std::equal(data, data + area::kAreaRecordSize, p.program.startup.globalRecord.Raw().begin()),
                   "the first record is loaded as it stands");
 
     // Every field shown as the record holds it, then Esc: the form saves.
     p.keys.Char(27);
     for (int i = 0; i < 8; ++i) p.keys.Char(' ');  // for range boxes on the way out
     try {
-        area::GlobalRecordForm(p.program.tk, p.program.files, p.program.globalRecord);
+        area::GlobalRecordForm(p.program.tk, p.program.files, p.program.startup.globalRecord);
     } catch (const testing::ScriptExhausted&) {
         fuzz::Broken("the form did not end on Esc");
     }
     fuzz::Require(p.tk.SavedDepth() == 0, "the form gives its saved screen back");
     const std::vector<std::uint8_t> saved = testing::ReadBytes("AREAFORG.SET");
     fuzz::Require(saved.size() == area::kAreaRecordSize, "the settings file is saved as one record");
-    fuzz::Require(std::equal(saved.begin(), saved.end(), p.program.globalRecord.Raw().begin()),
+    fuzz::Require(std::equal(saved.begin(), saved.end(), p.program.startup.globalRecord.Raw().begin()),
                   "the saved record is the template in memory");
     return 0;
 }

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/source_config.h"
 #include "fuzz_support.h"
+#include "maint/source_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace af;
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::WriteBytes("SOURCE.CFG", testing::Bytes(data, data + size));
     fuzz::FuzzProgram p;
     try {
-        frame::ReadSourceConfig(p.program);
+        maint::ReadSourceConfig(p.program.files, p.program.env, p.program.startup);
     } catch (const files::FatalExit&) {
         fuzz::Require(p.keys.Empty(), "the fatal box waits for its key");
         return 0;
@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Broken("more than one box");
     }
     fuzz::Require(!p.keys.Empty(), "no box on success");
-    fuzz::Require(p.program.sourceAreaOffset >= 4644 && p.program.sourceAreaOffset <= 4644 + 0xFFFFu,
+    fuzz::Require(p.program.startup.sourceAreaOffset >= 4644 && p.program.startup.sourceAreaOffset <= 4644 + 0xFFFFu,
                   "the definitions lie within the reader's 16-bit reach");
-    for (const std::string& name : p.program.groupNames)
+    for (const std::string& name : p.program.startup.groupNames)
         fuzz::Require(name.size() <= 36 && (name.empty() || name.back() != ' '), "a group name of its field");
     fuzz::Require(testing::ReadBytes("SOURCE.CFG") == std::vector<std::uint8_t>(data, data + size),
                   "the reader changes nothing");

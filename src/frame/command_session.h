@@ -44,6 +44,7 @@ public:
     files::FileConventions& Files() { return program_.files; }
     screen::Toolkit& Tk() { return toolkit_; }
     std::ostream& Out() { return context_.out; }
+    const platform::Environment& Env() const { return context_.env; }
 
     // Runs the operation; false when a fatal error ended it (its message is
     // kept for the report).

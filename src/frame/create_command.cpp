@@ -9,10 +9,9 @@
 #include "frame/area_list_output.h"
 #include "frame/command_texts.h"
 #include "frame/commands.h"
-#include "frame/menu_actions.h"
-#include "frame/startup_readers.h"
 #include "maint/create_areas.h"
 #include "maint/load_area_board.h"
+#include "maint/startup_files.h"
 #include "platform/scratch_file_system.h"
 #include "screen/text_helpers.h"
 
@@ -52,18 +51,16 @@ private:
 // false when a fatal error ended it. The outcome tells the areas made
 // either way.
 bool Create(CommandSession& session, const CreateOptions& options, maint::CreationOutcome& outcome) {
-    Program& program = session.State();
+    maint::StartupValues values;
     return session.Run([&] {
-        ReadStartupFiles(program);
-        program.selectedGroup = options.group;
-        program.nameSource = options.comment ? 1 : 0;
-        maint::CreationRequest request = CreationRequestFor(program);
+        maint::ReadStartupFiles(session.Files(), session.Env(), values);
+        maint::CreationRequest request = maint::CreationRequestFor(values, options.group, options.comment ? 1 : 0);
         ExistingPaths existing(session);
         if (options.skipExisting) request.admit = [&](const area::AreaRecord& area) { return existing.Admit(area); };
         // A dry run's areas are in place nowhere: its count is told as what would be made.
         request.tellCount = !options.dryRun;
         maint::CreationProgress unseen;
-        outcome = maint::CreateAreas(session.Files(), request, program.globalRecord, unseen);
+        outcome = maint::CreateAreas(session.Files(), request, values.globalRecord, unseen);
         session.Tell(outcome.Told());
         if (outcome.fatal) session.Files().FatalError(*outcome.fatal);
     });

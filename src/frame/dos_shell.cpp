@@ -1,6 +1,7 @@
 #include "frame/dos_shell.h"
 
 #include "frame/frame_texts.h"
+#include "maint/maint_texts.h"
 #include "platform/directories.h"
 
 namespace af::frame {
@@ -23,8 +24,8 @@ void DosShell(Program& p) {
     const std::uint8_t startColour = 0x07;
     tk.FillRect(0, 0, tk.LastCol(), tk.LastRow(), ' ', startColour);
     tk.SetCursor(0, 0);
-    tk.WriteAt(0, 0, 0x0E, texts::ProgramName());
-    tk.WriteAt(0, 2, 0x03, "Type 'EXIT' to return to " + texts::ProgramName());
+    tk.WriteAt(0, 0, 0x0E, maint::texts::ProgramName());
+    tk.WriteAt(0, 2, 0x03, "Type 'EXIT' to return to " + maint::texts::ProgramName());
     tk.SetCursor(0, 3);
 
     const platform::HeldDirectory home;

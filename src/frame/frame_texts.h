@@ -7,7 +7,6 @@
 namespace af::frame::texts {
 using screen::StoredText;
 
-inline constexpr StoredText ProgramName{"AreaForge"};
 inline constexpr StoredText TitleSecond{"- message area maintenance for the board"};
 inline constexpr StoredText WorkAreaTitle{"Message areas and area numbers"};
 static_assert(WorkAreaTitle.Length() == 30);
@@ -77,20 +76,6 @@ inline constexpr StoredText ClosingLine{"The board's message areas are as you le
 inline constexpr StoredText ClosingLineAfterError{"AreaForge ended on an error: check the board's files."};
 // Asked to end in the middle of its work: what was done is told below the screen.
 inline constexpr StoredText ClosingLineAfterStop{"AreaForge was stopped in its work; what it did is told below."};
-
-// Configuration files and the environment.
-inline constexpr StoredText SourceVariable{"AREAFORGE_SOURCE"};
-inline constexpr StoredText SourceFileName{"SOURCE.CFG"};
-inline constexpr StoredText SourceVariableNotSet{"not found: set AREAFORGE_SOURCE to its directory"};
-inline constexpr StoredText SourceWrongVersion{"needs SOURCE.CFG of format version 6"};
-inline constexpr StoredText SourceBeyondLimits{"is laid out beyond the 64 KB this reader handles"};
-inline constexpr StoredText UnnamedGroup{"(not named)"};
-static_assert(UnnamedGroup.Length() == 11);
-
-inline constexpr StoredText BoardVariable{"AREAFORGE_BOARD"};
-inline constexpr StoredText BoardFileName{"BOARD.CFG"};
-inline constexpr StoredText BoardVariableNotSet{"not found: set AREAFORGE_BOARD to its directory"};
-inline constexpr StoredText BoardWrongVersion{"needs BOARD.CFG of version 512 or later"};
 
 // The DOS shell.
 inline constexpr StoredText ShellGoneDirectory{"cannot return to the working directory"};

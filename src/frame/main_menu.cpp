@@ -17,7 +17,7 @@ constexpr std::uint8_t kSelected = 0x21;
 
 std::string GroupText(const Program& p) {
     const char letter = static_cast<char>(64 + p.selectedGroup);
-    return std::string(1, letter) + " - " + p.groupNames[p.selectedGroup - 1];
+    return std::string(1, letter) + " - " + p.startup.groupNames[p.selectedGroup - 1];
 }
 
 std::string NameSourceText(const Program& p) {

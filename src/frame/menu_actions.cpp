@@ -7,6 +7,7 @@
 #include "maint/create_areas.h"
 #include "maint/insert_dialog.h"
 #include "maint/remove_dialog.h"
+#include "maint/startup_files.h"
 
 namespace af::frame {
 namespace {
@@ -34,14 +35,10 @@ private:
 
 }  // namespace
 
-void OpenGlobalRecordForm(Program& p) { area::GlobalRecordForm(p.tk, p.files, p.globalRecord); }
+void OpenGlobalRecordForm(Program& p) { area::GlobalRecordForm(p.tk, p.files, p.startup.globalRecord); }
 void OpenInsertDialog(Program& p) { maint::InsertDialog(p.tk, p.files, p.lastKey, texts::WorkAreaTitle()); }
 
 void OpenRemoveDialog(Program& p) { maint::RemoveDialog(p.tk, p.files, p.lastKey, texts::WorkAreaTitle()); }
-
-maint::CreationRequest CreationRequestFor(const Program& p) {
-    return {p.sourceConfigPath, texts::SourceFileName(), p.sourceAreaOffset, p.selectedGroup, p.nameSource, {}};
-}
 
 maint::CreationOutcome CreateAreasOnScreen(files::FileConventions& files, screen::Toolkit& tk,
                                            const maint::CreationRequest& request, area::AreaRecord& globalRecord,
@@ -56,7 +53,8 @@ maint::CreationOutcome CreateAreasOnScreen(files::FileConventions& files, screen
 }
 
 void CreateAreasForMenu(Program& p) {
-    CreateAreasOnScreen(p.files, p.tk, CreationRequestFor(p), p.globalRecord, p.spinner);
+    CreateAreasOnScreen(p.files, p.tk, maint::CreationRequestFor(p.startup, p.selectedGroup, p.nameSource),
+                        p.startup.globalRecord, p.spinner);
 }
 
 void OpenAreaList(Program& p) { maint::AreaList(p.tk, p.files); }

@@ -17,9 +17,6 @@ void OpenRemoveDialog(Program& program);
 void CreateAreasForMenu(Program& program);
 void OpenAreaList(Program& program);
 
-// What F10 creates: the selected group, named from the chosen text.
-maint::CreationRequest CreationRequestFor(const Program& program);
-
 // Creation as F10 runs it: the status text and the spinner in the activity
 // cell while the definitions are read, then each notice in a box, and a
 // fatal error the run met last.

@@ -1,5 +1,5 @@
-// The program-wide state: the menu, the source configuration's start-up
-// values, the GlobalRecord and the activity indicator, with the services the
+// The program-wide state: the menu, the start-up values with the
+// GlobalRecord and the activity indicator, with the services the
 // program works through. One instance, passed by reference.
 #pragma once
 
@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "area/area_record.h"
 #include "area/notice_boxes.h"
 #include "board/record_files.h"
 #include "files/file_conventions.h"
-#include "files/source_layout.h"
+#include "maint/startup_values.h"
 #include "platform/environment.h"
 #include "platform/shell.h"
 #include "screen/key_codes.h"
@@ -39,14 +38,9 @@ struct Program {
     screen::ExitCode lastKey = screen::kExitNone;
     std::uint8_t selectedGroup = 1;  // 1..26 for A..Z
     std::uint8_t nameSource = 0;     // 0: first name text, 1: second
-    std::array<std::string, files::source_layout::kGroupCount> groupNames;
 
-    // Start-up values of the source configuration.
-    std::string sourceConfigPath;
-    std::uint32_t sourceAreaOffset = 0;
-    std::vector<std::uint8_t> secondConfigBlock;
-
-    area::AreaRecord globalRecord;
+    // What start-up read: the configurations' values and the GlobalRecord.
+    maint::StartupValues startup;
     screen::Spinner spinner;
 };
 

@@ -2,7 +2,7 @@
 
 #include "frame/main_menu.h"
 #include "frame/screen_frame.h"
-#include "frame/startup_readers.h"
+#include "maint/startup_files.h"
 
 namespace af::frame {
 
@@ -20,7 +20,7 @@ std::string RunProgram(Program& p) {
         PaintFrame(tk);
         p.selectedGroup = 1;
         p.spinner.count = 1;
-        ReadStartupFiles(p);
+        maint::ReadStartupFiles(p.files, p.env, p.startup);
         MainMenu(p);
     } catch (const files::FatalExit&) {
         // The message box has been shown and answered; the closing screen follows.

@@ -1,6 +1,7 @@
 #include "frame/screen_frame.h"
 
 #include "frame/frame_texts.h"
+#include "maint/maint_texts.h"
 
 namespace af::frame {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 // it and the rule above the prompt line.
 constexpr std::uint8_t kMenuRuleRow = 7;
 
-std::string TitleLine() { return texts::ProgramName() + " " + texts::TitleSecond(); }
+std::string TitleLine() { return maint::texts::ProgramName() + " " + texts::TitleSecond(); }
 
 // A badge on a stem: 13 columns by 7 rows, top-left at (left, top).
 void PaintEmblem(screen::Toolkit& tk, std::uint8_t left, std::uint8_t top) {
@@ -65,7 +66,7 @@ std::string ClosingLine(RunEnd end) {
 void Shutdown(screen::Toolkit& tk, RunEnd end) {
     tk.ClearScreen();
     tk.WriteAt(0, 0, 0x0E, TitleLine());
-    tk.WriteAt(0, 2, 0x03, texts::ClosingText() + " " + texts::ProgramName());
+    tk.WriteAt(0, 2, 0x03, texts::ClosingText() + " " + maint::texts::ProgramName());
     tk.WriteAt(0, 4, 0x0C, ClosingLine(end));
     PaintEmblem(tk, 67, 0);
     tk.SetCursor(0, 5);

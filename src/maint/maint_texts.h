@@ -197,4 +197,21 @@ inline constexpr StoredText CheckNamedTwice{"record # is named by more than one 
 inline constexpr StoredText CheckMadeTwice{"the areas at positions # have the same JAMbase path: #"};
 inline constexpr StoredText CheckSettingsSize{"has # bytes; the Global record it holds has 224"};
 
+// The program's name, as its texts give it.
+inline constexpr StoredText ProgramName{"AreaForge"};
+
+// Configuration files and the environment.
+inline constexpr StoredText SourceVariable{"AREAFORGE_SOURCE"};
+inline constexpr StoredText SourceFileName{"SOURCE.CFG"};
+inline constexpr StoredText SourceVariableNotSet{"not found: set AREAFORGE_SOURCE to its directory"};
+inline constexpr StoredText SourceWrongVersion{"needs SOURCE.CFG of format version 6"};
+inline constexpr StoredText SourceBeyondLimits{"is laid out beyond the 64 KB this reader handles"};
+inline constexpr StoredText UnnamedGroup{"(not named)"};
+static_assert(UnnamedGroup.Length() == 11);
+
+inline constexpr StoredText BoardVariable{"AREAFORGE_BOARD"};
+inline constexpr StoredText BoardFileName{"BOARD.CFG"};
+inline constexpr StoredText BoardVariableNotSet{"not found: set AREAFORGE_BOARD to its directory"};
+inline constexpr StoredText BoardWrongVersion{"needs BOARD.CFG of version 512 or later"};
+
 }  // namespace af::maint::texts

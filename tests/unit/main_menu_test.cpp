@@ -8,6 +8,7 @@
 #include "byte_files.h"
 #include "frame/frame_texts.h"
 #include "frame/run_program.h"
+#include "maint/maint_texts.h"
 #include "program_rig.h"
 #include "screen_cells.h"
 #include "simulated_file_system.h"
@@ -75,7 +76,7 @@ TEST(MainMenu, FrameAndFirstItemAfterStartUp) {
     MenuRig rig;
     rig.SetGroupName(0, "Local areas");
     RunUntilIdle(rig);
-    EXPECT_EQ(rig.Text(0, 0, 10), texts::ProgramName() + " ");
+    EXPECT_EQ(rig.Text(0, 0, 10), maint::texts::ProgramName() + " ");
     EXPECT_EQ(rig.Attr(0, 0), 0x0E);
     for (int row = 1; row <= 6; ++row) EXPECT_EQ(rig.Attr(0, row), 0x04) << row;
     EXPECT_EQ(rig.Text(0, 3, 20), texts::MenuLabel3());
@@ -136,7 +137,7 @@ TEST(MainMenu, EnterChangesGroupAndNameSourceInPlace) {
     RunUntilIdle(wrap);
     EXPECT_EQ(wrap.program.selectedGroup, 1);
     // The normal form of item 1 is padded to 40 columns.
-    EXPECT_EQ(wrap.Text(21, 1, 40), "A - " + texts::UnnamedGroup() + std::string(25, ' '));
+    EXPECT_EQ(wrap.Text(21, 1, 40), "A - " + maint::texts::UnnamedGroup() + std::string(25, ' '));
     EXPECT_EQ(wrap.Attr(21, 1), 0x03);
     EXPECT_EQ(wrap.program.nameSource, 1);
     EXPECT_EQ(wrap.Text(21, 2, 7), "Comment");
@@ -158,7 +159,7 @@ TEST(MainMenu, EndRequestEndsThroughTheClosingScreen) {
     MenuRig rig;
     rig.keys.Extended(kDown).Extended(kDown).Char(13).EndRequest();
     EXPECT_EQ(RunProgram(rig.program), "");
-    EXPECT_EQ(rig.Text(0, 2, 30), texts::ClosingText() + " " + texts::ProgramName() + " ");
+    EXPECT_EQ(rig.Text(0, 2, 30), texts::ClosingText() + " " + maint::texts::ProgramName() + " ");
     EXPECT_EQ(rig.Attr(0, 4), 0x0C);
     EXPECT_EQ(rig.console.CursorCol(), 0);
     EXPECT_EQ(rig.console.CursorRow(), 5);
@@ -169,8 +170,8 @@ TEST(MainMenu, EscEndsThroughTheClosingScreen) {
     MenuRig rig;
     rig.keys.Extended(kDown).Extended(kDown).Char(27);
     RunProgram(rig.program);
-    EXPECT_EQ(rig.Text(0, 0, 9), texts::ProgramName());
-    EXPECT_EQ(rig.Text(0, 2, 30), texts::ClosingText() + " " + texts::ProgramName() + " ");
+    EXPECT_EQ(rig.Text(0, 0, 9), maint::texts::ProgramName());
+    EXPECT_EQ(rig.Text(0, 2, 30), texts::ClosingText() + " " + maint::texts::ProgramName() + " ");
     EXPECT_EQ(rig.Attr(0, 2), 0x03);
     EXPECT_EQ(rig.Attr(0, 4), 0x0C);
     EXPECT_EQ(rig.Text(0, 4, static_cast<int>(texts::ClosingLine().size())), texts::ClosingLine());
@@ -204,9 +205,9 @@ TEST(DosShell, RoundTripRestoresScreenDirectoryAndSelection) {
     std::filesystem::create_directory("elsewhere");
     const auto home = std::filesystem::current_path();
     rig.shell.during = [&] {
-        EXPECT_EQ(rig.Text(0, 0, 9), texts::ProgramName());
+        EXPECT_EQ(rig.Text(0, 0, 9), maint::texts::ProgramName());
         EXPECT_EQ(rig.Attr(0, 0), 0x0E);
-        EXPECT_EQ(rig.Text(0, 2, 34), "Type 'EXIT' to return to " + texts::ProgramName());
+        EXPECT_EQ(rig.Text(0, 2, 34), "Type 'EXIT' to return to " + maint::texts::ProgramName());
         EXPECT_EQ(rig.Attr(0, 2), 0x03);
         EXPECT_EQ(rig.console.CursorCol(), 0);
         EXPECT_EQ(rig.console.CursorRow(), 3);
@@ -221,7 +222,7 @@ TEST(DosShell, RoundTripRestoresScreenDirectoryAndSelection) {
     EXPECT_EQ(rig.console.CursorRow(), 6);
     EXPECT_EQ(rig.Text(21, 6, 7), texts::ShellMarker());
     EXPECT_EQ(rig.Attr(21, 6), 0x21);
-    EXPECT_EQ(rig.Text(0, 0, 9), texts::ProgramName());
+    EXPECT_EQ(rig.Text(0, 0, 9), maint::texts::ProgramName());
     EXPECT_EQ(rig.Attr(0, 1), 0x04);
     EXPECT_EQ(rig.tk.SavedDepth(), 0u);
 }
@@ -272,8 +273,8 @@ TEST(MainMenu, F10CreatesTheSelectedGroupsAreasFromAnyItem) {
     EXPECT_EQ(rig.console.CursorRow(), 3);
     EXPECT_EQ(rig.disk.ReadFile("AREAS.DAT").size(), 2u * 224);
     EXPECT_EQ(rig.disk.ReadFile("AREAS.IDX").size(), 4u);
-    EXPECT_EQ(rig.program.globalRecord.Name(), "NET");
-    EXPECT_EQ(rig.program.globalRecord.JAMbase(), "C:\\JAM\\NET");
+    EXPECT_EQ(rig.program.startup.globalRecord.Name(), "NET");
+    EXPECT_EQ(rig.program.startup.globalRecord.JAMbase(), "C:\\JAM\\NET");
 }
 
 }  // namespace
@@ -286,11 +287,11 @@ TEST(StartUp, FatalErrorIsShownOverTheFrameThenTheClosingScreen) {
     MenuRig waiting;
     waiting.disk.Erase("BOARD.CFG");
     EXPECT_THROW(RunProgram(waiting.program), testing::ScriptExhausted);
-    const std::string message = "Error: Cannot open " + texts::BoardFileName();
+    const std::string message = "Error: Cannot open " + maint::texts::BoardFileName();
     const int left = 40 - (static_cast<int>(message.size()) + 6) / 2;
     EXPECT_EQ(waiting.Text(left + 3, 11, static_cast<int>(message.size())), message);
     EXPECT_EQ(waiting.Attr(left, 10), 0x70);
-    EXPECT_EQ(waiting.Text(0, 0, 9), texts::ProgramName());
+    EXPECT_EQ(waiting.Text(0, 0, 9), maint::texts::ProgramName());
     EXPECT_EQ(waiting.Text(0, 1, 20), texts::MenuLabel1());
 
     MenuRig answered;

@@ -1,4 +1,4 @@
-#include "frame/second_config.h"
+#include "maint/second_config.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "config_test_fixture.h"
 
-namespace af::frame {
+namespace af::maint {
 namespace {
 
 constexpr const char* kTooOld = "Error: AreaForge needs BOARD.CFG of version 512 or later";
@@ -24,7 +24,8 @@ protected:
         this->env.values["AREAFORGE_BOARD"] = this->dir;
     }
     std::optional<std::string> Read() {
-        return this->FatalMessage([&] { ReadSecondConfig(this->program); });
+        return this->FatalMessage(
+            [&] { ReadSecondConfig(this->program.files, this->program.env, this->program.startup); });
     }
 };
 
@@ -52,11 +53,11 @@ TEST_F(SecondConfigTest, VersionWordAndSize) {
         SCOPED_TRACE(::testing::Message() << c.size << " bytes, version " << c.version);
         const std::vector<std::uint8_t> bytes = board::BoardConfigBytes(c.version, c.size, c.size);
         Write("BOARD.CFG", bytes);
-        program.secondConfigBlock.clear();
+        program.startup.secondConfigBlock.clear();
         EXPECT_EQ(Read(), c.message);
         if (!c.message) {
             // Only the first block is kept, and exactly as it stands.
-            EXPECT_EQ(program.secondConfigBlock,
+            EXPECT_EQ(program.startup.secondConfigBlock,
                       std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + kSecondConfigBlockSize));
         }
     }
@@ -83,7 +84,7 @@ TEST_F(SecondConfigTest, DirectoryWithOrWithoutSeparator) {
         env.values["AREAFORGE_BOARD"] = value;
         EXPECT_EQ(Read(), std::nullopt) << value;
         const std::uint16_t version = value.find("board") == std::string::npos ? 600 : 700;
-        EXPECT_EQ(program.secondConfigBlock, board::BoardConfigBytes(version)) << value;
+        EXPECT_EQ(program.startup.secondConfigBlock, board::BoardConfigBytes(version)) << value;
     }
     env.values["AREAFORGE_BOARD"] = dir + "/missing";
     EXPECT_EQ(Read(), kCannotOpen);
@@ -150,8 +151,8 @@ TEST_F(SecondConfigOnDiskTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
     testing::LockHolder other(PathOf("BOARD.CFG"), 100, 1);
     ASSERT_TRUE(other.Held());
     EXPECT_EQ(Read(), std::nullopt);
-    EXPECT_EQ(program.secondConfigBlock.size(), kSecondConfigBlockSize);
+    EXPECT_EQ(program.startup.secondConfigBlock.size(), kSecondConfigBlockSize);
 }
 
 }  // namespace
-}  // namespace af::frame
+}  // namespace af::maint

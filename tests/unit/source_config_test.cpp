@@ -1,13 +1,13 @@
-#include "frame/source_config.h"
+#include "maint/source_config.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "config_test_fixture.h"
-#include "frame/config_path.h"
+#include "maint/config_path.h"
 
-namespace af::frame {
+namespace af::maint {
 namespace {
 
 using board::AreaDef;
@@ -56,7 +56,8 @@ protected:
     }
     void WriteSource(const SourceConfigImage& image) { this->Write("SOURCE.CFG", image.Bytes()); }
     std::optional<std::string> Read() {
-        return this->FatalMessage([&] { ReadSourceConfig(this->program); });
+        return this->FatalMessage(
+            [&] { ReadSourceConfig(this->program.files, this->program.env, this->program.startup); });
     }
     // The group names read, with the placeholder of unnamed groups.
     std::array<std::string, 26> Unnamed() const {
@@ -73,13 +74,13 @@ TEST_F(SourceConfigTest, ReadsPathOffsetAndFirstGroupBlock) {
     const SourceConfigImage image = TypicalImage();
     WriteSource(image);
     ASSERT_EQ(Read(), std::nullopt);
-    EXPECT_EQ(program.sourceConfigPath, dir + "/SOURCE.CFG");
-    EXPECT_EQ(program.sourceAreaOffset, image.AreaDefsOffset());
-    EXPECT_EQ(program.sourceAreaOffset, 4644u + (6 + 100) + 2 * (6 + 936) + 3 * 50);
+    EXPECT_EQ(program.startup.sourceConfigPath, dir + "/SOURCE.CFG");
+    EXPECT_EQ(program.startup.sourceAreaOffset, image.AreaDefsOffset());
+    EXPECT_EQ(program.startup.sourceAreaOffset, 4644u + (6 + 100) + 2 * (6 + 936) + 3 * 50);
     std::array<std::string, 26> expected = Unnamed();
     expected[0] = "FidoNet Echomail";
     expected[1] = "Local Areas";
-    EXPECT_EQ(program.groupNames, expected);
+    EXPECT_EQ(program.startup.groupNames, expected);
 }
 
 // DIR\ is DIR/ written for DOS. Here a backslash is no separator, so taken
@@ -95,8 +96,8 @@ TEST_F(SourceConfigTest, DirectoryWithOrWithoutSeparatorGivesTheSamePath) {
         SCOPED_TRACE(value);
         env.values["AREAFORGE_SOURCE"] = value;
         ASSERT_EQ(Read(), std::nullopt);
-        EXPECT_EQ(program.sourceConfigPath, dir + "/board/SOURCE.CFG");
-        EXPECT_EQ(program.groupNames[0], "FidoNet Echomail");
+        EXPECT_EQ(program.startup.sourceConfigPath, dir + "/board/SOURCE.CFG");
+        EXPECT_EQ(program.startup.groupNames[0], "FidoNet Echomail");
     }
 }
 
@@ -209,11 +210,11 @@ TEST_F(SourceConfigTest, LastBlockStartWithinSixteenBits) {
         image.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(Names({"High up"}))));
         image.declaredBlockAreaLength = 0xFFFF;
         WriteSource(image);
-        program.groupNames = {};
+        program.startup.groupNames = {};
         if (4644 + 6 + skip <= 0xFFFF) {
             ASSERT_EQ(Read(), std::nullopt);
-            EXPECT_EQ(program.groupNames[0], "High up");
-            EXPECT_EQ(program.sourceAreaOffset, 4644u + 0xFFFF);
+            EXPECT_EQ(program.startup.groupNames[0], "High up");
+            EXPECT_EQ(program.startup.sourceAreaOffset, 4644u + 0xFFFF);
         } else {
             EXPECT_EQ(Read(), kBeyondLimits);
         }
@@ -260,15 +261,15 @@ TEST_F(SourceConfigTest, BlockWalk) {
         image.declaredBlockAreaLength = c.length;
         image.areas.push_back(AreaDef::Make("A", "B", "C", 0, 3));
         WriteSource(image);
-        program.groupNames = {};
+        program.startup.groupNames = {};
         ASSERT_EQ(Read(), std::nullopt);
         std::array<std::string, 26> expected{};
         if (c.found) {
             expected = Unnamed();
             expected[0] = "Found";
         }
-        EXPECT_EQ(program.groupNames, expected);
-        EXPECT_EQ(program.sourceAreaOffset, 4644u + image.BlockAreaLength());
+        EXPECT_EQ(program.startup.groupNames, expected);
+        EXPECT_EQ(program.startup.sourceAreaOffset, 4644u + image.BlockAreaLength());
     }
 }
 
@@ -298,9 +299,9 @@ TEST_F(SourceConfigTest, GroupNameFields) {
     image.blocks.push_back(board::GroupNameBlock(fields));
     WriteSource(image);
     ASSERT_EQ(Read(), std::nullopt);
-    for (std::size_t g = 0; g < std::size(cases); ++g) EXPECT_EQ(program.groupNames[g], cases[g].name) << g;
-    for (std::size_t g = std::size(cases); g < 25; ++g) EXPECT_EQ(program.groupNames[g], "(not named)") << g;
-    EXPECT_EQ(program.groupNames[25], "ZYXWVUTSRQPONMLKJIHGFEDCBAZYXWVUTSRQ");
+    for (std::size_t g = 0; g < std::size(cases); ++g) EXPECT_EQ(program.startup.groupNames[g], cases[g].name) << g;
+    for (std::size_t g = std::size(cases); g < 25; ++g) EXPECT_EQ(program.startup.groupNames[g], "(not named)") << g;
+    EXPECT_EQ(program.startup.groupNames[25], "ZYXWVUTSRQPONMLKJIHGFEDCBAZYXWVUTSRQ");
 }
 
 // Failing each file operation in turn: the open, the reads and the close
@@ -334,7 +335,7 @@ TEST_F(SourceConfigTest, EveryFailingOperationGivesItsMessage) {
             faults.operations = 0;
             faults.fault.partial = partial;
             faults.FailAt(static_cast<long>(n));
-            program.groupNames = {};
+            program.startup.groupNames = {};
             EXPECT_EQ(Read(), expected.at(ops[n - 1]));
             EXPECT_TRUE(fs.IOSucceeded());  // nothing left for the next operation
         }
@@ -359,7 +360,7 @@ TEST_F(SourceConfigLockTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
     testing::LockHolder other(PathOf("SOURCE.CFG"), 0, 1);
     ASSERT_TRUE(other.Held());
     ASSERT_EQ(Read(), std::nullopt);
-    EXPECT_EQ(program.groupNames[0], "FidoNet Echomail");
+    EXPECT_EQ(program.startup.groupNames[0], "FidoNet Echomail");
 }
 
 // A board as makeboard writes it: names of the groups in use, placeholders
@@ -376,9 +377,9 @@ TEST_F(SourceConfigTest, SyntheticBoard) {
     std::array<std::string, 26> expected = board::SyntheticGroupNames(options.groups);
     for (std::string& name : expected)
         if (name.empty()) name = "(not named)";
-    EXPECT_EQ(program.groupNames, expected);
-    EXPECT_EQ(bytes.size() - program.sourceAreaOffset, 300u * 190u);
-    EXPECT_EQ(bytes[program.sourceAreaOffset + 62] & 0x0F, image.areas[0].Kind());
+    EXPECT_EQ(program.startup.groupNames, expected);
+    EXPECT_EQ(bytes.size() - program.startup.sourceAreaOffset, 300u * 190u);
+    EXPECT_EQ(bytes[program.startup.sourceAreaOffset + 62] & 0x0F, image.areas[0].Kind());
 
     EXPECT_EQ(board::SyntheticSource(options).Bytes(), bytes) << "the same seed gives the same file";
     options.seed = 5;
@@ -386,4 +387,4 @@ TEST_F(SourceConfigTest, SyntheticBoard) {
 }
 
 }  // namespace
-}  // namespace af::frame
+}  // namespace af::maint

@@ -1,13 +1,13 @@
-#include "frame/source_config.h"
+#include "maint/source_config.h"
 
 #include <optional>
 #include <string>
 
 #include "files/source_layout.h"
-#include "frame/config_path.h"
-#include "frame/frame_texts.h"
+#include "maint/config_path.h"
+#include "maint/maint_texts.h"
 
-namespace af::frame {
+namespace af::maint {
 namespace {
 
 using namespace files::source_layout;
@@ -16,8 +16,8 @@ using namespace files::source_layout;
 // walks and the start of the area definitions must lie within this bound.
 constexpr std::uint32_t kReaderLimit = 0xFFFF;
 
-[[noreturn]] void BeyondLimits(Program& program) {
-    program.files.FatalError(texts::SourceFileName() + ' ' + texts::SourceBeyondLimits());
+[[noreturn]] void BeyondLimits(files::FileConventions& files) {
+    files.FatalError(texts::SourceFileName() + ' ' + texts::SourceBeyondLimits());
 }
 
 // One group's name, an empty one named by the placeholder.
@@ -32,53 +32,54 @@ std::string GroupNameShown(files::SourceReader& reader) {
 // position is 16 bits: a block length that wraps it to `length` or beyond
 // ends the walk like any block reaching past the area, but one that wraps
 // it back below `length` would walk blocks again or without end.
-void ReadGroupNames(Program& program, files::SourceReader& reader, std::uint32_t length) {
+void ReadGroupNames(files::FileConventions& files, StartupValues& values, files::SourceReader& reader,
+                    std::uint32_t length) {
     std::uint32_t position = 0;
     reader.Seek(kBlockArea);
     while (position < length) {
-        if (kBlockArea + position > kReaderLimit) BeyondLimits(program);
+        if (kBlockArea + position > kReaderLimit) BeyondLimits(files);
         const std::uint16_t tag = reader.Word();
         const std::uint32_t dataLength = reader.Long();
         if (tag == kGroupNamesTag) {
-            for (std::string& name : program.groupNames) name = GroupNameShown(reader);
+            for (std::string& name : values.groupNames) name = GroupNameShown(reader);
             return;
         }
         const std::uint64_t next = std::uint64_t{position} + dataLength + kBlockHeaderSize;
         position = static_cast<std::uint32_t>(next & kReaderLimit);
-        if (next > kReaderLimit && position < length) BeyondLimits(program);
+        if (next > kReaderLimit && position < length) BeyondLimits(files);
         reader.Seek(kBlockArea + position);
     }
 }
 
 }  // namespace
 
-void ReadSourceConfig(Program& program) {
+void ReadSourceConfig(files::FileConventions& files, const platform::Environment& env, StartupValues& values) {
     const std::string fileName = texts::SourceFileName();
     const std::optional<std::string> path =
-        ConfigPathFromEnvironment(program.env, texts::SourceVariable(), fileName);
-    if (!path) program.files.FatalError(fileName + ' ' + texts::SourceVariableNotSet());
-    program.sourceConfigPath = *path;
+        ConfigPathFromEnvironment(env, texts::SourceVariable(), fileName);
+    if (!path) files.FatalError(fileName + ' ' + texts::SourceVariableNotSet());
+    values.sourceConfigPath = *path;
 
-    board::RecordFile file(program.fs, *path);
+    board::RecordFile file(files.Fs(), *path);
     file.OpenForReading(1);
-    program.files.Check(files::OpenFailureText(), fileName);
+    files.Check(files::OpenFailureText(), fileName);
     file.LockRecords(0, 1);
 
-    files::SourceReader reader(program.files, file, fileName);
+    files::SourceReader reader(files, file, fileName);
     const std::optional<files::SourceHeader> header = files::ReadSourceHeader(reader);
-    if (!header) program.files.FatalError(texts::ProgramName() + ' ' + texts::SourceWrongVersion());
+    if (!header) files.FatalError(texts::ProgramName() + ' ' + texts::SourceWrongVersion());
 
     // Past these bounds a 16-bit reader would take wrapped positions for
     // real ones; the run ends rather than read the wrong bytes.
     const std::uint64_t definitionsAt = header->DefinitionsBehindHeader();
-    if (header->blockAreaLength > kReaderLimit || definitionsAt > kReaderLimit) BeyondLimits(program);
-    program.sourceAreaOffset = kBlockArea + static_cast<std::uint32_t>(definitionsAt);
+    if (header->blockAreaLength > kReaderLimit || definitionsAt > kReaderLimit) BeyondLimits(files);
+    values.sourceAreaOffset = kBlockArea + static_cast<std::uint32_t>(definitionsAt);
 
-    ReadGroupNames(program, reader, header->blockAreaLength);
+    ReadGroupNames(files, values, reader, header->blockAreaLength);
 
     file.UnlockRecords(0, 1);
     file.Close();
-    program.files.Check(files::CloseFailureText(), fileName);
+    files.Check(files::CloseFailureText(), fileName);
 }
 
-}  // namespace af::frame
+}  // namespace af::maint

@@ -8,7 +8,7 @@
 
 #include "platform/environment.h"
 
-namespace af::frame {
+namespace af::maint {
 
 // The directory and the file's name joined by '/'. A directory ending in '/'
 // already has one; trailing backslashes, the DOS separator, are taken as '/'.
@@ -20,4 +20,4 @@ std::string JoinConfigPath(std::string directory, std::string_view fileName);
 std::optional<std::string> ConfigPathFromEnvironment(const platform::Environment& env, const std::string& variable,
                                                      std::string_view fileName);
 
-}  // namespace af::frame
+}  // namespace af::maint

@@ -1,6 +1,6 @@
-#include "frame/config_path.h"
+#include "maint/config_path.h"
 
-namespace af::frame {
+namespace af::maint {
 
 std::string JoinConfigPath(std::string directory, std::string_view fileName) {
     // Only '/' separates here. A value written for DOS ends in the backslash
@@ -19,4 +19,4 @@ std::optional<std::string> ConfigPathFromEnvironment(const platform::Environment
     return JoinConfigPath(std::move(*directory), fileName);
 }
 
-}  // namespace af::frame
+}  // namespace af::maint

@@ -2,12 +2,14 @@
 // reads the 26 group names and works out where the area definitions begin.
 #pragma once
 
-#include "frame/program.h"
+#include "files/file_conventions.h"
+#include "maint/startup_values.h"
+#include "platform/environment.h"
 
-namespace af::frame {
+namespace af::maint {
 
 // Fills sourceConfigPath, sourceAreaOffset and groupNames. Every failure ends
 // the run through FatalError; the file is closed when it returns.
-void ReadSourceConfig(Program& program);
+void ReadSourceConfig(files::FileConventions& files, const platform::Environment& env, StartupValues& values);
 
-}  // namespace af::frame
+}  // namespace af::maint

@@ -1,0 +1,20 @@
+#include "maint/startup_files.h"
+
+#include "area/settings.h"
+#include "maint/maint_texts.h"
+#include "maint/second_config.h"
+#include "maint/source_config.h"
+
+namespace af::maint {
+
+void ReadStartupFiles(files::FileConventions& files, const platform::Environment& env, StartupValues& values) {
+    ReadSourceConfig(files, env, values);
+    ReadSecondConfig(files, env, values);
+    area::LoadSettings(files, values.globalRecord);
+}
+
+CreationRequest CreationRequestFor(const StartupValues& values, std::uint8_t group, std::uint8_t nameSource) {
+    return {values.sourceConfigPath, texts::SourceFileName(), values.sourceAreaOffset, group, nameSource, {}};
+}
+
+}  // namespace af::maint
