@@ -10,7 +10,7 @@
 #include "board/file_services.h"
 #include "command_line_texts.h"
 #include "files/failure_causes.h"
-#include "frame/command_line.h"
+#include "cli/command_line.h"
 #include "frame/program.h"
 #include "frame/run_program.h"
 #include "platform/directories.h"
@@ -36,12 +36,12 @@ int CommandLine(int argc, char** argv) {
     af::platform::PosixFileSystem disk;
     af::board::FileServices fs(disk);
     af::platform::ProcessEnvironment env;
-    af::frame::CommandContext context{fs, env, af::platform::CurrentDirectory().value_or(""), std::cout, std::cerr};
-    const int code = af::frame::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context,
+    af::cli::CommandContext context{fs, env, af::platform::CurrentDirectory().value_or(""), std::cout, std::cerr};
+    const int code = af::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context,
                                                AREAFORGE_VERSION);
     std::cout.flush();
     // Output that could not be written (a full disk, a closed pipe) is a failure too.
-    return std::cout.good() ? code : af::frame::kCommandNotDone;
+    return std::cout.good() ? code : af::cli::kCommandNotDone;
 }
 
 std::string RefusalText(terminal::TerminalUnavailable::Reason reason) {

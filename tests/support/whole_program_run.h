@@ -16,7 +16,7 @@
 #include "files/board_change.h"
 #include "files/file_conventions.h"
 #include "forwarding_keys.h"
-#include "frame/command_line.h"
+#include "cli/command_line.h"
 #include "frame/run_program.h"
 #include "frame/screen_frame.h"
 #include "maint/maint_texts.h"
@@ -176,10 +176,10 @@ private:
     // failure ("Cannot ...") as the fatal box that tells of it.
     RunResult RunCommand(const std::vector<std::string>& args) {
         std::ostringstream out, err;
-        frame::CommandContext context{this->fs, this->env, ".", out, err};
+        cli::CommandContext context{this->fs, this->env, ".", out, err};
         RunResult r;
         try {
-            r.exitCode = frame::RunCommandLine(args, context, "test");
+            r.exitCode = cli::RunCommandLine(args, context, "test");
             r.returned = true;
         } catch (const std::exception& e) {
             r.escaped = e.what();

@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "board/file_services.h"
+#include "cli/command_session.h"
 #include "files/outcome.h"
-#include "frame/command_session.h"
 #include "map_environment.h"
 #include "simulated_file_system.h"
 
-namespace af::frame {
+namespace af::cli {
 namespace {
 
 class CommandSessionTest : public ::testing::Test {
@@ -22,19 +22,19 @@ protected:
     CommandSession session{context};
 };
 
-// The notices an operation tells stand in the report where they were told,
-// among the boxes; one with a cause is its cause's failure line, once, even
-// where the run kept that cause too.
-TEST_F(CommandSessionTest, ToldNoticesStandAmongTheBoxesAndACauseIsToldOnce) {
+// The notices operations tell stand in the report in the order told; one
+// with a cause is its cause's failure line, once, even where the run kept
+// that cause too.
+TEST_F(CommandSessionTest, ToldNoticesStandInOrderAndACauseIsToldOnce) {
     const files::FailureCause full{"Cannot write AREAS.IDX", "AREAS.IDX", ENOSPC};
     const files::FailureCause other{"Cannot read AREAS.DAT", "AREAS.DAT", EIO};
     session.Files().AddCause(full);
     session.Files().AddCause(other);
     files::Outcome outcome{files::Ending::kStopped, {}};
     outcome.Tell({"Second", true}).Tell({"Not written", false, full});
-    session.Tk().MessageBox("First");
+    session.Tell(files::EndedWith(files::Ending::kRefused, {"First"}));
     session.Tell(outcome);
-    session.Tk().MessageBox("Last");
+    session.Tell(files::EndedWith(files::Ending::kRefused, {"Last"}));
     session.Report(false);
     EXPECT_TRUE(out.str().empty()) << out.str();
     EXPECT_EQ(err.str(), "areaforge: First\nareaforge: Second\n" + files::FailureLine(full, "/board") +
@@ -49,4 +49,4 @@ TEST_F(CommandSessionTest, ToldNoticesStandAmongTheBoxesAndACauseIsToldOnce) {
 }
 
 }  // namespace
-}  // namespace af::frame
+}  // namespace af::cli

@@ -15,7 +15,7 @@
 #include "board_paths.h"
 #include "board_writer.h"
 #include "faulty_file_system.h"
-#include "frame/commands.h"
+#include "cli/commands.h"
 #include "frame/menu_actions.h"
 #include "maint/create_areas.h"
 #include "maint_test_support.h"
@@ -406,9 +406,9 @@ CommandRun RunCreateCommand(const DiskState& board, const Arming& arm = {}) {
     env.values["AREAFORGE_SOURCE"] = ".";
     env.values["AREAFORGE_BOARD"] = ".";
     std::ostringstream out, err;
-    frame::CommandContext context{fs, env, "/board", out, err};
+    cli::CommandContext context{fs, env, "/board", out, err};
     CommandRun run;
-    run.exitCode = frame::CreateCommand(context, {});
+    run.exitCode = cli::CreateCommand(context, {});
     faults.shouldFail = nullptr;
     for (const testing::FileOperation& o : faults.log)
         run.indexFlushes += o.op == FileOp::kFlush && EndsWith(o.path, "AREAS.IDX");

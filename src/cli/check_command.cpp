@@ -2,12 +2,12 @@
 #include <optional>
 #include <string>
 
-#include "frame/command_texts.h"
-#include "frame/commands.h"
+#include "cli/command_texts.h"
+#include "cli/commands.h"
 #include "maint/board_check.h"
 #include "platform/cp437.h"
 
-namespace af::frame {
+namespace af::cli {
 
 int CheckCommand(CommandSession& session) {
     maint::ReadSnapshot read;
@@ -27,4 +27,4 @@ int CheckCommand(CommandSession& session) {
     return findings.empty() ? kBoardWhole : kBoardNotWhole;
 }
 
-}  // namespace af::frame
+}  // namespace af::cli

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace af::frame {
+namespace af::cli {
 
 class OutputBlock {
 public:
@@ -28,4 +28,4 @@ private:
     std::string bytes_;
 };
 
-}  // namespace af::frame
+}  // namespace af::cli

@@ -4,7 +4,7 @@
 
 #include "screen/stored_text.h"
 
-namespace af::frame::command_texts {
+namespace af::cli::command_texts {
 using screen::StoredText;
 
 inline constexpr StoredText Usage{
@@ -132,4 +132,4 @@ inline constexpr StoredText JsonOpening{"{\"positions\": ["};
 inline constexpr StoredText BoardWhole{"The board is whole."};
 inline constexpr StoredText FindingsWord{"findings: the board is not whole."};
 
-}  // namespace af::frame::command_texts
+}  // namespace af::cli::command_texts

@@ -1,14 +1,14 @@
-#include "frame/area_list_output.h"
+#include "cli/area_list_output.h"
 
 #include <charconv>
 #include <cstdio>
 
 #include "area/field_editors.h"
-#include "frame/command_texts.h"
+#include "cli/command_texts.h"
 #include "maint/maint_texts.h"
 #include "platform/cp437.h"
 
-namespace af::frame {
+namespace af::cli {
 namespace {
 
 namespace ct = command_texts;
@@ -134,4 +134,4 @@ void AppendJsonEscaped(std::string& out, std::string_view utf8) {
     }
 }
 
-}  // namespace af::frame
+}  // namespace af::cli

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "frame/command_session.h"
+#include "cli/command_session.h"
 
-namespace af::frame {
+namespace af::cli {
 
 int ListCommand(CommandSession& session, bool json);
 
@@ -31,4 +31,4 @@ int InsertCommand(CommandSession& session, std::uint64_t position, std::uint64_t
 int RemoveCommand(CommandSession& session, std::uint64_t position, std::uint64_t count);
 int UndoCommand(CommandSession& session, bool force);
 
-}  // namespace af::frame
+}  // namespace af::cli

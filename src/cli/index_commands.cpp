@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "files/outcome.h"
-#include "frame/command_texts.h"
-#include "frame/commands.h"
+#include "cli/command_texts.h"
+#include "cli/commands.h"
 #include "maint/area_files.h"
 #include "maint/index_rebuild.h"
 #include "maint/index_rules.h"
 #include "maint/maint_texts.h"
 
-namespace af::frame {
+namespace af::cli {
 namespace {
 
 namespace mt = maint::texts;
@@ -84,4 +84,4 @@ int UndoCommand(CommandSession& session, bool force) {
     return Finish(session, ran ? ending : Ending::kRefused);
 }
 
-}  // namespace af::frame
+}  // namespace af::cli

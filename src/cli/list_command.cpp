@@ -2,12 +2,12 @@
 #include <optional>
 #include <string>
 
-#include "frame/area_list_output.h"
-#include "frame/command_texts.h"
-#include "frame/commands.h"
+#include "cli/area_list_output.h"
+#include "cli/command_texts.h"
+#include "cli/commands.h"
 #include "maint/load_area_board.h"
 
-namespace af::frame {
+namespace af::cli {
 
 int ListCommand(CommandSession& session, bool json) {
     maint::LoadedBoard loaded;
@@ -38,4 +38,4 @@ int ListCommand(CommandSession& session, bool json) {
     return kCommandDone;
 }
 
-}  // namespace af::frame
+}  // namespace af::cli

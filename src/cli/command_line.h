@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/command_session.h"
+#include "cli/command_session.h"
 
-namespace af::frame {
+namespace af::cli {
 
 // Runs what the arguments ask for (at least one) and returns the exit code.
 // The version is the one the program was built as.
 int RunCommandLine(const std::vector<std::string>& args, CommandContext& context, const std::string& version);
 
-}  // namespace af::frame
+}  // namespace af::cli

@@ -1,6 +1,6 @@
-#include "frame/output_block.h"
+#include "cli/output_block.h"
 
-namespace af::frame {
+namespace af::cli {
 
 OutputBlock::OutputBlock(std::ostream& out, std::size_t blockBytes) : out_(out), blockBytes_(blockBytes) {}
 
@@ -15,4 +15,4 @@ void OutputBlock::WriteOut() {
     bytes_.clear();
 }
 
-}  // namespace af::frame
+}  // namespace af::cli

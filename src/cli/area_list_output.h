@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/output_block.h"
+#include "cli/output_block.h"
 #include "maint/area_board.h"
 
-namespace af::frame {
+namespace af::cli {
 
 // The list goes out in blocks of about this size, one buffer reused.
 inline constexpr std::size_t kListBlockBytes = 64 * 1024;
@@ -53,4 +53,4 @@ private:
 // Text made safe inside a JSON string (without the quotes), appended.
 void AppendJsonEscaped(std::string& out, std::string_view utf8);
 
-}  // namespace af::frame
+}  // namespace af::cli

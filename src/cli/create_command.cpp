@@ -6,16 +6,16 @@
 #include <string>
 
 #include "area/area_record.h"
-#include "frame/area_list_output.h"
-#include "frame/command_texts.h"
-#include "frame/commands.h"
+#include "cli/area_list_output.h"
+#include "cli/command_texts.h"
+#include "cli/commands.h"
 #include "maint/create_areas.h"
 #include "maint/load_area_board.h"
 #include "maint/startup_files.h"
 #include "platform/scratch_file_system.h"
 #include "screen/text_helpers.h"
 
-namespace af::frame {
+namespace af::cli {
 namespace {
 
 // The JAMbase paths of the board's areas (the records its positions name),
@@ -112,4 +112,4 @@ int CreateCommand(CommandContext& context, const CreateOptions& options) {
     return done ? kCommandDone : kCommandNotDone;
 }
 
-}  // namespace af::frame
+}  // namespace af::cli

@@ -1,0 +1,58 @@
+#include "cli/command_session.h"
+
+#include <algorithm>
+
+#include "cli/command_texts.h"
+#include "platform/cp437.h"
+
+namespace af::cli {
+
+bool CommandSession::Run(const std::function<void()>& operation) {
+    try {
+        operation();
+        return true;
+    } catch (const files::FatalExit&) {
+        return false;
+    }
+}
+
+const files::FailureCause* CommandSession::Kept(const files::FailureCause& cause) const {
+    const std::vector<files::FailureCause>& causes = files_.Causes().All();
+    for (std::size_t k = causesReported_; k < causes.size(); ++k)
+        if (causes[k] == cause) return &causes[k];
+    return nullptr;
+}
+
+void CommandSession::Tell(const files::Outcome& outcome) {
+    notices_.insert(notices_.end(), outcome.notices.begin(), outcome.notices.end());
+}
+
+void CommandSession::Report(bool done) {
+    const std::vector<files::FailureCause>& causes = files_.Causes().All();
+    std::vector<const files::FailureCause*> told;
+    for (const files::Notice& notice : notices_) {
+        if (done) {
+            context_.out << platform::Utf8FromCp437(notice.text) << '\n';
+        } else if (notice.cause) {
+            context_.err << files::FailureLine(*notice.cause, context_.workDir);
+            if (const files::FailureCause* kept = Kept(*notice.cause)) told.push_back(kept);
+        } else {
+            context_.err << command_texts::ProgramPrefix() << platform::Utf8FromCp437(notice.text) << '\n';
+        }
+    }
+    if (!done)
+        for (std::size_t k = causesReported_; k < causes.size(); ++k)
+            if (std::find(told.begin(), told.end(), &causes[k]) == told.end())
+                context_.err << files::FailureLine(causes[k], context_.workDir);
+    causesReported_ = causes.size();
+    notices_.clear();
+    context_.out.flush();
+    context_.err.flush();
+}
+
+void CommandSession::Complain(std::string_view text) {
+    context_.err << command_texts::ProgramPrefix() << platform::Utf8FromCp437(text) << '\n';
+    context_.err.flush();
+}
+
+}  // namespace af::cli

@@ -1,0 +1,73 @@
+// One command for scripts, run without the screen: the file conventions over
+// the context's files, what the board's operations said, and the failures
+// the run met, which become the command's report.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/file_services.h"
+#include "files/file_conventions.h"
+#include "files/outcome.h"
+#include "platform/environment.h"
+
+namespace af::cli {
+
+// Exit codes of the commands.
+inline constexpr int kCommandDone = 0;
+inline constexpr int kCommandNotDone = 1;
+inline constexpr int kCommandBadArguments = 2;
+
+// Where a command runs and writes.
+struct CommandContext {
+    board::FileServices& fs;
+    const platform::Environment& env;
+    std::string workDir;  // the current directory, for the paths of error lines
+    std::ostream& out;
+    std::ostream& err;
+};
+
+class CommandSession : private files::FatalTeller {
+public:
+    explicit CommandSession(CommandContext& context) : context_(context), files_(*this, context.fs) {}
+    CommandSession(const CommandSession&) = delete;
+    CommandSession& operator=(const CommandSession&) = delete;
+
+    files::FileConventions& Files() { return files_; }
+    const platform::Environment& Env() const { return context_.env; }
+    std::ostream& Out() { return context_.out; }
+
+    // Runs the operation; false when a fatal error ended it (its cause is
+    // kept for the report).
+    bool Run(const std::function<void()>& operation);
+    // What an operation said, kept for the report in the order said.
+    void Tell(const files::Outcome& outcome);
+    // What the operations said, one line each: on standard output when the
+    // command did what it was asked, else on standard error, a notice of a
+    // failed file operation as its path and the system's reason; and after
+    // them every other failure the run met since the last report, with its
+    // cause.
+    void Report(bool done);
+    // The notices of a trial run that did its work: they tell of changes
+    // that were not made.
+    void Forget() { notices_.clear(); }
+    // A line of the command's own on standard error.
+    void Complain(std::string_view text);
+
+private:
+    // A fatal error's cause is kept with the run's failures already.
+    void TellFatal(std::string_view) override {}
+    // `cause` among the failures not yet reported, if it is there.
+    const files::FailureCause* Kept(const files::FailureCause& cause) const;
+
+    CommandContext& context_;
+    files::FileConventions files_;
+    std::vector<files::Notice> notices_;
+    std::size_t causesReported_ = 0;  // the kept causes already on standard error
+};
+
+}  // namespace af::cli

@@ -1,0 +1,91 @@
+#include "cli/command_table.h"
+
+#include <algorithm>
+
+#include "cli/command_texts.h"
+#include "cli/commands.h"
+#include "files/failure_causes.h"
+#include "platform/ascii_case.h"
+
+namespace af::cli {
+namespace {
+
+namespace ct = command_texts;
+
+int RunList(const Invocation& in) {
+    CommandSession session(in.Context());
+    return ListCommand(session, in.Has("--json"));
+}
+
+int RunCheck(const Invocation& in) {
+    CommandSession session(in.Context());
+    return CheckCommand(session);
+}
+
+int RunCreate(const Invocation& in) {
+    const std::string& letter = in.Argument(0);
+    if (letter.size() != 1 || !platform::IsAsciiLetter(letter[0])) return in.Refuse(ct::NotAGroupLetter() + " " + letter);
+    CreateOptions options;
+    options.group = static_cast<std::uint8_t>(platform::UpperAscii(letter[0]) - 'A' + 1);
+    options.comment = in.Has("--comment");
+    options.skipExisting = in.Has("--skip-existing");
+    options.dryRun = in.Has("--dry-run");
+    return CreateCommand(in.Context(), options);
+}
+
+// An insertion or a removal: a position and a count, each a number.
+template <int (*Command)(CommandSession&, std::uint64_t, std::uint64_t)>
+int RunIndexChange(const Invocation& in) {
+    const std::optional<std::uint64_t> position = in.Number(0);
+    if (!position) return kCommandBadArguments;
+    const std::optional<std::uint64_t> count = in.Number(1);
+    if (!count) return kCommandBadArguments;
+    CommandSession session(in.Context());
+    return Command(session, *position, *count);
+}
+
+int RunUndo(const Invocation& in) {
+    CommandSession session(in.Context());
+    return UndoCommand(session, in.Has("--force"));
+}
+
+}  // namespace
+
+std::vector<CommandRow> CommandTable() {
+    const ArgumentSyntax position{ct::MissingPosition(), ct::PositionNotANumber()};
+    const ArgumentSyntax count{ct::MissingCount(), ct::CountNotANumber()};
+    return {
+        {"list", {"--json"}, {}, ct::ListHelp(), RunList},
+        {"check", {}, {}, ct::CheckHelp(), RunCheck},
+        {"create", {"--comment", "--skip-existing", "--dry-run"}, {{ct::MissingGroup(), {}}}, ct::CreateHelp(),
+         RunCreate},
+        {"insert", {}, {position, count}, ct::InsertHelp(), RunIndexChange<InsertCommand>},
+        {"remove", {}, {position, count}, ct::RemoveHelp(), RunIndexChange<RemoveCommand>},
+        {"undo", {"--force"}, {}, ct::UndoHelp(), RunUndo},
+    };
+}
+
+std::optional<std::uint64_t> Invocation::Number(std::size_t k) const {
+    const std::string& text = Argument(k);
+    std::uint64_t value = 0;
+    bool digits = !text.empty();
+    for (const char c : text) {
+        if (c < '0' || c > '9') digits = false;
+        else value = std::min<std::uint64_t>(value * 10 + static_cast<unsigned>(c - '0'), UINT32_MAX);
+    }
+    if (digits && value >= 1) return value;
+    Refuse(row_.arguments[k].notANumber + " " + text);
+    return std::nullopt;
+}
+
+int Invocation::Refuse(const std::string& text) const { return RefuseArguments(context_, row_.name, text); }
+
+int RefuseArguments(CommandContext& context, std::string_view command, const std::string& text) {
+    context.err << ct::ProgramPrefix();
+    if (!command.empty()) context.err << command << ": ";
+    context.err << files::ForTerminal(text) << '\n' << ct::SeeHelp() << '\n';
+    context.err.flush();
+    return kCommandBadArguments;
+}
+
+}  // namespace af::cli

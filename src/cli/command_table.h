@@ -1,0 +1,64 @@
+// The commands for scripts, one row each: the name, the options, the
+// arguments, the help and what runs it. A new command is a row of the table
+// and a file of its own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_session.h"
+
+namespace af::cli {
+
+struct CommandRow;
+
+// What a command was given, where it runs, and the refusal of arguments
+// that are wrong.
+class Invocation {
+public:
+    Invocation(CommandContext& context, const CommandRow& row, std::set<std::string> options,
+               std::vector<std::string> arguments)
+        : context_(context), row_(row), options_(std::move(options)), arguments_(std::move(arguments)) {}
+
+    CommandContext& Context() const { return context_; }
+    bool Has(std::string_view option) const { return options_.count(std::string(option)) > 0; }
+    const std::string& Argument(std::size_t k) const { return arguments_.at(k); }
+    // Argument k as a number of at least 1; one too large for any limit
+    // stays too large rather than wrapping. None, after the refusal, when
+    // it is no such number.
+    std::optional<std::uint64_t> Number(std::size_t k) const;
+    // "areaforge: COMMAND: text" and the hint to the help, on standard
+    // error; the exit code of wrong arguments.
+    int Refuse(const std::string& text) const;
+
+private:
+    CommandContext& context_;
+    const CommandRow& row_;
+    std::set<std::string> options_;
+    std::vector<std::string> arguments_;
+};
+
+struct ArgumentSyntax {
+    std::string missing;     // the refusal when it is not given
+    std::string notANumber;  // the refusal when it is no number, for a number
+};
+
+struct CommandRow {
+    std::string_view name;
+    std::vector<std::string_view> options;
+    std::vector<ArgumentSyntax> arguments;
+    std::string help;
+    int (*run)(const Invocation& invocation);
+};
+
+std::vector<CommandRow> CommandTable();
+
+// "areaforge: COMMAND: text" (no command: "areaforge: text") and the hint to
+// the help, on standard error; the exit code of wrong arguments.
+int RefuseArguments(CommandContext& context, std::string_view command, const std::string& text);
+
+}  // namespace af::cli
