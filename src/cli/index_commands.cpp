@@ -46,33 +46,35 @@ files::Outcome IndexReady(CommandSession& session, maint::CountedIndex& counted)
 
 }  // namespace
 
-int InsertCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
+namespace {
+
+// An insertion or a removal: the rules as the index is counted, then the change.
+using IndexRules = files::Outcome (*)(const maint::IndexRequest&);
+using IndexChange = files::Outcome (*)(files::FileConventions&, std::uint16_t, std::uint16_t, maint::CountedIndex&);
+
+int ChangeIndex(CommandSession& session, std::uint64_t p, std::uint64_t n, IndexRules rules, IndexChange change,
+                const std::string& doneText) {
     Ending ending = Ending::kRefused;
     const bool ran = session.Run([&] {
         maint::CountedIndex counted;
         files::Outcome outcome = IndexReady(session, counted);
-        if (outcome.Done()) outcome = maint::InsertionRules({counted.entries, p, n});
+        if (outcome.Done()) outcome = rules({counted.entries, p, n});
         // Within the rules both fit in 16 bits.
         if (outcome.Done())
-            outcome = maint::InsertIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
-                                                static_cast<std::uint16_t>(n), counted);
-        ending = Told(session, std::move(outcome), mt::InsertDone(), counted.entries);
+            outcome = change(session.Files(), static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(n), counted);
+        ending = Told(session, std::move(outcome), doneText, counted.entries);
     });
     return Finish(session, ran ? ending : Ending::kRefused);
 }
 
+}  // namespace
+
+int InsertCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
+    return ChangeIndex(session, p, n, maint::InsertionRules, maint::InsertIndexEntries, mt::InsertDone());
+}
+
 int RemoveCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
-    Ending ending = Ending::kRefused;
-    const bool ran = session.Run([&] {
-        maint::CountedIndex counted;
-        files::Outcome outcome = IndexReady(session, counted);
-        if (outcome.Done()) outcome = maint::RemovalRules({counted.entries, p, n});
-        if (outcome.Done())
-            outcome = maint::RemoveIndexEntries(session.Files(), static_cast<std::uint16_t>(p),
-                                                static_cast<std::uint16_t>(n), counted);
-        ending = Told(session, std::move(outcome), mt::RemoveDone(), counted.entries);
-    });
-    return Finish(session, ran ? ending : Ending::kRefused);
+    return ChangeIndex(session, p, n, maint::RemovalRules, maint::RemoveIndexEntries, mt::RemoveDone());
 }
 
 int UndoCommand(CommandSession& session, bool force) {
