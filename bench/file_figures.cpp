@@ -39,11 +39,11 @@ struct Source {
 };
 
 Source WriteSource(std::uint32_t definitions) {
-    board::BoardOptions o;
+    board_writer::BoardOptions o;
     o.areas = definitions;
     o.groups = 1;
     o.kind3Ratio = 1.0;
-    const board::SourceConfigImage image = board::SyntheticSource(o);
+    const board_writer::SourceConfigImage image = board_writer::SyntheticSource(o);
     const std::vector<std::uint8_t> bytes = image.Bytes();
     WriteDurably(kSource, bytes);
     return {static_cast<std::uint32_t>(image.AreaDefsOffset()), bytes.size()};
@@ -210,8 +210,8 @@ void CreationFigures(Report& report, int rounds) {
     {
         ScratchDir dir;
         const Source source = WriteSource(5535);
-        WriteDurably(kDat, board::SyntheticAreaFile(60000, 7));
-        WriteDurably(kIdx, board::SyntheticAreaIndex(60000, 60000, 7));
+        WriteDurably(kDat, board_writer::SyntheticAreaFile(60000, 7));
+        WriteDurably(kIdx, board_writer::SyntheticAreaIndex(60000, 60000, 7));
         auto back = [] {
             TruncateDurably(kDat, 60000 * kRecord);
             TruncateDurably(kIdx, 60000 * 2);
@@ -292,7 +292,7 @@ void RebuildFigures(Report& report, int rounds) {
     };
     for (const Case c : {Case{"insert 100 at 1 of 65435 entries (to 65535)", 65435, true},
                          Case{"remove 100 at 1 of 65535 entries", 65535, false}}) {
-        const std::vector<std::uint8_t> index = board::SyntheticAreaIndex(c.entries, c.entries, 3);
+        const std::vector<std::uint8_t> index = board_writer::SyntheticAreaIndex(c.entries, c.entries, 3);
         // The dialog counts the index when it opens; F10 is what is timed.
         maint::CountedIndex counted;
         auto fresh = [&] {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace af::board {
+namespace af::board_writer {
 
 // ---------------------------------------------------------------------------
 // Little-endian fields.
@@ -437,4 +437,4 @@ inline void WriteFileBytes(const std::string& path, const std::vector<std::uint8
     if (std::fclose(f) != 0 || !ok) throw std::runtime_error("cannot write " + path);
 }
 
-}  // namespace af::board
+}  // namespace af::board_writer

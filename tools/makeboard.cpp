@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace af::board;
+using namespace af::board_writer;
 
 // Follows "usage: NAME", NAME as the tool was called (installed, it is
 // areaforge-makeboard).

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "files/file_conventions.h"
-#include "screen/toolkit.h"
 #include "maint/area_board.h"
+#include "screen/toolkit.h"
 
 namespace af::maint {
 

@@ -10,12 +10,12 @@
 #include <string_view>
 
 #include "files/file_conventions.h"
-#include "screen/toolkit.h"
 #include "files/outcome.h"
 #include "maint/area_board.h"
 #include "maint/index_rebuild.h"
 #include "maint/index_rules.h"
 #include "screen/key_codes.h"
+#include "screen/toolkit.h"
 
 namespace af::maint {
 

@@ -27,14 +27,14 @@ constexpr std::string_view kPath56 = "C:\\JAM\\DEEP\\DIRECTORY\\TREE\\FOR\\A\\PA
 constexpr std::string_view kSecond52 = "Second name text as long as its field; cut after 40.";
 static_assert(kName52.size() == 52 && kPath56.size() == 56 && kSecond52.size() == 52);
 
-board::AreaDef Def(std::string name, std::string path, std::string second, std::uint16_t groupWord,
+board_writer::AreaDef Def(std::string name, std::string path, std::string second, std::uint16_t groupWord,
                    std::uint16_t kindWord) {
-    return board::AreaDef{std::move(name), std::move(path), std::move(second), groupWord, kindWord};
+    return board_writer::AreaDef{std::move(name), std::move(path), std::move(second), groupWord, kindWord};
 }
 
 // Definitions of groups A and B, of kind 3 and others, with names and paths
 // that fill their fields or begin with a NUL.
-const std::vector<board::AreaDef> kDefs = {
+const std::vector<board_writer::AreaDef> kDefs = {
     Def("Alpha local", "C:\\JAM\\ALPHA", "Alpha second name", 0x0000, 0x0003),              // 0: A
     Def("Beta, kind word 0013", "C:\\JAM\\BETA", "Beta second", 0x0003, 0x0013),            // 1: A
     Def("Gamma, kind word 0004", "C:\\JAM\\GAMMA", "Gamma second", 0x0000, 0x0004),         // 2: none
@@ -45,9 +45,9 @@ const std::vector<board::AreaDef> kDefs = {
     Def("Foxtrot, kind 2", "C:\\JAM\\FOXTROT", "Foxtrot second", 0x0000, 0x0002),           // 7: none
 };
 
-board::SourceConfigImage Source() {
-    board::SourceConfigImage source;
-    source.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(BoardFixture::DefaultGroups())));
+board_writer::SourceConfigImage Source() {
+    board_writer::SourceConfigImage source;
+    source.blocks.push_back(board_writer::GroupNameBlock(board_writer::GroupNameFields(BoardFixture::DefaultGroups())));
     source.tableCount = 3;
     source.tableRecordSize = 50;
     source.areas = kDefs;
@@ -68,7 +68,7 @@ struct Area {
 };
 
 Area ExpectedArea(std::size_t def, bool secondName) {
-    const board::AreaDef& d = kDefs[def];
+    const board_writer::AreaDef& d = kDefs[def];
     return {FieldText(secondName ? d.secondName : d.name, 52, 40), FieldText(d.path, 56, 56)};
 }
 

@@ -29,17 +29,17 @@ void BoardFixture::MakeDirectories() {
 }
 
 BoardFixture::BoardFixture(const std::array<std::string, 26>& groupNames) {
-    board::SourceConfigImage source;
-    source.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(groupNames)));
+    board_writer::SourceConfigImage source;
+    source.blocks.push_back(board_writer::GroupNameBlock(board_writer::GroupNameFields(groupNames)));
     MakeDirectories();
     testing::WriteBytes(config_ + "/SOURCE.CFG", source.Bytes());
-    testing::WriteBytes(config_ + "/BOARD.CFG", board::BoardConfigBytes(512));
+    testing::WriteBytes(config_ + "/BOARD.CFG", board_writer::BoardConfigBytes(512));
 }
 
-BoardFixture::BoardFixture(const board::SourceConfigImage& source) {
+BoardFixture::BoardFixture(const board_writer::SourceConfigImage& source) {
     MakeDirectories();
     testing::WriteBytes(config_ + "/SOURCE.CFG", source.Bytes());
-    testing::WriteBytes(config_ + "/BOARD.CFG", board::BoardConfigBytes(512));
+    testing::WriteBytes(config_ + "/BOARD.CFG", board_writer::BoardConfigBytes(512));
 }
 
 namespace {

@@ -26,7 +26,7 @@ public:
     // Group names A..Z; empty ones stay empty.
     explicit BoardFixture(const std::array<std::string, 26>& groupNames = DefaultGroups());
     // A source configuration laid out by the test.
-    explicit BoardFixture(const board::SourceConfigImage& source);
+    explicit BoardFixture(const board_writer::SourceConfigImage& source);
     // A board written by makeboard; its AREAS.DAT, AREAS.IDX and AREAFORG.SET, if any, go
     // to the working directory, where the program looks for them.
     explicit BoardFixture(const Makeboard& makeboard);

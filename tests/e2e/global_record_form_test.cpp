@@ -154,7 +154,7 @@ TEST(GlobalRecordForm, WrapsToTheLastFieldAndEscStoresWhatWasTyped) {
 // 224 bytes exactly.
 TEST(GlobalRecordForm, LeavingAtOnceWritesTheLoadedRecordBack) {
     BoardFixture board;
-    board::Rng rng(7);
+    board_writer::Rng rng(7);
     Bytes record(300);
     for (auto& byte : record) byte = rng.Byte();
     record[45] = 2;                         // Type

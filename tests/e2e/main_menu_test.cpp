@@ -19,7 +19,7 @@ constexpr int kValueCol = 21;
 // Every group named, as makeboard names them.
 Makeboard AllGroupsNamed() { return {{"--groups", "26", "--areas", "0"}}; }
 
-std::string GroupName(int group) { return board::names::kGroups[static_cast<std::size_t>(group)].name; }
+std::string GroupName(int group) { return board_writer::names::kGroups[static_cast<std::size_t>(group)].name; }
 
 std::string GroupText(int group) {
     return std::string(1, static_cast<char>('A' + group)) + " - " + GroupName(group);

@@ -33,15 +33,15 @@ using testing::Bytes;
 // current directory too, so that the board's files are read and written by
 // their names.
 struct Board {
-    explicit Board(const board::SourceConfigImage& source, const std::string& origin = "The old origin line")
+    explicit Board(const board_writer::SourceConfigImage& source, const std::string& origin = "The old origin line")
         : here(fixture.WorkDir()) {
         testing::WriteBytes("SOURCE.CFG", source.Bytes());
-        testing::WriteBytes("BOARD.CFG", board::BoardConfigBytes(768, 7168));
+        testing::WriteBytes("BOARD.CFG", board_writer::BoardConfigBytes(768, 7168));
         area::AreaRecord r;
         area::SetDefaults(r);
         r.SetOrigin(origin);
         testing::WriteBytes("AREAFORG.SET", Bytes(r.Raw().begin(), r.Raw().end()));
-        testing::WriteBytes("AREAS.DAT", board::SyntheticAreaFile(5, 3));
+        testing::WriteBytes("AREAS.DAT", board_writer::SyntheticAreaFile(5, 3));
         testing::WriteBytes("AREAS.IDX", testing::IndexBytes({1, 2, 0, 3, 4, 0, 5}));
         testing::WriteBytes("AREAS.BAK", testing::IndexBytes({1, 2, 3}));
         before = BoardFiles::Read();
@@ -60,24 +60,24 @@ struct Board {
 
 // So many definitions, of so many groups, that area creation is still
 // reading them when the terminal goes.
-board::SourceConfigImage BigSource() {
-    board::BoardOptions o;
+board_writer::SourceConfigImage BigSource() {
+    board_writer::BoardOptions o;
     o.areas = 400000;
     o.groups = 6;  // some 50000 areas of group A: far more than are made before the end
     o.kind3Ratio = 0.75;
-    return board::SyntheticSource(o);
+    return board_writer::SyntheticSource(o);
 }
 
-board::SourceConfigImage SmallSource() {
-    board::BoardOptions o;
+board_writer::SourceConfigImage SmallSource() {
+    board_writer::BoardOptions o;
     o.areas = 40;
     o.groups = 3;
-    return board::SyntheticSource(o);
+    return board_writer::SyntheticSource(o);
 }
 
-std::size_t AreasOfGroupA(const board::SourceConfigImage& source) {
+std::size_t AreasOfGroupA(const board_writer::SourceConfigImage& source) {
     std::size_t n = 0;
-    for (const board::AreaDef& d : source.areas) n += d.Group() == 0 && d.Kind() == 3;
+    for (const board_writer::AreaDef& d : source.areas) n += d.Group() == 0 && d.Kind() == 3;
     return n;
 }
 
@@ -100,7 +100,7 @@ class TerminalGone : public ::testing::TestWithParam<Abuse> {};
 
 TEST_P(TerminalGone, EndsWithZeroAndEveryFileWhole) {
     const Abuse& a = GetParam();
-    const board::SourceConfigImage source = a.where == Where::kCreation ? BigSource() : SmallSource();
+    const board_writer::SourceConfigImage source = a.where == Where::kCreation ? BigSource() : SmallSource();
     Board b(source);
     PtyHarness term(b.Options());
     term.WaitForKeyWait();
@@ -220,10 +220,10 @@ void ExpectFrameWhole(const PtyHarness& term) {
 }
 
 TEST(HostileText, GroupNameShowsAsGlyphs) {
-    board::SourceConfigImage source;
+    board_writer::SourceConfigImage source;
     std::array<std::string, 26> groups{};
     groups[0] = kHostile;
-    source.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(groups)));
+    source.blocks.push_back(board_writer::GroupNameBlock(board_writer::GroupNameFields(groups)));
     Board b(source);
     PtyHarness term(b.Options());
     term.WaitForKeyWait();
@@ -235,8 +235,8 @@ TEST(HostileText, GroupNameShowsAsGlyphs) {
 }
 
 TEST(HostileText, OriginLineShowsAsGlyphsInTheForm) {
-    board::SourceConfigImage source;
-    source.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(BoardFixture::DefaultGroups())));
+    board_writer::SourceConfigImage source;
+    source.blocks.push_back(board_writer::GroupNameBlock(board_writer::GroupNameFields(BoardFixture::DefaultGroups())));
     Board b(source, kHostile);
     PtyHarness term(b.Options());
     term.WaitForKeyWait();
@@ -256,11 +256,11 @@ TEST(HostileText, OriginLineShowsAsGlyphsInTheForm) {
 // Area names and message-base paths never reach the screen; made into
 // areas they go to AREAS.DAT byte for byte and the screen stays whole.
 TEST(HostileText, AreaNamesAndPathsGoToTheFileNotTheTerminal) {
-    board::SourceConfigImage source;
-    source.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(BoardFixture::DefaultGroups())));
+    board_writer::SourceConfigImage source;
+    source.blocks.push_back(board_writer::GroupNameBlock(board_writer::GroupNameFields(BoardFixture::DefaultGroups())));
     const std::string name = kHostile.substr(0, 40);
     const std::string path = "C:\\" + kHostile;
-    source.areas.push_back(board::AreaDef::Make(name, path, kHostile, 0, 3));
+    source.areas.push_back(board_writer::AreaDef::Make(name, path, kHostile, 0, 3));
     Board b(source);
     PtyHarness term(b.Options());
     term.WaitForKeyWait();

@@ -31,11 +31,11 @@ struct BoardShape {
 inline BoardFiles MakeBoard(const BoardShape& shape = {}) {
     BoardFiles b;
     for (const std::string& name : BoardFileNames()) b.Set(name, std::nullopt);
-    board::BoardOptions o;
+    board_writer::BoardOptions o;
     o.areas = shape.definitions;
     o.groups = shape.groups;
-    b.Set("SOURCE.CFG", board::SyntheticSource(o).Bytes());
-    b.Set("BOARD.CFG", board::BoardConfigBytes(768, 7168));
+    b.Set("SOURCE.CFG", board_writer::SyntheticSource(o).Bytes());
+    b.Set("BOARD.CFG", board_writer::BoardConfigBytes(768, 7168));
     if (shape.settings) {
         area::AreaRecord r;
         area::SetDefaults(r);
@@ -43,7 +43,7 @@ inline BoardFiles MakeBoard(const BoardShape& shape = {}) {
         b.Set("AREAFORG.SET", Bytes(r.Raw().begin(), r.Raw().end()));
     }
     if (shape.areaFiles) {
-        b.Set("AREAS.DAT", board::SyntheticAreaFile(5, 3));
+        b.Set("AREAS.DAT", board_writer::SyntheticAreaFile(5, 3));
         b.Set("AREAS.IDX", IndexBytes({1, 2, 0, 3, 4, 0, 5}));
         b.Set("AREAS.BAK", IndexBytes({1, 2, 3}));
     }

@@ -59,10 +59,10 @@ protected:
     // another definition of group B after it, on a disk with `freeBytes`
     // left when given; boxes get their keys.
     void Run(std::size_t matching, std::optional<std::uint64_t> freeBytes = std::nullopt) {
-        board::SourceConfigImage image;
+        board_writer::SourceConfigImage image;
         for (std::size_t k = 0; k < matching; ++k) {
-            image.areas.push_back(board::AreaDef::Make(AreaName(k), "C:\\JAM\\A" + std::to_string(k), "", 0, 3));
-            image.areas.push_back(board::AreaDef::Make("Other", "C:\\JAM\\B", "", 1, 3));
+            image.areas.push_back(board_writer::AreaDef::Make(AreaName(k), "C:\\JAM\\A" + std::to_string(k), "", 0, 3));
+            image.areas.push_back(board_writer::AreaDef::Make("Other", "C:\\JAM\\B", "", 1, 3));
         }
         disk.WriteFile("SOURCE.CFG", image.Bytes());
         if (freeBytes) disk.SetFreeSpace(*freeBytes);
@@ -310,9 +310,9 @@ TEST_F(CreationOnSimulatedDisk, WhatACutRefusedLeavesIsTold) {
             return o.op == FileOp::kWrite && EndsWith(o.path, c.failingWrite) && ++writes == failAt;
         };
         // Three areas of group A among many definitions of group B.
-        board::SourceConfigImage image;
-        for (std::size_t k = 0; k < 3; ++k) image.areas.push_back(board::AreaDef::Make(AreaName(k), "A", "", 0, 3));
-        for (std::size_t k = 0; k < 2000; ++k) image.areas.push_back(board::AreaDef::Make("Other", "B", "", 1, 3));
+        board_writer::SourceConfigImage image;
+        for (std::size_t k = 0; k < 3; ++k) image.areas.push_back(board_writer::AreaDef::Make(AreaName(k), "A", "", 0, 3));
+        for (std::size_t k = 0; k < 2000; ++k) image.areas.push_back(board_writer::AreaDef::Make("Other", "B", "", 1, 3));
         disk.WriteFile("SOURCE.CFG", image.Bytes());
         for (int i = 0; i < 4; ++i) script.Char(' ');
         frame::CreateAreasOnScreen(

@@ -28,7 +28,7 @@ struct BasicMenuRig : testing::BasicProgramRig<testing::ScriptedKeys, Disk> {
     explicit BasicMenuRig(const std::string& directory = ".") {
         this->ConfigIn(directory);
         WriteSource();
-        Write("BOARD.CFG", board::BoardConfigBytes(512));
+        Write("BOARD.CFG", board_writer::BoardConfigBytes(512));
     }
 
     void Write(const std::string& name, const testing::Bytes& bytes) {
@@ -36,8 +36,8 @@ struct BasicMenuRig : testing::BasicProgramRig<testing::ScriptedKeys, Disk> {
         else this->disk.WriteFile(name, bytes);
     }
     void WriteSource() {
-        board::SourceConfigImage image;
-        image.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(groupNames)));
+        board_writer::SourceConfigImage image;
+        image.blocks.push_back(board_writer::GroupNameBlock(board_writer::GroupNameFields(groupNames)));
         image.areas = areas;
         Write("SOURCE.CFG", image.Bytes());
     }
@@ -50,7 +50,7 @@ struct BasicMenuRig : testing::BasicProgramRig<testing::ScriptedKeys, Disk> {
     std::uint8_t Attr(int col, int row) const { return Cells(this->console).Attr(col, row); }
 
     std::array<std::string, 26> groupNames;
-    std::vector<board::AreaDef> areas;
+    std::vector<board_writer::AreaDef> areas;
 };
 
 using MenuRig = BasicMenuRig<>;
@@ -261,10 +261,10 @@ TEST(DosShell, VanishedDirectoryIsToldAndEndsTheRun) {
 TEST(MainMenu, F10CreatesTheSelectedGroupsAreasFromAnyItem) {
     MenuRig rig;
     rig.areas = {
-        board::AreaDef::Make("Sysop chat", "C:\\JAM\\SYSOP", "SYSOP", 1, 3),
-        board::AreaDef::Make("Other group", "C:\\JAM\\OTHER", "OTHER", 0, 3),
-        board::AreaDef::Make("Netmail", "C:\\JAM\\NET", "NET", 1, 3),
-        board::AreaDef::Make("Not kind 3", "C:\\JAM\\K4", "K4", 1, 4),
+        board_writer::AreaDef::Make("Sysop chat", "C:\\JAM\\SYSOP", "SYSOP", 1, 3),
+        board_writer::AreaDef::Make("Other group", "C:\\JAM\\OTHER", "OTHER", 0, 3),
+        board_writer::AreaDef::Make("Netmail", "C:\\JAM\\NET", "NET", 1, 3),
+        board_writer::AreaDef::Make("Not kind 3", "C:\\JAM\\K4", "K4", 1, 4),
     };
     rig.WriteSource();
     // Group B, second names, then F10 from item 3; one key closes the completion box.

@@ -504,7 +504,7 @@ TEST(PowerCutsOnALargeBoard, EveryMomentOfAnIndexOfManyPages) {
     BoardFiles before = MakeBoard();
     std::vector<std::uint16_t> entries;
     for (std::size_t k = 0; k < kPositions; ++k) entries.push_back(static_cast<std::uint16_t>(k % (kRecords + 1)));
-    before.Set("AREAS.DAT", board::SyntheticAreaFile(kRecords, 3));
+    before.Set("AREAS.DAT", board_writer::SyntheticAreaFile(kRecords, 3));
     before.Set("AREAS.IDX", IndexBytes(entries));
     before.Set("AREAS.BAK", IndexBytes(std::vector<std::uint16_t>(entries.begin(), entries.begin() + 100)));
     for (const char* name : {"insertion", "removal"}) {
@@ -542,10 +542,10 @@ TEST(PowerCutsInBatches, EveryMomentOfCreationInSmallBatches) {
     const RunResult baseline = undisturbed->Run(path.script);
     ASSERT_TRUE(baseline.returned) << baseline.escaped;
     const BoardFiles after = BoardFiles::Of(undisturbed->disk.CurrentState());
-    board::BoardOptions options;
+    board_writer::BoardOptions options;
     options.areas = path.shape.definitions;
     options.groups = path.shape.groups;
-    const auto areaOffset = static_cast<std::uint32_t>(board::SyntheticSource(options).AreaDefsOffset());
+    const auto areaOffset = static_cast<std::uint32_t>(board_writer::SyntheticSource(options).AreaDefsOffset());
 
     for (const std::size_t batch : {1u, 3u, 5u}) {
         SCOPED_TRACE("batches of " + std::to_string(batch));

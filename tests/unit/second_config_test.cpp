@@ -51,7 +51,7 @@ TEST_F(SecondConfigTest, VersionWordAndSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.size << " bytes, version " << c.version);
-        const std::vector<std::uint8_t> bytes = board::BoardConfigBytes(c.version, c.size, c.size);
+        const std::vector<std::uint8_t> bytes = board_writer::BoardConfigBytes(c.version, c.size, c.size);
         Write("BOARD.CFG", bytes);
         program.startup.secondConfigBlock.clear();
         EXPECT_EQ(Read(), c.message);
@@ -61,12 +61,12 @@ TEST_F(SecondConfigTest, VersionWordAndSize) {
                       std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + kSecondConfigBlockSize));
         }
     }
-    EXPECT_EQ(board::BoardConfigBytes(511)[0], 0xFF);
-    EXPECT_EQ(board::BoardConfigBytes(511)[1], 0x01);
+    EXPECT_EQ(board_writer::BoardConfigBytes(511)[0], 0xFF);
+    EXPECT_EQ(board_writer::BoardConfigBytes(511)[1], 0x01);
 }
 
 TEST_F(SecondConfigTest, MissingOrEmptyVariable) {
-    Write("BOARD.CFG", board::BoardConfigBytes(600));
+    Write("BOARD.CFG", board_writer::BoardConfigBytes(600));
     env.values["AREAFORGE_BOARD"] = "";
     EXPECT_EQ(Read(), kNotSet);
     env.values.erase("AREAFORGE_BOARD");
@@ -76,15 +76,15 @@ TEST_F(SecondConfigTest, MissingOrEmptyVariable) {
 
 // DIR\ names the file in DIR, not a too-old decoy "DIR\BOARD.CFG" beside it.
 TEST_F(SecondConfigTest, DirectoryWithOrWithoutSeparator) {
-    Write("BOARD.CFG", board::BoardConfigBytes(600));
+    Write("BOARD.CFG", board_writer::BoardConfigBytes(600));
     MakeBoardDirectory("board");
-    Write("board/BOARD.CFG", board::BoardConfigBytes(700));
-    Write("board\\BOARD.CFG", board::BoardConfigBytes(1));
+    Write("board/BOARD.CFG", board_writer::BoardConfigBytes(700));
+    Write("board\\BOARD.CFG", board_writer::BoardConfigBytes(1));
     for (const std::string& value : {dir, dir + "/", dir + "\\", dir + "/board", dir + "/board/", dir + "/board\\"}) {
         env.values["AREAFORGE_BOARD"] = value;
         EXPECT_EQ(Read(), std::nullopt) << value;
         const std::uint16_t version = value.find("board") == std::string::npos ? 600 : 700;
-        EXPECT_EQ(program.startup.secondConfigBlock, board::BoardConfigBytes(version)) << value;
+        EXPECT_EQ(program.startup.secondConfigBlock, board_writer::BoardConfigBytes(version)) << value;
     }
     env.values["AREAFORGE_BOARD"] = dir + "/missing";
     EXPECT_EQ(Read(), kCannotOpen);
@@ -99,7 +99,7 @@ TEST_F(SecondConfigTest, MissingFileOrDirectory) {
 // A too-old file is still opened, locked, read, unlocked and closed before
 // it is judged.
 TEST_F(SecondConfigOnDiskTest, VersionIsJudgedAfterTheClose) {
-    Write("BOARD.CFG", board::BoardConfigBytes(511));
+    Write("BOARD.CFG", board_writer::BoardConfigBytes(511));
     std::vector<testing::FileOp> ops;
     faults.shouldFail = [&](const testing::FileOperation& o) { ops.push_back(o.op); return false; };
     const std::size_t before = testing::OpenDescriptors();
@@ -111,7 +111,7 @@ TEST_F(SecondConfigOnDiskTest, VersionIsJudgedAfterTheClose) {
 }
 
 TEST_F(SecondConfigTest, EveryFailingOperationGivesItsMessage) {
-    Write("BOARD.CFG", board::BoardConfigBytes(600));
+    Write("BOARD.CFG", board_writer::BoardConfigBytes(600));
     using testing::FileOp;
     // The name is looked up first, whatever its case; a directory that
     // cannot be listed leaves the name as given.
@@ -133,7 +133,7 @@ TEST_F(SecondConfigTest, EveryFailingOperationGivesItsMessage) {
 }
 
 TEST_F(SecondConfigOnDiskTest, WholeBlockIsLockedWhileReadingOnly) {
-    Write("BOARD.CFG", board::BoardConfigBytes(600, 8000));
+    Write("BOARD.CFG", board_writer::BoardConfigBytes(600, 8000));
     std::optional<testing::SeenLock> duringRead, pastBlock;
     faults.afterOp = [&](const testing::FileOperation& o) {
         if (o.op != testing::FileOp::kRead) return;
@@ -147,7 +147,7 @@ TEST_F(SecondConfigOnDiskTest, WholeBlockIsLockedWhileReadingOnly) {
 }
 
 TEST_F(SecondConfigOnDiskTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
-    Write("BOARD.CFG", board::BoardConfigBytes(600));
+    Write("BOARD.CFG", board_writer::BoardConfigBytes(600));
     testing::LockHolder other(PathOf("BOARD.CFG"), 100, 1);
     ASSERT_TRUE(other.Held());
     EXPECT_EQ(Read(), std::nullopt);

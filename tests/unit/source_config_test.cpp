@@ -10,9 +10,9 @@
 namespace af::maint {
 namespace {
 
-using board::AreaDef;
-using board::SourceConfigImage;
-using board::TaggedBlock;
+using board_writer::AreaDef;
+using board_writer::SourceConfigImage;
+using board_writer::TaggedBlock;
 
 constexpr const char* kWrongVersion = "Error: AreaForge needs SOURCE.CFG of format version 6";
 constexpr const char* kBeyondLimits = "Error: SOURCE.CFG is laid out beyond the 64 KB this reader handles";
@@ -39,8 +39,8 @@ SourceConfigImage TypicalImage() {
     image.tableRecordSize = 50;
     image.fillerSeed = 77;
     image.blocks.push_back(Block(1, 100));
-    image.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(Names({"FidoNet Echomail", "Local Areas"}))));
-    image.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(Names({"Second block", "Never read"}))));
+    image.blocks.push_back(board_writer::GroupNameBlock(board_writer::GroupNameFields(Names({"FidoNet Echomail", "Local Areas"}))));
+    image.blocks.push_back(board_writer::GroupNameBlock(board_writer::GroupNameFields(Names({"Second block", "Never read"}))));
     image.areas.push_back(AreaDef::Make("FidoNet Sysop Chat", "C:\\JAM\\SYSOPCHT", "Chat among sysops", 0, 3));
     image.areas.push_back(AreaDef::Make("Local Games", "C:\\JAM\\GAMES", "Games and hints", 1, 3));
     return image;
@@ -88,7 +88,7 @@ TEST_F(SourceConfigTest, ReadsPathOffsetAndFirstGroupBlock) {
 TEST_F(SourceConfigTest, DirectoryWithOrWithoutSeparatorGivesTheSamePath) {
     SourceConfigImage real = TypicalImage();
     SourceConfigImage decoy = TypicalImage();
-    decoy.blocks[1] = board::GroupNameBlock(board::GroupNameFields(Names({"Decoy"})));
+    decoy.blocks[1] = board_writer::GroupNameBlock(board_writer::GroupNameFields(Names({"Decoy"})));
     MakeBoardDirectory("board");
     Write("board/SOURCE.CFG", real.Bytes());
     Write("board\\SOURCE.CFG", decoy.Bytes());
@@ -207,7 +207,7 @@ TEST_F(SourceConfigTest, LastBlockStartWithinSixteenBits) {
         SCOPED_TRACE(skip);
         SourceConfigImage image;
         image.blocks.push_back(Block(3, skip));
-        image.blocks.push_back(board::GroupNameBlock(board::GroupNameFields(Names({"High up"}))));
+        image.blocks.push_back(board_writer::GroupNameBlock(board_writer::GroupNameFields(Names({"High up"}))));
         image.declaredBlockAreaLength = 0xFFFF;
         WriteSource(image);
         program.startup.groupNames = {};
@@ -222,7 +222,7 @@ TEST_F(SourceConfigTest, LastBlockStartWithinSixteenBits) {
 }
 
 TEST_F(SourceConfigTest, BlockWalk) {
-    const std::vector<std::uint8_t> named = board::GroupNameFields(Names({"Found"}));
+    const std::vector<std::uint8_t> named = board_writer::GroupNameFields(Names({"Found"}));
     // A skipped block whose data starts like a tag-12 header: the walk must
     // jump by the length, not look inside.
     std::vector<std::uint8_t> decoy(60, 0);
@@ -238,21 +238,21 @@ TEST_F(SourceConfigTest, BlockWalk) {
         std::optional<std::uint32_t> length;
         bool found;
     } cases[] = {
-        {"L = 0: nothing is read, not even a tag-12 block", {board::GroupNameBlock(named)}, 0, false},
+        {"L = 0: nothing is read, not even a tag-12 block", {board_writer::GroupNameBlock(named)}, 0, false},
         {"no tag 12 at all", {Block(1, 10), Block(2, 0), Block(13, 30)}, {}, false},
-        {"skipped by length", {Block(12 + 0x100, 10), TaggedBlock{1, decoy, {}}, board::GroupNameBlock(named)}, {}, true},
-        {"L ends before the tag-12 block", {Block(1, 10), board::GroupNameBlock(named)}, 16, false},
-        {"L ends inside the tag-12 block's header", {Block(1, 10), board::GroupNameBlock(named)}, 17, true},
-        {"a block reaching past L ends the walk", {TaggedBlock{1, std::vector<std::uint8_t>(10), 500}, board::GroupNameBlock(named)}, 100, false},
-        {"a block of length 0 is skipped", {Block(7, 0), board::GroupNameBlock(named)}, {}, true},
+        {"skipped by length", {Block(12 + 0x100, 10), TaggedBlock{1, decoy, {}}, board_writer::GroupNameBlock(named)}, {}, true},
+        {"L ends before the tag-12 block", {Block(1, 10), board_writer::GroupNameBlock(named)}, 16, false},
+        {"L ends inside the tag-12 block's header", {Block(1, 10), board_writer::GroupNameBlock(named)}, 17, true},
+        {"a block reaching past L ends the walk", {TaggedBlock{1, std::vector<std::uint8_t>(10), 500}, board_writer::GroupNameBlock(named)}, 100, false},
+        {"a block of length 0 is skipped", {Block(7, 0), board_writer::GroupNameBlock(named)}, {}, true},
         {"a length wrapping the position to L ends the walk",
-         {TaggedBlock{1, std::vector<std::uint8_t>(10), wrappingTo(smallThenNames, 0)}, board::GroupNameBlock(named)},
+         {TaggedBlock{1, std::vector<std::uint8_t>(10), wrappingTo(smallThenNames, 0)}, board_writer::GroupNameBlock(named)},
          {}, false},
         {"a later block's length wrapping the position past L ends the walk",
-         {Block(1, 10), TaggedBlock{2, {}, wrappingTo(smallThenNames + 100, 16)}, board::GroupNameBlock(named)},
+         {Block(1, 10), TaggedBlock{2, {}, wrappingTo(smallThenNames + 100, 16)}, board_writer::GroupNameBlock(named)},
          {}, false},
         {"a length near 4 GB wraps the position past L and ends the walk",
-         {TaggedBlock{1, std::vector<std::uint8_t>(10), 0xFFFFFFF0u}, board::GroupNameBlock(named)}, {}, false},
+         {TaggedBlock{1, std::vector<std::uint8_t>(10), 0xFFFFFFF0u}, board_writer::GroupNameBlock(named)}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,7 +296,7 @@ TEST_F(SourceConfigTest, GroupNameFields) {
             fields[g * 36 + i] = static_cast<std::uint8_t>(cases[g].field[i]);
     for (std::size_t i = 0; i < 36; ++i) fields[25 * 36 + i] = static_cast<std::uint8_t>('Z' - (i % 26));
     SourceConfigImage image;
-    image.blocks.push_back(board::GroupNameBlock(fields));
+    image.blocks.push_back(board_writer::GroupNameBlock(fields));
     WriteSource(image);
     ASSERT_EQ(Read(), std::nullopt);
     for (std::size_t g = 0; g < std::size(cases); ++g) EXPECT_EQ(program.startup.groupNames[g], cases[g].name) << g;
@@ -366,24 +366,24 @@ TEST_F(SourceConfigLockTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
 // A board as makeboard writes it: names of the groups in use, placeholders
 // for the rest, and the definitions right where the reader says they begin.
 TEST_F(SourceConfigTest, SyntheticBoard) {
-    board::BoardOptions options;
+    board_writer::BoardOptions options;
     options.areas = 300;
     options.groups = 9;
     options.seed = 4;
-    const SourceConfigImage image = board::SyntheticSource(options);
+    const SourceConfigImage image = board_writer::SyntheticSource(options);
     const std::vector<std::uint8_t> bytes = image.Bytes();
     Write("SOURCE.CFG", bytes);
     ASSERT_EQ(Read(), std::nullopt);
-    std::array<std::string, 26> expected = board::SyntheticGroupNames(options.groups);
+    std::array<std::string, 26> expected = board_writer::SyntheticGroupNames(options.groups);
     for (std::string& name : expected)
         if (name.empty()) name = "(not named)";
     EXPECT_EQ(program.startup.groupNames, expected);
     EXPECT_EQ(bytes.size() - program.startup.sourceAreaOffset, 300u * 190u);
     EXPECT_EQ(bytes[program.startup.sourceAreaOffset + 62] & 0x0F, image.areas[0].Kind());
 
-    EXPECT_EQ(board::SyntheticSource(options).Bytes(), bytes) << "the same seed gives the same file";
+    EXPECT_EQ(board_writer::SyntheticSource(options).Bytes(), bytes) << "the same seed gives the same file";
     options.seed = 5;
-    EXPECT_NE(board::SyntheticSource(options).Bytes(), bytes);
+    EXPECT_NE(board_writer::SyntheticSource(options).Bytes(), bytes);
 }
 
 }  // namespace
