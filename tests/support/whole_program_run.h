@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board_rig.h"
 #include "files/board_change.h"
 #include "files/file_conventions.h"
 #include "forwarding_keys.h"
@@ -20,7 +21,6 @@
 #include "frame/run_program.h"
 #include "frame/screen_frame.h"
 #include "maint/maint_texts.h"
-#include "program_rig.h"
 #include "screen_cells.h"
 #include "simulated_file_system.h"
 
@@ -137,7 +137,7 @@ struct RunResult {
 // program rig on `Disk`, reading the script `scripted` through the driving
 // keys, with the board in `directory` (by default the current one).
 template <class Disk>
-struct BasicWholeProgram : BasicProgramRig<DrivingKeys, Disk> {
+struct BasicWholeProgram : BasicProgramRig<Disk, DrivingKeys> {
     explicit BasicWholeProgram(const std::string& directory = std::filesystem::current_path().string()) {
         this->ConfigIn(directory);
     }
@@ -150,7 +150,7 @@ struct BasicWholeProgram : BasicProgramRig<DrivingKeys, Disk> {
             };
         }
         if (!script.command.empty()) return RunCommand(script.command);
-        if (script.keys) script.keys(this->scripted);
+        if (script.keys) script.keys(this->script);
         RunResult r;
         try {
             frame::RunProgram(this->program);
