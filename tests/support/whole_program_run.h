@@ -209,12 +209,10 @@ struct SimulatedBoardProgram : BasicWholeProgram<SimulatedFileSystem> {
 
 // The closing screen that a run ending in the given way leaves.
 inline platform::CellGrid ClosingScreen(frame::RunEnd end) {
-    testing::MemoryConsole console;
-    testing::ScriptedKeys keys;
-    screen::Toolkit tk{console, keys};
-    tk.ScreenInit();
-    frame::Shutdown(tk, end);
-    return console.Cells();
+    BoardRig<SimulatedFileSystem> rig;
+    rig.tk.ScreenInit();
+    frame::Shutdown(rig.tk, end);
+    return rig.console.Cells();
 }
 
 }  // namespace af::testing
