@@ -142,15 +142,15 @@ struct BasicWholeProgram : BasicProgramRig<Disk, DrivingKeys> {
         this->ConfigIn(directory);
     }
 
-    // Runs the program with the keys of `script`, then Esc; or its command.
-    RunResult Run(const Script& script) {
-        if (script.noExchange) {
+    // Runs the program with the keys of `given`, then Esc; or its command.
+    RunResult Run(const Script& given) {
+        if (given.noExchange) {
             this->faults.denies = [denies = this->faults.denies](const FileOperation& o) {
                 return o.op == FileOp::kExchange ? EINVAL : denies ? denies(o) : 0;
             };
         }
-        if (!script.command.empty()) return RunCommand(script.command);
-        if (script.keys) script.keys(this->script);
+        if (!given.command.empty()) return RunCommand(given.command);
+        if (given.keys) given.keys(this->script);
         RunResult r;
         try {
             frame::RunProgram(this->program);
