@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "board_directory.h"
+#include "board_rig.h"
 #include "byte_files.h"
-#include "program_rig.h"
 
 namespace af::fuzz {
 

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.keys.answerBoxes = false;
     for (std::size_t i = 0; i < size && i < kMostKeys; ++i) {
         const std::uint8_t b = data[i];
-        if (b < 32) p.scripted.Add(kSpecialKeys[b], false);
-        else p.scripted.Char(b);
+        if (b < 32) p.script.Add(kSpecialKeys[b], false);
+        else p.script.Char(b);
     }
     const testing::RunResult r = p.Run({});
     if (r.hung) fuzz::Broken("the run did not end after the keys and Esc");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board_rig.h"
 #include "files/board_change.h"
 #include "files/file_conventions.h"
 #include "forwarding_keys.h"
@@ -20,7 +21,6 @@
 #include "frame/run_program.h"
 #include "frame/screen_frame.h"
 #include "maint/maint_texts.h"
-#include "program_rig.h"
 #include "screen_cells.h"
 #include "simulated_file_system.h"
 
@@ -137,20 +137,20 @@ struct RunResult {
 // program rig on `Disk`, reading the script `scripted` through the driving
 // keys, with the board in `directory` (by default the current one).
 template <class Disk>
-struct BasicWholeProgram : BasicProgramRig<DrivingKeys, Disk> {
+struct BasicWholeProgram : BasicProgramRig<Disk, DrivingKeys> {
     explicit BasicWholeProgram(const std::string& directory = std::filesystem::current_path().string()) {
         this->ConfigIn(directory);
     }
 
-    // Runs the program with the keys of `script`, then Esc; or its command.
-    RunResult Run(const Script& script) {
-        if (script.noExchange) {
+    // Runs the program with the keys of `given`, then Esc; or its command.
+    RunResult Run(const Script& given) {
+        if (given.noExchange) {
             this->faults.denies = [denies = this->faults.denies](const FileOperation& o) {
                 return o.op == FileOp::kExchange ? EINVAL : denies ? denies(o) : 0;
             };
         }
-        if (!script.command.empty()) return RunCommand(script.command);
-        if (script.keys) script.keys(this->scripted);
+        if (!given.command.empty()) return RunCommand(given.command);
+        if (given.keys) given.keys(this->script);
         RunResult r;
         try {
             frame::RunProgram(this->program);
@@ -209,12 +209,10 @@ struct SimulatedBoardProgram : BasicWholeProgram<SimulatedFileSystem> {
 
 // The closing screen that a run ending in the given way leaves.
 inline platform::CellGrid ClosingScreen(frame::RunEnd end) {
-    testing::MemoryConsole console;
-    testing::ScriptedKeys keys;
-    screen::Toolkit tk{console, keys};
-    tk.ScreenInit();
-    frame::Shutdown(tk, end);
-    return console.Cells();
+    BoardRig<SimulatedFileSystem> rig;
+    rig.tk.ScreenInit();
+    frame::Shutdown(rig.tk, end);
+    return rig.console.Cells();
 }
 
 }  // namespace af::testing

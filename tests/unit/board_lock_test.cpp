@@ -17,12 +17,12 @@
 #include "board_directory.h"
 #include "board_invariants.h"
 #include "board_paths.h"
+#include "board_rig.h"
 #include "byte_files.h"
 #include "faulty_file_system.h"
 #include "files/board_change.h"
 #include "other_user.h"
 #include "platform/posix_file_system.h"
-#include "program_rig.h"
 #include "whole_program_run.h"
 
 namespace af::testing {

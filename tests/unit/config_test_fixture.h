@@ -1,6 +1,6 @@
-// The program rig on a board of its own, on the simulated disk or in a
-// directory on the real one, and a probe that asks another process which
-// byte-range locks it sees.
+// The fixtures of the start-up tests: the program rig (tests/support/board_rig.h)
+// on a board of its own, on the simulated disk or in a directory on the real
+// one, and probes that ask another process which byte-range locks it sees.
 #pragma once
 
 #include <fcntl.h>
@@ -17,11 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "board_directory.h"
+#include "board_rig.h"
 #include "board_writer.h"
 #include "byte_files.h"
 #include "files/file_conventions.h"
-#include "program_rig.h"
 #include "simulated_file_system.h"
 
 namespace af::testing {
@@ -43,24 +42,25 @@ inline std::optional<std::string> FatalMessageOf(testing::ScriptedKeys& keys, co
 
 // On the real disk, for what only the kernel shows: locks seen by other
 // processes, open descriptors.
-class ProgramTest : public ::testing::Test, protected BoardDirectory, protected ProgramRig {
+class ProgramTest : public ::testing::Test, protected BasicProgramRig<OwnBoardDirectory> {
 protected:
-    ProgramTest() : BoardDirectory("af-config") {}
-    void SetUp() override { tk.ScreenInit(); }
+    ProgramTest() { tk.ScreenInit(); }
 
+    std::string PathOf(const std::string& name) const { return board.PathOf(name); }
     void Write(const std::string& name, const Bytes& bytes) const { WriteBytes(PathOf(name), bytes); }
     void MakeBoardDirectory(const std::string& name) const { std::filesystem::create_directory(PathOf(name)); }
     std::optional<std::string> FatalMessage(const std::function<void()>& step) { return FatalMessageOf(keys, step); }
 
-    const std::string dir = Path();
+    const std::string dir = board.Path();
 };
 
 // On the simulated disk, the board's files in a directory of their own.
-class SimulatedProgramTest : public ::testing::Test,
-                             protected BasicProgramRig<testing::ScriptedKeys, SimulatedFileSystem> {
+class SimulatedProgramTest : public ::testing::Test, protected BasicProgramRig<SimulatedFileSystem> {
 protected:
-    SimulatedProgramTest() { disk.MakeDirectory(dir); }
-    void SetUp() override { tk.ScreenInit(); }
+    SimulatedProgramTest() {
+        disk.MakeDirectory(dir);
+        tk.ScreenInit();
+    }
 
     std::string PathOf(const std::string& name) const { return dir + '/' + name; }
     void Write(const std::string& name, const Bytes& bytes) { disk.WriteFile(PathOf(name), bytes); }

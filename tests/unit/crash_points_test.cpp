@@ -13,11 +13,11 @@
 
 #include "board_directory.h"
 #include "board_invariants.h"
+#include "board_rig.h"
 #include "next_run_check.h"
 #include "board_paths.h"
 #include "faulty_file_system.h"
 #include "maint/maint_texts.h"
-#include "program_rig.h"
 #include "whole_program_run.h"
 
 namespace af::testing {

@@ -113,7 +113,7 @@ protected:
 using CreateAreasTest = BasicCreateAreasTest<testing::SimulatedFileSystem>;
 // On the real disk, where the board lock is a descriptor of its own, whose
 // close can fail.
-using CreateAreasOnDiskTest = BasicCreateAreasTest<platform::PosixFileSystem>;
+using CreateAreasOnDiskTest = BasicCreateAreasTest<testing::OwnBoardDirectory>;
 
 TEST_F(CreateAreasTest, TakesKindThreeOfTheGroupAndFillsNameAndPath) {
     const std::string long52(52, 'N');

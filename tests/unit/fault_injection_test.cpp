@@ -13,6 +13,7 @@
 #include "board_directory.h"
 #include "board_invariants.h"
 #include "board_paths.h"
+#include "board_rig.h"
 #include "faulty_file_system.h"
 #include "files/board_change.h"
 #include "files/file_conventions.h"
@@ -20,7 +21,6 @@
 #include "maint/maint_texts.h"
 #include "next_run_check.h"
 #include "area/settings.h"
-#include "program_rig.h"
 #include "whole_program_run.h"
 
 namespace af::testing {

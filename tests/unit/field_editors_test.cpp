@@ -3,7 +3,7 @@
 #include "area/area_texts.h"
 #include "area/field_editors.h"
 #include "area/settings.h"
-#include "area_test_support.h"
+#include "maint_test_support.h"
 
 namespace af::area {
 namespace {

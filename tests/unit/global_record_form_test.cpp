@@ -7,8 +7,8 @@
 #include "area/field_editors.h"
 #include "area/global_record_form.h"
 #include "area/settings.h"
-#include "area_test_support.h"
 #include "files/board_change.h"
+#include "maint_test_support.h"
 
 namespace af::area {
 namespace {

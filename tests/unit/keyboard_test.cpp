@@ -39,55 +39,55 @@ TEST_F(Keyboard, KeyCodes) {
         {Ext(127), 255},
     };
     for (const auto& c : cases) {
-        keys.Add(c.key, false);
+        script.Add(c.key, false);
         EXPECT_EQ(tk.ReadKeyCode(), c.code) << int{c.key.ch} << '/' << int{c.key.scan};
     }
 }
 
 TEST_F(Keyboard, ReadKeyCodeDiscardsKeysTypedAhead) {
-    keys.Ahead(Ch('x')).Ahead(Ext(scan::kF1)).Char('y');
+    script.Ahead(Ch('x')).Ahead(Ext(scan::kF1)).Char('y');
     EXPECT_EQ(tk.ReadKeyCode(), 'y');
-    EXPECT_EQ(keys.keysFlushed, 2);
-    EXPECT_TRUE(keys.Empty());
+    EXPECT_EQ(script.keysFlushed, 2);
+    EXPECT_TRUE(script.Empty());
 }
 
 TEST_F(Keyboard, ScanCodesAbove127AreSkippedWithoutAnotherFlush) {
     // The key after the skipped one counts as typed ahead: a second flush
     // would lose it.
-    keys.Extended(scan::kCtrlPgUp).Ahead(Ch('z'));
+    script.Extended(scan::kCtrlPgUp).Ahead(Ch('z'));
     EXPECT_EQ(tk.ReadKeyCode(), 'z');
-    keys.Extended(200).Extended(scan::kCtrlPgUp).Ahead(Ext(scan::kDown));
+    script.Extended(200).Extended(scan::kCtrlPgUp).Ahead(Ext(scan::kDown));
     EXPECT_EQ(tk.ReadKeyCode(), key::kDown);
-    EXPECT_EQ(keys.keysFlushed, 0);
+    EXPECT_EQ(script.keysFlushed, 0);
 }
 
 TEST_F(Keyboard, WaitAnyKeyTakesExactlyOneFreshKey) {
-    keys.Ahead(Ch('a')).Extended(scan::kF1).Char('b');
+    script.Ahead(Ch('a')).Extended(scan::kF1).Char('b');
     tk.WaitAnyKey();
-    EXPECT_EQ(keys.keysFlushed, 1);
-    EXPECT_EQ(keys.keysRead, 1);
+    EXPECT_EQ(script.keysFlushed, 1);
+    EXPECT_EQ(script.keysRead, 1);
     EXPECT_EQ(tk.ReadKeyCode(), 'b');
 }
 
 TEST_F(Keyboard, TheScreenIsPresentedBeforeEveryBlockingRead) {
-    keys.Char('a').Char('b');
+    script.Char('a').Char('b');
     tk.ReadKeyCode();
     tk.WaitAnyKey();
-    ASSERT_EQ(probe.presentsAtRead.size(), 2u);
-    EXPECT_GE(probe.presentsAtRead[0], 1);
-    EXPECT_GT(probe.presentsAtRead[1], probe.presentsAtRead[0]);
+    ASSERT_EQ(keys.presentsAtRead.size(), 2u);
+    EXPECT_GE(keys.presentsAtRead[0], 1);
+    EXPECT_GT(keys.presentsAtRead[1], keys.presentsAtRead[0]);
 }
 
 TEST_F(Keyboard, InsertToggle) {
-    probe.SetInsertToggle(true);
+    keys.SetInsertToggle(true);
     EXPECT_FALSE(tk.OverwriteMode());
     tk.InsertModeOff();
     EXPECT_TRUE(tk.OverwriteMode());
     // Ins typed while the program was busy is discarded, but the toggle saw it.
-    keys.Ahead(Ext(scan::kIns)).Char('q');
+    script.Ahead(Ext(scan::kIns)).Char('q');
     EXPECT_EQ(tk.ReadKeyCode(), 'q');
     EXPECT_FALSE(tk.OverwriteMode());
-    keys.Extended(scan::kIns);
+    script.Extended(scan::kIns);
     EXPECT_EQ(tk.ReadKeyCode(), 128 + scan::kIns);
     EXPECT_TRUE(tk.OverwriteMode());
 }

@@ -38,16 +38,16 @@ protected:
         std::uint8_t fieldNo;
     };
 
-    Result Edit(std::string text, std::uint16_t width, const CharSet& allowed, const Keys& script,
+    Result Edit(std::string text, std::uint16_t width, const CharSet& allowed, const Keys& typed,
                 std::uint8_t fieldNo = 7) {
-        for (const auto& k : script) keys.Add(k, false);
+        for (const auto& k : typed) script.Add(k, false);
         ExitCode exit = 99;
         tk.EditField(kX, kY, width, allowed, text, exit, fieldNo);
-        EXPECT_TRUE(keys.Empty()) << "keys left over";
+        EXPECT_TRUE(script.Empty()) << "keys left over";
         return {text, exit, fieldNo};
     }
     // Cursor position p (1-based) at the last key read.
-    int LastP() const { return probe.cursors.back().col - kX + 1; }
+    int LastP() const { return keys.cursors.back().col - kX + 1; }
 };
 
 TEST_F(LineEditor, EditingKeys) {
@@ -98,16 +98,16 @@ TEST_F(LineEditor, EditingKeys) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        probe.SetInsertToggle(c.insert);
-        probe.cursors.clear();
-        Keys script = c.keys;
-        script.push_back(kEsc);
-        const Result r = Edit(c.text, c.width, TextChars(), script);
+        keys.SetInsertToggle(c.insert);
+        keys.cursors.clear();
+        Keys typed = c.keys;
+        typed.push_back(kEsc);
+        const Result r = Edit(c.text, c.width, TextChars(), typed);
         EXPECT_EQ(r.text, c.result);
         EXPECT_EQ(r.exit, kExitEsc);
         EXPECT_EQ(r.fieldNo, 7);
         EXPECT_EQ(LastP(), c.p);
-        EXPECT_EQ(probe.cursors.back().row, kY);
+        EXPECT_EQ(keys.cursors.back().row, kY);
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(LineEditor, ReadOnlyFieldTakesOnlyExitAndCursorKeys) {
 }
 
 TEST_F(LineEditor, InsertModeOffMakesTypingOverwrite) {
-    probe.SetInsertToggle(true);
+    keys.SetInsertToggle(true);
     tk.InsertModeOff();
     EXPECT_EQ(Edit("abc", 5, TextChars(), {Ch('X'), kEsc}).text, "Xbc");
 }
@@ -173,27 +173,27 @@ TEST_F(LineEditor, FieldIsDrawnInTheColourOfItsFirstCell) {
     tk.PutCell(kX, kY, 'q', 0x5B);
     const auto before = console.Cells();
     Edit("abc", 5, TextChars(), {Ch('X'), kEsc});
-    ASSERT_EQ(probe.grids.size(), 2u);
-    EXPECT_EQ(testing::Cells(probe.grids[0]).Text(kX, kY, 5), "abc  ");
-    EXPECT_EQ(testing::Cells(probe.grids[1]).Text(kX, kY, 5), "Xbc  ");
+    ASSERT_EQ(keys.grids.size(), 2u);
+    EXPECT_EQ(testing::Cells(keys.grids[0]).Text(kX, kY, 5), "abc  ");
+    EXPECT_EQ(testing::Cells(keys.grids[1]).Text(kX, kY, 5), "Xbc  ");
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(testing::Cells(probe.grids[0]).Attr(kX + i, kY), 0x5B) << i;
-        EXPECT_EQ(testing::Cells(probe.grids[1]).Attr(kX + i, kY), 0x5B) << i;
+        EXPECT_EQ(testing::Cells(keys.grids[0]).Attr(kX + i, kY), 0x5B) << i;
+        EXPECT_EQ(testing::Cells(keys.grids[1]).Attr(kX + i, kY), 0x5B) << i;
     }
     // Nothing beyond the field's width is touched.
-    EXPECT_EQ(testing::Cells(probe.grids[1]).Char(kX + 5, kY), testing::Cells(before).Char(kX + 5, kY));
-    EXPECT_EQ(testing::Cells(probe.grids[1]).Attr(kX + 5, kY), 0x30);
-    EXPECT_EQ(testing::Cells(probe.grids[1]).Char(kX - 1, kY), testing::Cells(before).Char(kX - 1, kY));
-    EXPECT_EQ(probe.cursors[0].col, kX);
-    EXPECT_EQ(probe.cursors[1].col, kX + 1);
+    EXPECT_EQ(testing::Cells(keys.grids[1]).Char(kX + 5, kY), testing::Cells(before).Char(kX + 5, kY));
+    EXPECT_EQ(testing::Cells(keys.grids[1]).Attr(kX + 5, kY), 0x30);
+    EXPECT_EQ(testing::Cells(keys.grids[1]).Char(kX - 1, kY), testing::Cells(before).Char(kX - 1, kY));
+    EXPECT_EQ(keys.cursors[0].col, kX);
+    EXPECT_EQ(keys.cursors[1].col, kX + 1);
 }
 
 TEST_F(LineEditor, KeysTypedAheadAreDiscarded) {
-    keys.Ahead(Ch('z')).Ahead(Ch('\r'));
+    script.Ahead(Ch('z')).Ahead(Ch('\r'));
     const Result r = Edit("ab", 5, TextChars(), {kEsc});
     EXPECT_EQ(r.text, "ab");
     EXPECT_EQ(r.exit, kExitEsc);
-    EXPECT_EQ(keys.keysFlushed, 2);
+    EXPECT_EQ(script.keysFlushed, 2);
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include <type_traits>
 
 #include "board_directory.h"
+#include "board_rig.h"
 #include "board_writer.h"
 #include "byte_files.h"
 #include "frame/frame_texts.h"
 #include "frame/run_program.h"
 #include "maint/maint_texts.h"
-#include "program_rig.h"
 #include "screen_cells.h"
 #include "simulated_file_system.h"
 
@@ -24,7 +24,7 @@ using testing::Cells;
 // The program on a board of its own, whose start-up finds both
 // configuration files there: on the simulated disk unless told.
 template <class Disk = testing::SimulatedFileSystem>
-struct BasicMenuRig : testing::BasicProgramRig<testing::ScriptedKeys, Disk> {
+struct BasicMenuRig : testing::BasicProgramRig<Disk> {
     explicit BasicMenuRig(const std::string& directory = ".") {
         this->ConfigIn(directory);
         WriteSource();

@@ -1,7 +1,8 @@
-// Test support for the area-file maintenance: the board's files on the
-// simulated disk or in a board directory per test on the real one, the
-// toolkit on the in-memory console, and keys that photograph the screen each
-// time the program waits for one.
+// The fixtures of the area and maintenance tests, thin layers over the board
+// rig (tests/support/board_rig.h): a board per test, in memory or in a board
+// directory of its own on the real disk; for the maintenance, keys that
+// photograph the screen each time the program waits for one; for the
+// dialogs, a patterned screen under them and their key vocabulary.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,16 +13,12 @@
 #include <vector>
 
 #include "area/notice_boxes.h"
-#include "board/file_services.h"
 #include "board/record_files.h"
-#include "board_disk.h"
+#include "board_rig.h"
 #include "byte_files.h"
-#include "faulty_file_system.h"
-#include "files/file_conventions.h"
 #include "forwarding_keys.h"
 #include "memory_console.h"
 #include "platform/console.h"
-#include "screen/toolkit.h"
 #include "screen_cells.h"
 #include "tones.h"
 
@@ -65,40 +62,41 @@ private:
     testing::MemoryConsole& console_;
 };
 
-// Each test on a board of its own: in memory unless the real disk is the point.
+// Each test on a board of its own: in memory unless the real disk is the
+// point. The toolkit reads the keys of `script` through `keys`.
 template <class Disk>
-class BasicMaintTest : public ::testing::Test, protected BoardDisk<Disk> {
+class BasicMaintTest : public ::testing::Test, protected BoardRig<Disk, RecordingKeys> {
 protected:
-    BasicMaintTest() { tk.ScreenInit(); }
+    BasicMaintTest() { this->tk.ScreenInit(); }
 
-    int Beeps() const { return testing::Beeps(console); }
+    int Beeps() const { return testing::Beeps(this->console); }
     // Adds `count` plain keys, for boxes that wait.
     void Keys(int count) {
-        for (int i = 0; i < count; ++i) script.Char(' ');
+        for (int i = 0; i < count; ++i) this->script.Char(' ');
     }
-    Shot Now() const { return Shot(console); }
+    Shot Now() const { return Shot(this->console); }
     // The message box's line of text, as the last shot shows it.
     std::string BoxText(const Shot& shot) const { return shot.Row(11); }
     // An operation's outcome as the dialogs show it, each notice in a box
     // after its beep; true when it is done.
     bool Shown(const files::Outcome& outcome) {
-        area::ShowNotices(tk, outcome);
+        area::ShowNotices(this->tk, outcome);
         return outcome.Done();
     }
-
-    testing::MemoryConsole console;
-    testing::ScriptedKeys script;
-    RecordingKeys keys{script, console};
-    screen::Toolkit tk{console, keys};
-    FaultyFileSystem faults{this->disk};
-    board::FileServices fs{faults};
-    area::FatalBox fatalBox{tk};
-    files::FileConventions files{fatalBox, fs};
 };
 
 // On the real disk, where what the kernel does is the point.
-using MaintTest = BasicMaintTest<platform::PosixFileSystem>;
+using MaintTest = BasicMaintTest<OwnBoardDirectory>;
 using SimulatedMaintTest = BasicMaintTest<SimulatedFileSystem>;
+
+// The area tests: the board rig on a board of its own, its keys the script.
+template <class Disk>
+class BasicAreaTest : public ::testing::Test, protected BoardRig<Disk> {
+protected:
+    BasicAreaTest() { this->tk.ScreenInit(); }
+};
+
+using SimulatedAreaTest = BasicAreaTest<SimulatedFileSystem>;
 
 // A dialog test: both files present, a patterned screen under the dialog,
 // and the key vocabulary of the dialogs.

@@ -20,7 +20,7 @@ protected:
     }
 
     // The screen while the box waited for its key.
-    const platform::CellGrid& Shown() const { return probe.grids.at(0); }
+    const platform::CellGrid& Shown() const { return keys.grids.at(0); }
 
     // Checks that the box left everything as it found it, except the blanked
     // prompt line.
@@ -62,8 +62,8 @@ TEST_F(MessageBoxTest, LayoutForEvenOddAndErrorTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         SetUp();
-        probe.grids.clear();
-        keys.Char(' ');
+        keys.grids.clear();
+        script.Char(' ');
         if (c.error) tk.ErrorBox(c.text);
         else tk.MessageBox(c.text);
         const auto& g = Shown();
@@ -111,8 +111,8 @@ TEST_F(MessageBoxTest, ShortTextsGetABoxTheHintFitsIn) {
     for (const std::string text : {"", "a", "abcde", "abcdefgh", "abcdefghi"}) {
         SCOPED_TRACE(text);
         SetUp();
-        probe.grids.clear();
-        keys.Char(' ');
+        keys.grids.clear();
+        script.Char(' ');
         tk.MessageBox(text);
         const auto& g = Shown();
         EXPECT_EQ(testing::Cells(g).Char(32, 12), 0xC8);
@@ -133,18 +133,18 @@ TEST_F(MessageBoxTest, ShortTextsGetABoxTheHintFitsIn) {
 }
 
 TEST_F(MessageBoxTest, KeysTypedAheadDoNotCloseIt) {
-    keys.Ahead(Ch('x')).Ahead(Ext(platform::scan::kF1)).Char('\r');
+    script.Ahead(Ch('x')).Ahead(Ext(platform::scan::kF1)).Char('\r');
     tk.MessageBox("Done.");
-    EXPECT_EQ(keys.keysFlushed, 2);
-    EXPECT_EQ(keys.keysRead, 1);
-    ASSERT_EQ(probe.grids.size(), 1u);
+    EXPECT_EQ(script.keysFlushed, 2);
+    EXPECT_EQ(script.keysRead, 1);
+    ASSERT_EQ(keys.grids.size(), 1u);
     EXPECT_EQ(testing::Cells(Shown()).Text(33, 12, 15), " Press any key ");
     ExpectScreenGivenBack();
 }
 
 TEST_F(MessageBoxTest, WithoutMemoryForTheBoxTheMessageGoesOnThePromptLine) {
     tk.SetSaveMemoryLimit(0);
-    keys.Char(' ');
+    script.Char(' ');
     tk.MessageBox("No memory for a box");
     EXPECT_EQ(testing::Cells(Shown()).Text(0, 24, 20), "No memory for a box ");
     for (std::size_t i = 0; i < 24 * 160; ++i) ASSERT_EQ(Shown()[i], before[i]) << i;

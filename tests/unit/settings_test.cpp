@@ -2,8 +2,8 @@
 
 #include "area/area_texts.h"
 #include "area/settings.h"
-#include "area_test_support.h"
 #include "board_invariants.h"
+#include "maint_test_support.h"
 
 namespace af::area {
 namespace {
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-class SettingsOnDisk : public testing::BasicAreaTest<platform::PosixFileSystem> {};
+class SettingsOnDisk : public testing::BasicAreaTest<testing::OwnBoardDirectory> {};
 
 TEST_F(Settings, FileNameIsFixed) { EXPECT_EQ(SettingsFileName(), "AREAFORG.SET"); }
 

@@ -1,16 +1,16 @@
-// A toolkit on the in-memory console, with a keyboard that notes what the
-// screen showed each time the program blocked for a key.
+// The screen tests' fixture: the board rig (tests/support/board_rig.h) with
+// a keyboard that notes what the screen showed each time the program blocked
+// for a key, and the keystrokes the scripts are written in.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
+#include "board_rig.h"
 #include "forwarding_keys.h"
 #include "memory_console.h"
-#include "screen/toolkit.h"
 #include "screen_cells.h"
 
 namespace af::testing {
@@ -47,15 +47,10 @@ private:
     testing::MemoryConsole& console_;
 };
 
-class ToolkitTest : public ::testing::Test {
+// `script` holds the keys, `keys` is the probe the toolkit reads them through.
+class ToolkitTest : public ::testing::Test, protected BoardRig<SimulatedFileSystem, ProbedKeys> {
 protected:
-    explicit ToolkitTest(bool colour = true)
-        : ownConsole(std::make_unique<testing::MemoryConsole>(colour)),
-          console(*ownConsole),
-          probe(keys, console),
-          tk(console, probe) {
-        tk.ScreenInit();
-    }
+    explicit ToolkitTest(bool colour = true) : BoardRig(colour) { tk.ScreenInit(); }
 
     // Every cell different: character by position, in white on blue.
     void PaintPattern(std::uint8_t attr = 0x1F) {
@@ -64,14 +59,6 @@ protected:
                 tk.PutCell(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
                            static_cast<std::uint8_t>('!' + (x * 7 + y * 3) % 90), attr);
     }
-
-    // The console is an allocation of its own, so that the address sanitizer
-    // sees a copy that runs past the grid (and past the console's fields).
-    std::unique_ptr<testing::MemoryConsole> ownConsole;
-    testing::MemoryConsole& console;
-    testing::ScriptedKeys keys;
-    ProbedKeys probe;
-    screen::Toolkit tk;
 };
 
 class MonochromeToolkitTest : public ToolkitTest {
