@@ -6,7 +6,7 @@ OutputBlock::OutputBlock(std::ostream& out, std::size_t blockBytes) : out_(out),
 
 void OutputBlock::Append(std::string_view text) {
     bytes_ += text;
-    if (bytes_.size() >= blockBytes_) WriteOut();
+    WriteOutIfFull();
 }
 
 void OutputBlock::WriteOut() {
