@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 #include "area/area_record.h"
 #include "platform/ascii_case.h"
@@ -42,16 +43,16 @@ std::vector<std::vector<std::uint16_t>> AreaFields::SharedPaths(std::span<const 
     // The first record of each path, found through a table of open
     // addressing in one vector (twice as many slots as records, so that
     // probes stay short): no node per record to make and free, and slots
-    // of 8 bytes, as a full board's table is touched at random.
+    // of 4 bytes, as every page of a full board's table is touched.
     struct Slot {
-        std::uint32_t hash = 0;   // the high half of the path's hash
         std::uint16_t first = 0;  // 0: the slot is free
-        std::uint16_t group = 0;  // 1 + the index of the path's group; 0: none yet
+        std::uint16_t check = 0;  // the top of the path's hash, sparing most comparisons
     };
     std::size_t slots = 1;
     while (slots < 2 * records.size()) slots *= 2;
     std::vector<Slot> table(slots);
     std::vector<std::vector<std::uint16_t>> groups;
+    std::unordered_map<std::uint16_t, std::size_t> groupOf;  // by the group's first record
     std::string folded;  // reused: the fold allocates nothing per path
     for (const std::uint16_t r : records) {
         const std::string_view path = JamBase(r);
@@ -59,22 +60,20 @@ std::vector<std::vector<std::uint16_t>> AreaFields::SharedPaths(std::span<const 
         folded.assign(path);
         for (char& c : folded) c = platform::UpperAscii(c);
         const std::uint64_t hash = std::hash<std::string_view>{}(folded);
-        const auto check = static_cast<std::uint32_t>(hash >> 32);
+        const auto check = static_cast<std::uint16_t>(hash >> 48);
         std::size_t at = hash & (slots - 1);
         while (table[at].first != 0 &&
-               (table[at].hash != check || !platform::SameIgnoringAsciiCase(JamBase(table[at].first), path)))
+               (table[at].check != check || !platform::SameIgnoringAsciiCase(JamBase(table[at].first), path)))
             at = (at + 1) & (slots - 1);
-        Slot& slot = table[at];
-        if (slot.first == 0) {
-            slot = {check, r, 0};
+        if (table[at].first == 0) {
+            table[at] = {r, check};
             continue;
         }
-        if (slot.first == r) continue;  // a record listed twice is one area
-        if (slot.group == 0) {
-            groups.push_back({slot.first});
-            slot.group = static_cast<std::uint16_t>(groups.size());  // at most half the records
-        }
-        groups[slot.group - 1].push_back(r);
+        const std::uint16_t first = table[at].first;
+        if (first == r) continue;  // a record listed twice is one area
+        const auto [group, isNew] = groupOf.try_emplace(first, groups.size());
+        if (isNew) groups.push_back({first});
+        groups[group->second].push_back(r);
     }
     return groups;
 }
