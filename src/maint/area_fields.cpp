@@ -23,9 +23,8 @@ void AreaFields::Add(const std::uint8_t* record) {
     const std::string_view jamBase = StoredText(record, area::offset::kJAMbase, area::kJamBaseCapacity);
     const auto nameAt = static_cast<std::uint32_t>(texts_.size());
     texts_ += name;
-    const auto jamBaseAt = static_cast<std::uint32_t>(texts_.size());
     texts_ += jamBase;
-    fields_.push_back({nameAt, jamBaseAt, platform::LittleWord(record + area::offset::kGroup),
+    fields_.push_back({nameAt, platform::LittleWord(record + area::offset::kGroup),
                        record[area::offset::kType], static_cast<std::uint8_t>(name.size()),
                        static_cast<std::uint8_t>(jamBase.size())});
 }
