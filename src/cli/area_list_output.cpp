@@ -59,8 +59,7 @@ void ListPrinter::HeaderLine(OutputBlock& out) const {
 }
 
 void ListPrinter::TextLine(OutputBlock& out, const maint::AreaLine& line) {
-    std::string& text = line_;
-    text.clear();
+    std::string& text = out.Text();
     AppendNumber(text, line.position);
     text += '\t';
     if (line.record == 0) text += noRecordText_;
@@ -81,7 +80,7 @@ void ListPrinter::TextLine(OutputBlock& out, const maint::AreaLine& line) {
         if (line.pastEnd) text += pastEnd_;
     }
     text += '\n';
-    out.Append(text);
+    out.WriteOutIfFull();
 }
 
 const std::array<std::string, ListPrinter::kColumns>& ListPrinter::JsonValues(const maint::AreaLine& line) {

@@ -16,8 +16,8 @@ namespace af::cli {
 // The list goes out in blocks of about this size, one buffer reused.
 inline constexpr std::size_t kListBlockBytes = 64 * 1024;
 
-// Appends the lines of a list to a block of output, each line made in a
-// string that is reused for the next.
+// Appends the lines of a list to a block of output: a text line is made in
+// the block itself, a JSON object in a string reused for the next.
 class ListPrinter {
 public:
     ListPrinter();
@@ -46,7 +46,7 @@ private:
     std::array<std::string, 256> types_;
     std::array<bool, 256> typeKnown_{};
     // Reused for each line.
-    std::string line_, object_, scratch_;
+    std::string object_, scratch_;
     std::array<std::string, kColumns> values_;
 };
 

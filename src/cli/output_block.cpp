@@ -2,11 +2,16 @@
 
 namespace af::cli {
 
-OutputBlock::OutputBlock(std::ostream& out, std::size_t blockBytes) : out_(out), blockBytes_(blockBytes) {}
+OutputBlock::OutputBlock(std::ostream& out, std::size_t blockBytes) : out_(out), blockBytes_(blockBytes) {
+    // Room for a full block and the piece that fills it, so that the block
+    // never grows (each growth a fresh allocation, its pages touched anew);
+    // what is not written is never touched.
+    bytes_.reserve(2 * blockBytes);
+}
 
 void OutputBlock::Append(std::string_view text) {
     bytes_ += text;
-    if (bytes_.size() >= blockBytes_) WriteOut();
+    WriteOutIfFull();
 }
 
 void OutputBlock::WriteOut() {

@@ -19,6 +19,12 @@ public:
     // The text after what came before; the block is sent once it holds
     // `blockBytes` or more.
     void Append(std::string_view text);
+    // The block's text itself, for a line made in place rather than copied
+    // in; WriteOutIfFull once it is whole.
+    std::string& Text() { return bytes_; }
+    void WriteOutIfFull() {
+        if (bytes_.size() >= blockBytes_) WriteOut();
+    }
     // Sends what the block holds.
     void WriteOut();
 

@@ -1,5 +1,6 @@
 #include "maint/area_board.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "area/area_record.h"
@@ -30,24 +31,30 @@ AreaBoard::AreaBoard(std::vector<std::uint16_t> entries, AreaFields records)
 }
 
 void AreaBoard::FindSharedPaths() {
-    sharedWith_.assign(recordCount_ + 1, 0);
-    sharers_.assign(recordCount_ + 1, 0);
     // The areas are the records the index names; a record named twice is
     // still one area. Each is taken at its first position.
-    std::vector<std::uint32_t> firstPosition(recordCount_ + 1, 0);
+    std::vector<bool> named(recordCount_ + 1, false);
     std::vector<std::uint16_t> areas;  // in the order of their first positions
-    for (std::uint32_t k = 0; k < entries_.size(); ++k) {
-        const std::uint16_t r = entries_[k];
-        if (r == 0 || r > recordCount_ || firstPosition[r] != 0) continue;
-        firstPosition[r] = k + 1;
+    areas.reserve(std::min<std::size_t>(entries_.size(), recordCount_));
+    for (const std::uint16_t r : entries_) {
+        if (r == 0 || r > recordCount_ || named[r]) continue;
+        named[r] = true;
         areas.push_back(r);
     }
+    shared_.assign(recordCount_ + 1, false);
+    const std::vector<std::vector<std::uint16_t>> groups = records_.SharedPaths(areas);
+    if (groups.empty()) return;
+    // Only the areas that share a path are kept apart: on most boards none.
+    for (const std::vector<std::uint16_t>& group : groups)
+        for (const std::uint16_t r : group) shared_[r] = true;
+    std::unordered_map<std::uint16_t, std::uint32_t> firstPosition;
+    for (std::uint32_t k = 0; k < entries_.size(); ++k)
+        if (const std::uint16_t r = entries_[k]; r != 0 && r <= recordCount_ && shared_[r])
+            firstPosition.try_emplace(r, k + 1);
     // The first area of a path points at the second, every other one at the first.
-    for (const std::vector<std::uint16_t>& group : records_.SharedPaths(areas)) {
-        for (std::size_t a = 0; a < group.size(); ++a) {
-            sharedWith_[group[a]] = firstPosition[group[a == 0 ? 1 : 0]];
-            sharers_[group[a]] = static_cast<std::uint16_t>(group.size() - 1);
-        }
+    for (const std::vector<std::uint16_t>& group : groups) {
+        for (std::size_t a = 0; a < group.size(); ++a)
+            sharing_[group[a]] = {firstPosition.at(group[a == 0 ? 1 : 0]), static_cast<std::uint32_t>(group.size() - 1)};
     }
 }
 
@@ -66,8 +73,11 @@ AreaLine AreaBoard::Line(std::uint32_t position) const {
     line.jamBase = records_.JamBase(line.record);
     line.type = records_.Type(line.record);
     line.group = records_.Group(line.record);
-    line.sharedWith = sharedWith_[line.record];
-    line.sharers = sharers_[line.record];
+    if (shared_[line.record]) {
+        const Sharing& sharing = sharing_.at(line.record);
+        line.sharedWith = sharing.with;
+        line.sharers = sharing.sharers;
+    }
     return line;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "maint/area_fields.h"
@@ -70,10 +71,14 @@ private:
     std::vector<std::uint16_t> entries_;
     AreaFields records_;
     std::uint32_t recordCount_ = 0;
-    // Per record number (index 0 unused): the first position of another
-    // area with the same JAMbase, and the number of such areas.
-    std::vector<std::uint32_t> sharedWith_;
-    std::vector<std::uint16_t> sharers_;
+    // Per record number (index 0 unused): whether another area has the
+    // same JAMbase; for those that do, the first position of another such
+    // area and the number of them.
+    struct Sharing {
+        std::uint32_t with = 0, sharers = 0;
+    };
+    std::vector<bool> shared_;
+    std::unordered_map<std::uint16_t, Sharing> sharing_;
 };
 
 }  // namespace af::maint

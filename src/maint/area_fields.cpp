@@ -1,6 +1,7 @@
 #include "maint/area_fields.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "area/area_record.h"
@@ -9,19 +10,6 @@
 
 namespace af::maint {
 namespace {
-
-// Paths as DOS compares them, either case the same: hashed and compared
-// through the one rule for letters without case.
-struct FoldedHash {
-    std::size_t operator()(std::string_view path) const {
-        std::size_t hash = 14695981039346656037u;  // FNV-1a
-        for (const char c : path) hash = (hash ^ static_cast<unsigned char>(platform::UpperAscii(c))) * 1099511628211u;
-        return hash;
-    }
-};
-struct SameFolded {
-    bool operator()(std::string_view a, std::string_view b) const { return platform::SameIgnoringAsciiCase(a, b); }
-};
 
 std::string_view StoredText(const std::uint8_t* record, std::size_t at, std::size_t capacity) {
     return {reinterpret_cast<const char*>(record + at + 1), std::min<std::size_t>(record[at], capacity)};
@@ -35,9 +23,8 @@ void AreaFields::Add(const std::uint8_t* record) {
     const std::string_view jamBase = StoredText(record, area::offset::kJAMbase, area::kJamBaseCapacity);
     const auto nameAt = static_cast<std::uint32_t>(texts_.size());
     texts_ += name;
-    const auto jamBaseAt = static_cast<std::uint32_t>(texts_.size());
     texts_ += jamBase;
-    fields_.push_back({nameAt, jamBaseAt, platform::LittleWord(record + area::offset::kGroup),
+    fields_.push_back({nameAt, platform::LittleWord(record + area::offset::kGroup),
                        record[area::offset::kType], static_cast<std::uint8_t>(name.size()),
                        static_cast<std::uint8_t>(jamBase.size())});
 }
@@ -52,15 +39,37 @@ void AreaFields::AddAll(const std::uint8_t* records, std::size_t count) {
 }
 
 std::vector<std::vector<std::uint16_t>> AreaFields::SharedPaths(std::span<const std::uint16_t> records) const {
-    // The first of the records with each path.
-    std::unordered_map<std::string_view, std::uint16_t, FoldedHash, SameFolded> firstWithPath;
-    firstWithPath.reserve(records.size());
+    // The first record of each path, found through a table of open
+    // addressing in one vector (twice as many slots as records, so that
+    // probes stay short): no node per record to make and free, and slots
+    // of 4 bytes, as every page of a full board's table is touched.
+    struct Slot {
+        std::uint16_t first = 0;  // 0: the slot is free
+        std::uint16_t check = 0;  // the top of the path's hash, sparing most comparisons
+    };
+    std::size_t slots = 1;
+    while (slots < 2 * records.size()) slots *= 2;
+    std::vector<Slot> table(slots);
     std::vector<std::vector<std::uint16_t>> groups;
     std::unordered_map<std::uint16_t, std::size_t> groupOf;  // by the group's first record
+    std::string folded;  // reused: the fold allocates nothing per path
     for (const std::uint16_t r : records) {
-        if (JamBase(r).empty()) continue;
-        const std::uint16_t first = firstWithPath.try_emplace(JamBase(r), r).first->second;
-        if (first == r) continue;
+        const std::string_view path = JamBase(r);
+        if (path.empty()) continue;
+        folded.assign(path);
+        for (char& c : folded) c = platform::UpperAscii(c);
+        const std::uint64_t hash = std::hash<std::string_view>{}(folded);
+        const auto check = static_cast<std::uint16_t>(hash >> 48);
+        std::size_t at = hash & (slots - 1);
+        while (table[at].first != 0 &&
+               (table[at].check != check || !platform::SameIgnoringAsciiCase(JamBase(table[at].first), path)))
+            at = (at + 1) & (slots - 1);
+        if (table[at].first == 0) {
+            table[at] = {r, check};
+            continue;
+        }
+        const std::uint16_t first = table[at].first;
+        if (first == r) continue;  // a record listed twice is one area
         const auto [group, isNew] = groupOf.try_emplace(first, groups.size());
         if (isNew) groups.push_back({first});
         groups[group->second].push_back(r);

@@ -36,7 +36,7 @@ public:
     }
     std::string_view JamBase(std::uint32_t record) const {
         const Fields& f = fields_[record - 1];
-        return std::string_view(texts_).substr(f.jamBase, f.jamBaseLength);
+        return std::string_view(texts_).substr(f.name + f.nameLength, f.jamBaseLength);
     }
     std::uint8_t Type(std::uint32_t record) const { return fields_[record - 1].type; }
     std::uint16_t Group(std::uint32_t record) const { return fields_[record - 1].group; }
@@ -49,7 +49,7 @@ public:
 
 private:
     struct Fields {
-        std::uint32_t name, jamBase;  // where the texts start in texts_
+        std::uint32_t name;  // where the name starts in texts_, the JAMbase right after it
         std::uint16_t group;
         std::uint8_t type, nameLength, jamBaseLength;
     };

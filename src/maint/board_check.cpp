@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <unordered_map>
 
 #include "area/area_record.h"
 #include "maint/area_files.h"
@@ -57,10 +58,9 @@ public:
     }
 
 private:
-    // Per record number (index 0 unused): how many positions name it, and
-    // the first of them.
+    // Per record number (index 0 unused): how many positions name it.
     struct Namings {
-        std::vector<std::uint32_t> count, firstAt;
+        std::vector<std::uint32_t> count;
     };
 
     void Say(const std::string& file, const std::string& text) { findings_.push_back(file + ": " + text); }
@@ -85,12 +85,9 @@ private:
     }
 
     Namings NamingsOf(const std::vector<std::uint16_t>& entries) const {
-        Namings namings{std::vector<std::uint32_t>(Records() + 1, 0), std::vector<std::uint32_t>(Records() + 1, 0)};
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            const std::uint16_t r = entries[k];
-            if (r == 0 || r > Records()) continue;
-            if (namings.count[r]++ == 0) namings.firstAt[r] = static_cast<std::uint32_t>(k + 1);
-        }
+        Namings namings{std::vector<std::uint32_t>(Records() + 1, 0)};
+        for (const std::uint16_t r : entries)
+            if (r != 0 && r <= Records()) ++namings.count[r];
         return namings;
     }
 
@@ -125,10 +122,19 @@ private:
         std::vector<std::uint16_t> named;
         for (std::uint32_t r = 1; r <= Records(); ++r)
             if (namings.count[r] != 0) named.push_back(static_cast<std::uint16_t>(r));
+        const std::vector<std::vector<std::uint16_t>> shared = board_.areas.SharedPaths(named);
+        if (shared.empty()) return;
+        // The first positions of the areas that share a path alone: on most boards none.
+        std::unordered_map<std::uint16_t, std::uint32_t> firstAt;
+        for (const std::vector<std::uint16_t>& records : shared)
+            for (const std::uint16_t r : records) firstAt.emplace(r, 0);
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            if (const auto found = firstAt.find(entries[k]); found != firstAt.end() && found->second == 0)
+                found->second = static_cast<std::uint32_t>(k + 1);
         std::vector<std::vector<std::uint32_t>> groups;
-        for (const std::vector<std::uint16_t>& records : board_.areas.SharedPaths(named)) {
+        for (const std::vector<std::uint16_t>& records : shared) {
             std::vector<std::uint32_t>& positions = groups.emplace_back();
-            for (const std::uint16_t r : records) positions.push_back(namings.firstAt[r]);
+            for (const std::uint16_t r : records) positions.push_back(firstAt.at(r));
             std::sort(positions.begin(), positions.end());
         }
         std::sort(groups.begin(), groups.end());
