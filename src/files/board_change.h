@@ -11,7 +11,7 @@
 
 namespace af::files {
 
-// The boxes of a change that could not begin.
+// What a change that could not begin says.
 std::string BoardBusyText();
 std::string BoardLockFailedText();
 // The failure kept for standard error when the lock is refused, before its

@@ -12,8 +12,9 @@
 
 namespace af::files {
 
-// Ends the run after a fatal error's box was shown. Only the program's top
-// level (and tests) catch it; the top level then paints the closing screen.
+// Ends the run after a fatal error was told. Only the top level of the
+// program and of each command (and tests) catch it; the program's then
+// paints the closing screen.
 struct FatalExit : std::runtime_error {
     explicit FatalExit(const std::string& message) : std::runtime_error(message) {}
 };
