@@ -41,7 +41,8 @@ int Walk(platform::FileSystem& fs, const std::string& path, bool judgeDirectory,
     if (judgeDirectory && HasOwnDirectory(path)) {
         std::string directory;
         platform::FileStatus status;
-        if (const int error = Walk(fs, platform::DirectoryOf(path), true, hops, directory, status, refused)) return error;
+        if (const int error = Walk(fs, platform::DirectoryOf(path), true, hops, directory, status, refused))
+            return error;
         if (status.kind == platform::FileKind::kMissing) return ENOENT;
         if (status.kind != platform::FileKind::kDirectory) return ENOTDIR;
         current = PathIn(directory, LastPart(path));
@@ -66,7 +67,9 @@ int Walk(platform::FileSystem& fs, const std::string& path, bool judgeDirectory,
     return Walk(fs, next, true, hops, target, found, refused);
 }
 
-bool SameFile(const platform::FileStatus& a, const platform::FileStatus& b) { return a.device == b.device && a.inode == b.inode; }
+bool SameFile(const platform::FileStatus& a, const platform::FileStatus& b) {
+    return a.device == b.device && a.inode == b.inode;
+}
 
 }  // namespace
 
@@ -76,8 +79,8 @@ int FollowLinks(platform::FileSystem& fs, const std::string& name, std::string& 
     return Walk(fs, name, false, hops, target, found, refused);
 }
 
-int OpenFollowingLinks(platform::FileSystem& fs, const std::string& name, platform::OpenAccess access, platform::FileHandle& out,
-                       RefusedLink& refused) {
+int OpenFollowingLinks(platform::FileSystem& fs, const std::string& name, platform::OpenAccess access,
+                       platform::FileHandle& out, RefusedLink& refused) {
     out = platform::kNoFile;
     // Most names are no link: opened at once, a link refused by the open.
     int error = fs.Open(name, access, false, out);

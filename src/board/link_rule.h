@@ -38,8 +38,8 @@ int FollowLinks(platform::FileSystem& fs, const std::string& name, std::string& 
 // followed, by the rule. The last component is always opened without
 // following a link, and the file opened is checked to be the one the walk
 // looked at: a link planted or swapped in between is never followed.
-int OpenFollowingLinks(platform::FileSystem& fs, const std::string& name, platform::OpenAccess access, platform::FileHandle& out,
-                       RefusedLink& refused);
+int OpenFollowingLinks(platform::FileSystem& fs, const std::string& name, platform::OpenAccess access,
+                       platform::FileHandle& out, RefusedLink& refused);
 
 // Creates (or truncates) the file `name` leads to, as Create, by the rule:
 // a dangling link of the user's makes its target. `exclusive`: where a file

@@ -260,12 +260,15 @@ std::uint8_t RecordFile::LockRange(std::uint16_t first, std::uint16_t count, boo
     const auto start = static_cast<std::uint32_t>(first * static_cast<std::uint32_t>(recordSize_));
     const auto length = static_cast<std::uint32_t>(count * static_cast<std::uint32_t>(recordSize_));
     // Lock results are returned, not kept for IOSucceeded.
-    const platform::LockKind kind = !lock ? platform::LockKind::kUnlock : readOnly_ ? platform::LockKind::kShared : platform::LockKind::kExclusive;
+    using platform::LockKind;
+    const LockKind kind = !lock ? LockKind::kUnlock : readOnly_ ? LockKind::kShared : LockKind::kExclusive;
     const int error = Fs().Lock(file_, start, length, kind);
     return static_cast<std::uint8_t>(error & 0xFF);
 }
 
 std::uint8_t RecordFile::LockRecords(std::uint16_t first, std::uint16_t count) { return LockRange(first, count, true); }
-std::uint8_t RecordFile::UnlockRecords(std::uint16_t first, std::uint16_t count) { return LockRange(first, count, false); }
+std::uint8_t RecordFile::UnlockRecords(std::uint16_t first, std::uint16_t count) {
+    return LockRange(first, count, false);
+}
 
 }  // namespace af::board

@@ -24,7 +24,8 @@ int RunCheck(const Invocation& in) {
 
 int RunCreate(const Invocation& in) {
     const std::string& letter = in.Argument(0);
-    if (letter.size() != 1 || !platform::IsAsciiLetter(letter[0])) return in.Refuse(ct::NotAGroupLetter() + " " + letter);
+    if (letter.size() != 1 || !platform::IsAsciiLetter(letter[0]))
+        return in.Refuse(ct::NotAGroupLetter() + " " + letter);
     CreateOptions options;
     options.group = static_cast<std::uint8_t>(platform::UpperAscii(letter[0]) - 'A' + 1);
     options.comment = in.Has("--comment");

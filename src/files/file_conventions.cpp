@@ -57,7 +57,8 @@ void FileConventions::AddCause(FailureCause cause) {
 
 void FileConventions::NoteFileFailure(std::string_view message) {
     FailureCause cause{std::string(message), fs_.LastFailedPath(), fs_.LastError()};
-    if (const std::optional<board::RefusedLink>& refused = fs_.LastRefusedLink()) cause.reason = RefusalReason(*refused);
+    if (const std::optional<board::RefusedLink>& refused = fs_.LastRefusedLink())
+        cause.reason = RefusalReason(*refused);
     lastNoted_ = message;
     // The same failure met again at once (a file probed twice) is one.
     AddCause(std::move(cause));
