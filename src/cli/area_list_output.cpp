@@ -118,6 +118,13 @@ void ListPrinter::JsonObject(OutputBlock& out, const maint::AreaLine& line) {
     out.Append(object);
 }
 
+void WriteTextList(std::ostream& out, const maint::AreaBoard& board, std::uint32_t first) {
+    ListPrinter printer;
+    OutputBlock block(out, kListBlockBytes);
+    printer.HeaderLine(block);
+    for (std::uint32_t p = first; p <= board.Positions(); ++p) printer.TextLine(block, board.Line(p));
+}
+
 void AppendJsonEscaped(std::string& out, std::string_view utf8) {
     for (const char c : utf8) {
         if (c == '"' || c == '\\') {

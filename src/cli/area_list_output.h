@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ private:
     std::string object_, scratch_;
     std::array<std::string, kColumns> values_;
 };
+
+// The header line and a text line for each position from `first` on.
+void WriteTextList(std::ostream& out, const maint::AreaBoard& board, std::uint32_t first);
 
 // Text made safe inside a JSON string (without the quotes), appended.
 void AppendJsonEscaped(std::string& out, std::string_view utf8);

@@ -72,13 +72,8 @@ void ListAdded(CommandSession& session, std::uint64_t made) {
     const bool ran = session.Run([&] { loaded = maint::LoadAreaBoard(session.Files()); });
     if (!ran || !loaded.board) return session.Tell(loaded.refusal);
     const maint::AreaBoard& board = *loaded.board;
-    ListPrinter printer;
-    OutputBlock block(session.Out(), kListBlockBytes);
-    printer.HeaderLine(block);
-    for (std::uint64_t p = board.Positions() - std::min<std::uint64_t>(made, board.Positions()) + 1;
-         p <= board.Positions(); ++p) {
-        printer.TextLine(block, board.Line(static_cast<std::uint32_t>(p)));
-    }
+    const std::uint32_t added = static_cast<std::uint32_t>(std::min<std::uint64_t>(made, board.Positions()));
+    WriteTextList(session.Out(), board, board.Positions() - added + 1);
 }
 
 }  // namespace

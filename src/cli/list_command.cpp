@@ -18,9 +18,9 @@ int ListCommand(CommandSession& session, bool json) {
         return kCommandNotDone;
     }
     const maint::AreaBoard& board = *loaded.board;
-    ListPrinter printer;
-    OutputBlock block(session.Out(), kListBlockBytes);
     if (json) {
+        ListPrinter printer;
+        OutputBlock block(session.Out(), kListBlockBytes);
         block.Append(command_texts::JsonOpening());
         for (std::uint32_t p = 1; p <= board.Positions(); ++p) {
             block.Append(p > 1 ? ",\n  " : "\n  ");
@@ -28,12 +28,8 @@ int ListCommand(CommandSession& session, bool json) {
         }
         block.Append(board.Positions() > 0 ? "\n]}\n" : "]}\n");
     } else {
-        printer.HeaderLine(block);
-        for (std::uint32_t p = 1; p <= board.Positions(); ++p) {
-            printer.TextLine(block, board.Line(p));
-        }
+        WriteTextList(session.Out(), board, 1);
     }
-    block.WriteOut();
     session.Report(true);
     return kCommandDone;
 }
