@@ -7,6 +7,7 @@
 
 #include "board/link_rule.h"
 #include "board/name_case.h"
+#include "board/temporary_names.h"
 
 namespace af::board {
 namespace {
@@ -16,8 +17,6 @@ constexpr std::chrono::milliseconds kBoardLockRetry{25};
 // Names tried for a copy before giving up: a taken name each time means
 // someone is planting them.
 constexpr int kMostNameTries = 64;
-// What the name of every temporary file holds, as DOS programs named theirs.
-constexpr const char* kTemporaryMark = ".$$$";
 
 // The errors by which a file system says it cannot link at all (FAT, some
 // network shares), not this file any more, or not to another file system
@@ -59,7 +58,7 @@ void FileServices::LinkOrCopy(const std::string& fromName, const std::string& to
         // own first, so `to` only ever names a whole file.
         std::string copy;
         for (int tries = 0; tries < kMostNameTries; ++tries) {
-            error = CopyFile(from, copy = UniqueName(to + kTemporaryMark));
+            error = CopyFile(from, copy = UniqueName(to + std::string(kTemporaryMark)));
             if (error != EEXIST) break;
         }
         if (error == 0) {
@@ -89,11 +88,7 @@ void FileServices::SyncDirectoryOf(const std::string& name) {
 }
 
 std::string FileServices::UniqueName(const std::string& stem) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    auto draw = static_cast<std::uint32_t>(nameDraws_());
-    std::string name = stem + '.';
-    for (int i = 0; i < 8; ++i, draw >>= 4) name += kHex[draw & 0xF];
-    return name;
+    return TemporaryName(stem, static_cast<std::uint32_t>(nameDraws_()));
 }
 
 bool FileServices::Exists(const std::string& name) {
