@@ -16,7 +16,7 @@ namespace ct = command_texts;
 void AppendNumber(std::string& out, std::uint32_t n) {
     char digits[10];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
+    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void AppendQuoted(std::string& out, std::string_view utf8) {
