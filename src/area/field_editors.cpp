@@ -138,17 +138,18 @@ std::string PolicyLetter(UserPolicy policy) {
     return texts::UnknownUserLetter();
 }
 
-// Real names -> alias -> handles -> real names; a combination that is no
-// policy goes to real names, so Enter always leads to a valid policy.
+// Real names -> alias -> handles -> real names. A combination that is no
+// policy (the board never writes it) stays as it is: Enter does not guess
+// which policy was meant.
 std::uint8_t NextPolicy(std::uint8_t attribute) {
     switch (PolicyOf(attribute)) {
     case UserPolicy::kRealNames: screen::SetFlag(attribute, kAliasBit); break;
     case UserPolicy::kAlias: screen::SetFlag(attribute, kHandleBit); break;
     case UserPolicy::kHandles:
-    case UserPolicy::kUnknown:
         screen::ClearFlag(attribute, kAliasBit);
         screen::ClearFlag(attribute, kHandleBit);
         break;
+    case UserPolicy::kUnknown: break;
     }
     return attribute;
 }

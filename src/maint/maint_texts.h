@@ -93,7 +93,7 @@ inline constexpr StoredText InsertCountHint{"How many empty positions to insert,
 inline constexpr StoredText InsertPositionHint1{"Empty positions go in before position"};
 inline constexpr StoredText InsertPositionHint2{"(last + 1 appends). F10 inserts."};
 // Followed by the count the AreaIndex will have; value column 51.
-inline constexpr StoredText InsertTotalLabel{"Last position will now be : "};
+inline constexpr StoredText InsertTotalLabel{"Last record will now be   : "};
 static_assert(InsertTotalLabel.Length() == 28);
 static_assert(InsertCountHint.Length() <= kPromptWidth);
 static_assert(InsertPositionHint1.Length() + 7 + InsertPositionHint2.Length() <= kPromptWidth);

@@ -100,7 +100,7 @@ void ExpectCells(const PtyHarness& term, int col, int row, const std::string& te
 
 std::string TotalLine(int total) {
     std::string number = std::to_string(total);
-    return "Last position will now be : " + number + std::string(5 - number.size(), ' ');
+    return "Last record will now be   : " + number + std::string(5 - number.size(), ' ');
 }
 
 std::string Prompt(const PtyHarness& term) { return Trimmed(term, 24, 79); }

@@ -66,7 +66,7 @@ TEST(ShellRoundTrip, ElsewhereAndBackWithScreenAndDirectoryAsBefore) {
     term.Press(VTERM_KEY_UP);
     term.Press(VTERM_KEY_ENTER);
     term.WaitForKeyWait();
-    EXPECT_EQ(term.Text(23, 7, 33), "Last position will now be : 4    ") << term.Dump();
+    EXPECT_EQ(term.Text(23, 7, 33), "Last record will now be   : 4    ") << term.Dump();
     term.Press(VTERM_KEY_ESCAPE);
     term.WaitForKeyWait();
     EXPECT_EQ(IndexEntries(board.ReadWorkFile("AREAS.IDX")), (std::vector<std::uint16_t>{1, 2, 3}));

@@ -119,7 +119,7 @@ TEST_P(TerminalGone, EndsWithZeroAndEveryFileWhole) {
         term.Press(VTERM_KEY_ENTER);
         term.Type(U'2');
         term.WaitForKeyWait();
-        ASSERT_TRUE(ScreenContains(term, "Last position will now be") || ScreenContains(term, "remove")) << term.Dump();
+        ASSERT_TRUE(ScreenContains(term, "Last record will now be") || ScreenContains(term, "remove")) << term.Dump();
         break;
     case Where::kCreation: {
         term.Press(PtyHarness::FunctionKey(10));

@@ -249,14 +249,15 @@ TEST_F(FieldEditors, UserNamePolicyCycles) {
     EXPECT_EQ(fieldNo, 20);
 }
 
-TEST_F(FieldEditors, UserNameBitsOfNoPolicyAreNamedAndEnterMendsThem) {
+TEST_F(FieldEditors, UserNameBitsOfNoPolicyAreNamedAndEnterLeavesThem) {
     record.SetByte(offset::kAttribute, 0x80 | 0x20);
     EXPECT_EQ(ShownValue(Field(19), record), texts::UnknownUserPolicy());
     EXPECT_LE(ShownValue(Field(19), record).size(), 15u);
     keys.Char(kEnter);
     Edit(19);
-    EXPECT_EQ(record.Byte(offset::kAttribute), 0x80);
-    EXPECT_EQ(ShownValue(Field(19), record), "Real names only");
+    EXPECT_EQ(record.Byte(offset::kAttribute), 0x80 | 0x20);
+    EXPECT_EQ(ShownValue(Field(19), record), texts::UnknownUserPolicy());
+    EXPECT_EQ(fieldNo, 19);
 }
 
 TEST_F(FieldEditors, YesNoTogglesOnlyOnEnter) {

@@ -19,7 +19,7 @@ class InsertDialogTest : public testing::SimulatedDialogTest {
 protected:
     void Open() { InsertDialog(tk, files, lastKey, kTitle); }
     std::string Total(const testing::Shot& s) const { return s.Text(23, 7, 33); }
-    static std::string TotalOf(int n) { return Padded("Last position will now be : " + std::to_string(n), 33); }
+    static std::string TotalOf(int n) { return Padded("Last record will now be   : " + std::to_string(n), 33); }
 };
 
 TEST_F(InsertDialogTest, LayoutAttributesAndRestoredScreen) {
