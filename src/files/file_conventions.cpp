@@ -1,5 +1,6 @@
 #include "files/file_conventions.h"
 
+#include "platform/file_system.h"
 #include "screen/stored_text.h"
 
 namespace af::files {
@@ -32,8 +33,12 @@ std::string FailureMessage(std::string_view failureText, std::string_view fileNa
     return message;
 }
 
-std::string NameClashMessage(const board::NameClash& clash) {
-    return texts::NameClash1() + " " + clash.first + " " + texts::NameClash2() + " " + clash.second;
+// The two names side by side: in the box their last parts, which the box
+// has room for however long the directory's path; for the cause, kept for
+// the closing lines, the paths whole.
+std::string NameClashMessage(const board::NameClash& clash, bool wholePaths) {
+    const auto shown = [&](const std::string& path) { return wholePaths ? path : platform::NameOf(path); };
+    return texts::NameClash1() + " " + shown(clash.first) + " " + texts::NameClash2() + " " + shown(clash.second);
 }
 
 std::string FileConventions::UserShown(std::uint32_t user) {
@@ -65,18 +70,24 @@ void FileConventions::NoteFileFailure(std::string_view message) {
 }
 
 void FileConventions::FatalError(std::string_view message) {
-    std::string shown = "Error: ";
     // A name that matched two files is the cause, whatever the operation
-    // that then failed: the box names both, so the sysop can keep one.
-    if (const std::optional<board::NameClash> clash = fs_.TakeNameClash()) {
-        shown += NameClashMessage(*clash);
-        // It replaces the cause kept for the operation it made fail.
-        if (!lastNoted_.empty() && !causes_.Empty()) causes_.DropLast();
-        causes_.Add({NameClashMessage(*clash), {}, 0});
-    } else {
-        shown += message;
-        if (message != lastNoted_) causes_.Add({std::string(message), {}, 0});
-    }
+    // that then failed.
+    if (const std::optional<board::NameClash> clash = fs_.TakeNameClash()) FatalClash(*clash);
+    if (message != lastNoted_) causes_.Add({std::string(message), {}, 0});
+    EndWith(message);
+}
+
+void FileConventions::FatalClash(const board::NameClash& clash) {
+    // It replaces the cause kept for the operation it made fail. The box
+    // names both files, so the sysop can keep one.
+    if (!lastNoted_.empty() && !causes_.Empty()) causes_.DropLast();
+    causes_.Add({NameClashMessage(clash, true), {}, 0});
+    EndWith(NameClashMessage(clash, false));
+}
+
+void FileConventions::EndWith(std::string_view message) {
+    std::string shown = "Error: ";
+    shown += message;
     lastNoted_.clear();
     if (shown.size() > 255) shown.resize(255);
     teller_.TellFatal(shown);
@@ -101,7 +112,7 @@ bool FileConventions::CanOpen(const std::string& name, bool forReadingOnly) {
     else probe.OpenExisting(128);
     if (!IOSucceeded()) {
         if (const std::optional<board::NameClash> clash = fs_.TakeNameClash())
-            FatalError(NameClashMessage(*clash));
+            FatalClash(*clash);
         // Another user's link is refused, not taken for a missing file: the
         // sysop learns of it whatever the caller then does.
         if (fs_.LastRefusedLink()) NoteFileFailure(FailureMessage(OpenFailureText(), name));

@@ -66,6 +66,10 @@ public:
     bool FileReadable(const std::string& name);
 
 private:
+    // The fatal error of a name that matched two files.
+    [[noreturn]] void FatalClash(const board::NameClash& clash);
+    // Tells the fatal box's text and ends the run.
+    [[noreturn]] void EndWith(std::string_view message);
     // Whether the file can be opened (for reading alone, or for reading and
     // writing) and closed again; a name matching two files is fatal.
     bool CanOpen(const std::string& name, bool forReadingOnly);

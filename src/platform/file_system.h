@@ -130,5 +130,7 @@ public:
 
 // The directory part of a path ("." for a bare name).
 std::string DirectoryOf(const std::string& path);
+// The last part of a path: the name of the file in its directory.
+std::string NameOf(const std::string& path);
 
 }  // namespace af::platform

@@ -139,5 +139,25 @@ TEST(NameCase, TwoNamesDifferingOnlyByCaseAreRefusedNamingBoth) {
     EXPECT_EQ(run.disk.ReadFile("areas.dat").size(), 448u);
 }
 
+// The configuration directory may be given by a path too long for the box:
+// the box names the two files, and the closing lines keep the whole paths.
+TEST(NameCase, AClashInALongDirectoryNamesBothFilesInTheBox) {
+    const std::string directory = "/srv/" + std::string(48, 'c') + "/configuration";
+    SimulatedBoardProgram run(MakeBoard().ToDisk());
+    run.disk.MakeDirectory("/srv");
+    run.disk.MakeDirectory("/srv/" + std::string(48, 'c'));
+    run.disk.MakeDirectory(directory);
+    run.disk.WriteFile(directory + "/SOURCE.CFG", Bytes(16, 0));
+    run.disk.WriteFile(directory + "/source.cfg", Bytes(16, 0));
+    run.env.values["AREAFORGE_SOURCE"] = directory;
+    const RunResult r = run.Run(keys::F10);
+    ASSERT_FALSE(r.Boxes().empty()) << r.escaped;
+    EXPECT_EQ(r.Boxes().front(), "Error: Two files differ only in case: SOURCE.CFG and source.cfg");
+    const std::vector<files::FailureCause>& causes = run.program.files.Causes().All();
+    ASSERT_FALSE(causes.empty());
+    EXPECT_EQ(causes.back().message, "Two files differ only in case: " + directory + "/SOURCE.CFG and " + directory +
+                                         "/source.cfg");
+}
+
 }  // namespace
 }  // namespace af::testing
