@@ -93,6 +93,39 @@ TEST(ExitWord, PosixShellReadsTheUsersEnvThenKnowsExit) {
     EXPECT_EQ(out.find("not-reached"), std::string::npos) << out;
 }
 
+// Whatever ENV holds, nothing of it runs as a command: only its parameters
+// are expanded, and the file it then names is read.
+TEST(ExitWord, AnEnvOfAnyTextRunsNothing) {
+    if (access("/bin/dash", X_OK) != 0) GTEST_SKIP() << "no dash";
+    char pattern[] = "/tmp/af-envtest-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string home = pattern;
+    std::ofstream(home + "/user_env") << "AREAFORGE_TEST_MARK=read\n";
+    setenv("AREAFORGE_TEST_HOME", home.c_str(), 1);
+    struct Case {
+        const char* env;
+        const char* mark;  // what AREAFORGE_TEST_MARK is then
+    } cases[] = {
+        {"\"; echo ran-$((6*7)); \"", ""},
+        {"x\"$(echo ran-$((6*7)))\"", ""},
+        {"`echo ran-$((6*7))`", ""},
+        {"${AREAFORGE_TEST_HOME}/user_env", "read"},
+        {"$AREAFORGE_TEST_HOME/user_env", "read"},
+    };
+    for (const Case& c : cases) {
+        setenv("ENV", c.env, 1);
+        ExitWord dash("/bin/dash");
+        ASSERT_EQ(dash.Environment().size(), 1u);
+        const std::string out = RunShell("ENV=" + ShellQuoted(dash.Environment()[0].second) + " /bin/dash -i",
+                                         "echo \"mark=$AREAFORGE_TEST_MARK.\"\nEXIT\n");
+        EXPECT_EQ(out.find("ran-42"), std::string::npos) << c.env << ": " << out;
+        EXPECT_NE(out.find(std::string("mark=") + c.mark + "."), std::string::npos) << c.env << ": " << out;
+    }
+    unsetenv("ENV");
+    unsetenv("AREAFORGE_TEST_HOME");
+    std::filesystem::remove_all(home);
+}
+
 TEST(ExitWord, BashKnowsExit) {
     if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no bash";
     ExitWord bash("/bin/bash");

@@ -31,14 +31,44 @@ std::string BashRc() {
            "alias EXIT=exit\n";
 }
 
+bool IsNameCharacter(char c, bool first) {
+    return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (!first && c >= '0' && c <= '9');
+}
+
+// The user's ENV with its parameters ($NAME, ${NAME}) replaced by their
+// values, as the shell expands it before use. Nothing else of it is
+// expanded: the value goes into the start-up file quoted, so no part of it
+// is ever run as a command.
+std::string ExpandedParameters(const std::string& text) {
+    std::string out;
+    for (std::size_t k = 0; k < text.size();) {
+        if (text[k] != '$') {
+            out += text[k++];
+            continue;
+        }
+        const bool braced = k + 1 < text.size() && text[k + 1] == '{';
+        std::size_t end = k + (braced ? 2 : 1);
+        const std::size_t start = end;
+        while (end < text.size() && IsNameCharacter(text[end], end == start)) ++end;
+        const bool closed = !braced || (end < text.size() && text[end] == '}');
+        if (end == start || !closed) {
+            out += text[k++];  // no parameter: the dollar stands for itself
+            continue;
+        }
+        const char* value = std::getenv(text.substr(start, end - start).c_str());
+        if (value != nullptr) out += value;
+        k = end + (braced ? 1 : 0);
+    }
+    return out;
+}
+
 std::string PosixEnv() {
     std::string text = kHeader;
     const char* userEnv = std::getenv("ENV");
     if (userEnv != nullptr && *userEnv != '\0') {
-        // ENV is expanded by the shell before use, so expand it the same way.
+        const std::string file = ShellQuoted(ExpandedParameters(userEnv));
         text += "ENV=" + ShellQuoted(userEnv) + "\nexport ENV\n";
-        text += "eval \"areaforge_env=\\\"$ENV\\\"\"\n";
-        text += "[ -r \"$areaforge_env\" ] && . \"$areaforge_env\"\nunset areaforge_env\n";
+        text += "[ -r " + file + " ] && . " + file + "\n";
     } else {
         text += "unset ENV\n";
     }
