@@ -22,7 +22,7 @@ inline std::optional<std::string> CurrentDirectory() {
 // directory renamed, removed, or replaced by another of the same name).
 class HeldDirectory {
 public:
-    HeldDirectory() : path_(CurrentDirectory()), fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    HeldDirectory() : path_(CurrentDirectory()), fd_(OpenForReturn()) {
         struct stat st {};
         if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
             device_ = st.st_dev;
@@ -44,6 +44,16 @@ public:
     }
 
 private:
+    // A handle to return through: one that only names the directory, so a
+    // directory that may be entered but not listed (mode 0311) is held too.
+    static int OpenForReturn() {
+#ifdef O_PATH
+        const int fd = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) return fd;
+#endif
+        return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+
     std::optional<std::string> path_;
     int fd_;
     dev_t device_ = 0;
