@@ -1,5 +1,7 @@
 #include "area/notice_boxes.h"
 
+#include "platform/console.h"
+
 namespace af::area {
 
 void ShowNotice(screen::Toolkit& tk, const files::Notice& notice) {
@@ -9,6 +11,14 @@ void ShowNotice(screen::Toolkit& tk, const files::Notice& notice) {
 
 void ShowNotices(screen::Toolkit& tk, const files::Outcome& outcome) {
     for (const files::Notice& notice : outcome.notices) ShowNotice(tk, notice);
+}
+
+void FatalBox::TellFatal(std::string_view shown) {
+    try {
+        tk_.MessageBox(shown);
+    } catch (const platform::EndRequested&) {
+        // Nothing the request could tell: the fatal error is what ends the run.
+    }
 }
 
 }  // namespace af::area

@@ -305,5 +305,19 @@ TEST(StartUp, FatalErrorIsShownOverTheFrameThenTheClosingScreen) {
     EXPECT_EQ(answered.console.CursorRow(), 5);
 }
 
+// However the box of a fatal error ends, a key or a request to end (a
+// termination signal, Ctrl-C behind the too-small notice), the closing line
+// is the one after an error.
+TEST(StartUp, AFatalErrorsBoxEndedByARequestToEndClosesAsAfterTheError) {
+    MenuRig rig;
+    rig.disk.Erase("BOARD.CFG");
+    rig.keys.EndRequest();
+    EXPECT_EQ(RunProgram(rig.program), "");
+    EXPECT_EQ(rig.Text(0, 2, 19), texts::ClosingText());
+    const std::string afterError = texts::ClosingLineAfterError();
+    EXPECT_EQ(rig.Text(0, 4, static_cast<int>(afterError.size()) + 1), afterError + " ");
+    EXPECT_EQ(rig.console.CursorRow(), 5);
+}
+
 }  // namespace
 }  // namespace af::frame
