@@ -1,6 +1,7 @@
 #include "maint/area_list.h"
 
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -263,18 +264,31 @@ private:
     PositionEntry typed_;
 };
 
-}  // namespace
-
-void AreaList(screen::Toolkit& tk, files::FileConventions& files, const PendingChange& change) {
-    const LoadedBoard loaded = LoadAreaBoard(files);
-    if (!loaded.board) return area::ShowNotices(tk, loaded.refusal);
-    const AreaBoard& board = *loaded.board;
+// The list over the whole screen, given back as it was however the list ends.
+void ShowAreaList(screen::Toolkit& tk, const AreaBoard& board, const PendingChange& change) {
     // Without a saved screen the list could not give the screen back.
     const auto right = static_cast<std::uint8_t>(tk.ScreenCols() - 1);
     const auto bottom = static_cast<std::uint8_t>(tk.ScreenRows() - 1);
     if (tk.SaveRect(0, 0, right, bottom) < 0) return tk.Beep();
+    struct GiveBack {
+        screen::Toolkit& tk;
+        ~GiveBack() { tk.CloseSaved(true); }
+    } giveBack{tk};
     AreaListView(tk, board, change).Run();
-    tk.CloseSaved(true);
+}
+
+}  // namespace
+
+void AreaList(screen::Toolkit& tk, files::FileConventions& files, const PendingChange& change) {
+    // The list only reads the board: memory too short for a large board's
+    // list ends the list with a word, not the run.
+    try {
+        const LoadedBoard loaded = LoadAreaBoard(files);
+        if (!loaded.board) return area::ShowNotices(tk, loaded.refusal);
+        ShowAreaList(tk, *loaded.board, change);
+    } catch (const std::bad_alloc&) {
+        area::ShowNotice(tk, {texts::ListOutOfMemory(), true});
+    }
 }
 
 }  // namespace af::maint

@@ -152,6 +152,7 @@ inline constexpr StoredText ListTotals2{"records in AREAS.DAT"};
 inline constexpr StoredText ListHeads{"  Pos.  Rec.  Name                   JAMbase                  Type      Group"};
 static_assert(ListHeads.Length() <= 78);
 inline constexpr StoredText ListNoPositions{"AREAS.IDX has no positions."};
+inline constexpr StoredText ListOutOfMemory{"Not enough memory to list the board's areas."};
 // The record column of a position that names no record, here and in the
 // commands' list; the labels of the chosen line's full texts.
 inline constexpr StoredText ListEmptyRecord{"empty"};

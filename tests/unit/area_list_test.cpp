@@ -3,6 +3,13 @@
 // cannot show, and the marks it shows when a dialog's F2 opens it.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "area_records.h"
@@ -198,6 +205,59 @@ TEST_F(AreaListTest, AFullBoardOpensInAFewReadsAndATypedPositionJumps) {
     Open({PendingChange::Kind::kInsert, 65434, 100});
     EXPECT_EQ(Note(ShotAt(0), 20), " F10 puts 100 empty positions before 65434: 65434 to 65535 move down by 100 ");
     EXPECT_EQ(ShotAt(0).Char(79, 20), 0xB4);
+}
+
+// Memory too short for a full board's list: a box says so, the screen is
+// given back, and the program goes on. The test runs again in a process of
+// its own, whose heap holds nothing earlier tests freed, under a limit on
+// its address space (which the sanitizers' shadow memory would not fit).
+TEST_F(AreaListTest, MemoryTooShortForTheListIsABoxAndTheProgramGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a limited address space cannot hold the sanitizers' shadow memory";
+#else
+    constexpr const char* kLimitedRun = "AREAFORGE_TEST_LIMITED_MEMORY";
+    if (std::getenv(kLimitedRun) == nullptr) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv(kLimitedRun, "1", 1);
+            execl("/proc/self/exe", "unit_tests",
+                  "--gtest_filter=AreaListTest.MemoryTooShortForTheListIsABoxAndTheProgramGoesOn", nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the limited run died of signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the limited run failed: its output above tells how";
+        return;
+    }
+    std::vector<std::uint16_t> entries(65535);
+    std::vector<TestArea> areas;
+    for (std::uint32_t k = 0; k < 65535; ++k) {
+        entries[k] = static_cast<std::uint16_t>(k + 1);
+        areas.push_back({"Area " + std::to_string(k + 1), "C:\\JAM\\A" + std::to_string(k + 1), 2, 1});
+    }
+    Board(entries, areas);
+    AnyKey();
+    // Room for what the process holds now and a little more, not for the
+    // list: large blocks are mapped afresh, as the limit counts them.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    ASSERT_GT(pages, 0);
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (2u << 20);
+    const rlimit space{limit, limit};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &space), 0);
+    Open();
+    ASSERT_EQ(keys.shots.size(), 1u) << "the box, and no list after it";
+    EXPECT_TRUE(AnyBoxSays("Not enough memory to list the board's areas."));
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_TRUE(ScreenRestored());
+    EXPECT_EQ(tk.SavedDepth(), 0u);
+#endif
 }
 
 TEST_F(AreaListTest, MissingFilesShowAnEmptyListAndAreNeverCreated) {
