@@ -46,14 +46,6 @@ std::vector<std::string> Arguments(const std::uint8_t* data, std::size_t size) {
     return args;
 }
 
-bool Plain(std::string_view text) {
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7F) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(r.returned && r.escaped.empty(), "the command returns, no exception escapes");
     const int code = r.exitCode;
     fuzz::Require(code == 0 || code == 1 || code == 2 || code == 75, "the exit status is one the manual lists");
-    for (const testing::KeyWait& w : r.waits) fuzz::Require(Plain(w.boxText), "no control byte is written");
+    for (const testing::KeyWait& w : r.waits) fuzz::Require(fuzz::Plain(w.boxText), "no control byte is written");
 
     const testing::BoardFiles now = testing::BoardFiles::Read();
     testing::DamageReport damage;

@@ -15,22 +15,6 @@
 namespace {
 
 using namespace af;
-namespace scan = platform::scan;
-
-// Bytes below 32 pick a key that ends or moves in a field; the others are
-// typed as the character they are, the code page's upper half included.
-constexpr platform::BiosKey kSpecialKeys[] = {
-    {27, 1},   {13, 28},  {9, 15},   {0, scan::kShiftTab}, {0, scan::kUp},       {0, scan::kDown},
-    {0, scan::kLeft},     {0, scan::kRight},   {0, scan::kHome}, {0, scan::kEnd}, {0, scan::kPgUp},
-    {0, scan::kPgDn},     {0, scan::kIns},     {0, scan::kDel},  {8, 14},         {0, scan::kF1},
-    {0, scan::kF1 + 1},   {0, scan::kF1 + 2},  {0, scan::kF1 + 4}, {0, scan::kF1 + 5}, {0, scan::kF1 + 7},
-    {0, scan::kF10},      {0, scan::kCtrlLeft}, {0, scan::kCtrlRight}, {0, scan::kCtrlPgUp},
-    {0, 0x3E},            {0, 0x85},           {1, 30},          {3, 46},          {0x1A, 44},
-    {0, scan::kF10},      {13, 28},
-};
-static_assert(std::size(kSpecialKeys) == 32);
-
-constexpr std::size_t kMostKeys = 2000;
 
 const testing::BoardFiles& Board() {
     static const testing::BoardFiles board = [] {
@@ -47,11 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     before.Restore();
     testing::WholeProgram p;
     p.keys.answerBoxes = false;
-    for (std::size_t i = 0; i < size && i < kMostKeys; ++i) {
-        const std::uint8_t b = data[i];
-        if (b < 32) p.script.Add(kSpecialKeys[b], false);
-        else p.script.Char(b);
-    }
+    fuzz::AddKeys(p.script, data, size);
     const testing::RunResult r = p.Run({});
     if (r.hung) fuzz::Broken("the run did not end after the keys and Esc");
     fuzz::Require(r.returned, "RunProgram returns");
