@@ -109,24 +109,24 @@ TEST_P(CommandArguments, AreRefusedWithNothingChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandArguments,
-    ::testing::Values(BadArguments{{"frobnicate"}, 2, "unknown command or option frobnicate"},
-                      BadArguments{{"list", "--frob"}, 2, "list: unknown option --frob"},
-                      BadArguments{{"check", "extra"}, 2, "one argument too many: extra"},
+    ::testing::Values(BadArguments{{"frobnicate"}, 2, "unknown command or option 'frobnicate'"},
+                      BadArguments{{"list", "--frob"}, 2, "list: unknown option '--frob'"},
+                      BadArguments{{"check", "extra"}, 2, "one argument too many: 'extra'"},
                       BadArguments{{"create"}, 2, "missing argument: GROUP"},
-                      BadArguments{{"create", "1"}, 2, "one letter from A to Z, not 1"},
-                      BadArguments{{"create", "AB"}, 2, "not AB"},
-                      BadArguments{{"create", "\xC3\x84"}, 2, "not \xC3\x84"},
-                      BadArguments{{"create", "A", "--all"}, 2, "unknown option --all"},
+                      BadArguments{{"create", "1"}, 2, "one letter from A to Z, not '1'"},
+                      BadArguments{{"create", "AB"}, 2, "not 'AB'"},
+                      BadArguments{{"create", "\xC3\x84"}, 2, "not '\xC3\x84'"},
+                      BadArguments{{"create", "A", "--all"}, 2, "unknown option '--all'"},
                       BadArguments{{"insert", "1"}, 2, "missing argument: COUNT"},
-                      BadArguments{{"insert", "0", "1"}, 2, "POSITION must be a whole number of at least 1, not 0"},
-                      BadArguments{{"insert", "1", "x"}, 2, "COUNT must be a whole number of at least 1, not x"},
-                      BadArguments{{"insert", "-1", "1"}, 2, "unknown option -1"},
+                      BadArguments{{"insert", "0", "1"}, 2, "POSITION must be a whole number of at least 1, not '0'"},
+                      BadArguments{{"insert", "1", "x"}, 2, "COUNT must be a whole number of at least 1, not 'x'"},
+                      BadArguments{{"insert", "-1", "1"}, 2, "unknown option '-1'"},
                       BadArguments{{"insert", "7", "1"}, 2, "The position can be at most 6"},
                       BadArguments{{"insert", "1", "101"}, 2, "At most 100 empty positions"},
                       BadArguments{{"insert", "1", "99999999999999999999"}, 2, "At most 100 empty positions"},
                       BadArguments{{"remove", "6", "1"}, 2, "fewer positions than that: 5"},
                       BadArguments{{"remove", "4", "3"}, 2, "from this position on there are only 2"},
-                      BadArguments{{"remove", "1", "1", "1"}, 2, "one argument too many: 1"}));
+                      BadArguments{{"remove", "1", "1", "1"}, 2, "one argument too many: '1'"}));
 
 TEST(Commands, AMissingVariableIsNamedAndNothingMade) {
     CommandBoard board;
