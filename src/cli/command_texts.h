@@ -50,7 +50,11 @@ inline constexpr StoredText ListHelp{
     "group, and its flags: past-end (the record is beyond the end of AREAS.DAT) and\n"
     "shared-path (another area has the same JAMbase path).\n"
     "Text: tab-separated columns under a header line. --json: one JSON object with\n"
-    "an array of positions. Texts from the files are shown as UTF-8.\n"};
+    "index_missing (true or false) and positions, an array with an object per\n"
+    "position: the columns above and, for an area, name_bytes and jambase_bytes\n"
+    "(the stored bytes in lower-case hexadecimal) and type_code (its number; all\n"
+    "three null for no area). Texts from the files are shown as UTF-8.\n"
+    "A missing AREAS.IDX is said on standard error; the list is then empty.\n"};
 
 inline constexpr StoredText CheckHelp{
     "Usage: areaforge check\n"
@@ -161,8 +165,17 @@ inline constexpr StoredText AreasWouldBeMade{"areas would be made"};
 inline constexpr StoredText ListHeader{"position\trecord\tname\tjambase\ttype\tgroup\tflags"};
 inline constexpr StoredText PastEndFlag{"past-end"};
 inline constexpr StoredText SharedPathFlag{"shared-path"};
-// The JSON form: one object, its one member the array of positions.
-inline constexpr StoredText JsonOpening{"{\"positions\": ["};
+// The JSON form: one object, its members whether AREAS.IDX is missing and
+// the array of positions; each position's object has, after the columns,
+// the stored bytes of the name and the JAMbase path in hexadecimal and the
+// type's number.
+inline constexpr StoredText JsonOpening{"{\"index_missing\": "};
+inline constexpr StoredText JsonPositions{", \"positions\": ["};
+inline constexpr StoredText JsonNameBytes{", \"name_bytes\": "};
+inline constexpr StoredText JsonJamBaseBytes{", \"jambase_bytes\": "};
+inline constexpr StoredText JsonTypeCode{", \"type_code\": "};
+// Said on standard error when the list has no AREAS.IDX to show.
+inline constexpr StoredText ListIndexMissing{"AREAS.IDX is missing; the board has no positions."};
 
 // The board check's closing line.
 inline constexpr StoredText BoardWhole{"The board is whole."};

@@ -4,6 +4,7 @@
 // singular or plural they call for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -141,6 +142,87 @@ TEST(CommandConventions, OneIsSaidInTheSingular) {
     const PlainRun made = RunIn(one, {"create", "A"});
     EXPECT_EQ(made.exitCode, 0) << made.err;
     EXPECT_TRUE(Has(made.out, "\n1 area made\n")) << made.out;
+}
+
+
+// --- list ----------------------------------------------------------------
+
+// A 224-byte record with the given name, path and type (length-prefixed strings).
+Bytes Record(const std::string& name, const std::string& path, std::uint8_t type) {
+    Bytes r(224, 0);
+    r[4] = static_cast<std::uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), r.begin() + 5);
+    r[45] = type;
+    r[145] = static_cast<std::uint8_t>(path.size());
+    std::copy(path.begin(), path.end(), r.begin() + 146);
+    return r;
+}
+
+struct IndexPresence {
+    const char* name;
+    bool areaFile;     // AREAS.DAT is there, with one record
+    int indexEntries;  // -1: AREAS.IDX is missing
+};
+
+class ListOfIndex : public ::testing::TestWithParam<IndexPresence> {};
+
+// A missing AREAS.IDX is said, on standard error and in the JSON form, and
+// the list is still done; an empty one is a list without positions.
+TEST_P(ListOfIndex, SaysWhetherTheIndexIsMissing) {
+    const IndexPresence& c = GetParam();
+    BoardFixture board(Makeboard{{}});
+    if (c.areaFile) board.WriteWorkFile("AREAS.DAT", Record("Quay Talk", "C:\\JAM\\QUAY", 0));
+    if (c.indexEntries >= 0)
+        board.WriteWorkFile("AREAS.IDX", IndexBytes(std::vector<std::uint16_t>(c.indexEntries, 1)));
+    const bool missing = c.indexEntries < 0;
+    const std::string said = missing ? "areaforge: AREAS.IDX is missing; the board has no positions.\n" : "";
+    const PlainRun text = RunIn(board, {"list"});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.err, said);
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 1 + std::max(c.indexEntries, 0)) << text.out;
+    const PlainRun json = RunIn(board, {"list", "--json"});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.err, said);
+    const std::string opening =
+        std::string("{\"index_missing\": ") + (missing ? "true" : "false") + ", \"positions\": [";
+    EXPECT_EQ(json.out.rfind(opening, 0), 0u) << json.out;
+    EXPECT_FALSE(board.WorkFileExists("AREAS.IDX") && missing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ListOfIndex,
+                         ::testing::Values(IndexPresence{"NoFiles", false, -1},
+                                           IndexPresence{"AreaFileAlone", true, -1},
+                                           IndexPresence{"EmptyIndex", true, 0},
+                                           IndexPresence{"OnePosition", true, 1}),
+                         [](const ::testing::TestParamInfo<IndexPresence>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// The JSON form gives each area's stored bytes, which its texts cannot
+// (code page 437 shown as UTF-8, a control byte escaped), and the type's
+// number also where it has no name.
+TEST(CommandConventions, ListJsonGivesTheStoredBytesAndTheTypeCode) {
+    BoardFixture board(Makeboard{{}});
+    Bytes records = Record("Qu\x82\x01y", "C:\\JAM\\Q\xE1", 200);
+    const Bytes second = Record("", "", 1);
+    records.insert(records.end(), second.begin(), second.end());
+    board.WriteWorkFile("AREAS.DAT", records);
+    board.WriteWorkFile("AREAS.IDX", IndexBytes({1, 0, 2}));
+    const PlainRun json = RunIn(board, {"list", "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_TRUE(Has(json.out, "\"flags\": [], \"name_bytes\": \"5175820179\", "
+                              "\"jambase_bytes\": \"433a5c4a414d5c51e1\", \"type_code\": 200}"))
+        << json.out;
+    EXPECT_TRUE(Has(json.out, "{\"position\": 2, \"record\": null, \"name\": null, \"jambase\": null, \"type\": null, "
+                              "\"group\": null, \"flags\": [], \"name_bytes\": null, \"jambase_bytes\": null, "
+                              "\"type_code\": null}"))
+        << json.out;
+    EXPECT_TRUE(Has(json.out, "\"name\": \"\", \"jambase\": \"\", \"type\": \"Netmail\", \"group\": 0, \"flags\": [], "
+                              "\"name_bytes\": \"\", \"jambase_bytes\": \"\", \"type_code\": 1}"))
+        << json.out;
+    // The text form keeps its columns.
+    const PlainRun text = RunIn(board, {"list"});
+    EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "position\trecord\tname\tjambase\ttype\tgroup\tflags");
 }
 
 }  // namespace

@@ -330,15 +330,19 @@ TEST(Commands, ListShowsEachPositionWithItsFlagsInTextAndJson) {
               "5\t2\tTwo\tc:\\jam\\cafe\tLocal\t0\tshared-path\n");
     const PlainRun json = board.Run({"list", "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_TRUE(Has(json.out, "{\"positions\": [\n  {\"position\": 1, \"record\": 1, \"name\": \"Caf\u00e9 \\\"B\\\"\u25CBx\", "
+    EXPECT_TRUE(Has(json.out, "{\"index_missing\": false, \"positions\": [\n  "
+                              "{\"position\": 1, \"record\": 1, \"name\": \"Caf\u00e9 \\\"B\\\"\u25CBx\", "
                               "\"jambase\": \"C:\\\\JAM\\\\CAFE\", \"type\": \"Echomail\", \"group\": 7, "
-                              "\"flags\": [\"shared-path\"]},\n"))
+                              "\"flags\": [\"shared-path\"], \"name_bytes\": \"43616682202242220978\", "
+                              "\"jambase_bytes\": \"433a5c4a414d5c43414645\", \"type_code\": 2},\n"))
         << json.out;
     EXPECT_TRUE(Has(json.out, "{\"position\": 2, \"record\": null, \"name\": null, \"jambase\": null, \"type\": null, "
-                              "\"group\": null, \"flags\": []}"))
+                              "\"group\": null, \"flags\": [], \"name_bytes\": null, \"jambase_bytes\": null, "
+                              "\"type_code\": null}"))
         << json.out;
     EXPECT_TRUE(Has(json.out, "{\"position\": 4, \"record\": 9, \"name\": null, \"jambase\": null, \"type\": null, "
-                              "\"group\": null, \"flags\": [\"past-end\"]},\n"))
+                              "\"group\": null, \"flags\": [\"past-end\"], \"name_bytes\": null, "
+                              "\"jambase_bytes\": null, \"type_code\": null},\n"))
         << json.out;
     EXPECT_EQ(json.out.substr(json.out.size() - 5), "}\n]}\n");
 }
@@ -348,7 +352,7 @@ TEST(Commands, ListOfABoardWithoutFilesIsItsHeaderAndCreatesNothing) {
     const PlainRun text = board.Run({"list"});
     EXPECT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(text.out, "position\trecord\tname\tjambase\ttype\tgroup\tflags\n");
-    EXPECT_EQ(board.Run({"list", "--json"}).out, "{\"positions\": []}\n");
+    EXPECT_EQ(board.Run({"list", "--json"}).out, "{\"index_missing\": true, \"positions\": []}\n");
     EXPECT_FALSE(board.Exists("AREAS.DAT"));
     EXPECT_FALSE(board.Exists("AREAS.IDX"));
 }
