@@ -32,8 +32,18 @@ bool ScratchFileSystem::Exists(const std::string& path) {
 int ScratchFileSystem::Materialise(const std::string& path, std::shared_ptr<Content>& out) {
     if ((out = InMemory(path))) return 0;
     if (Erased(path)) return ENOENT;
+    // Read through an open of it beneath where there is one: the very file
+    // that handle has, and no second open, whose close would take a
+    // process-wide lock of the file with it.
     FileHandle file = kNoFile;
-    if (const int error = below_.Open(path, OpenAccess::kReadOnly, true, file)) return error;
+    for (const auto& [handle, open] : open_)
+        if (open.path == path && !open.content && open.below != kNoFile) {
+            file = open.below;
+            break;
+        }
+    const bool ownOpen = file == kNoFile;
+    if (ownOpen)
+        if (const int error = below_.Open(path, OpenAccess::kReadOnly, true, file)) return error;
     auto content = std::make_shared<Content>();
     int error = below_.Status(file, content->status);
     for (std::uint64_t offset = 0; error == 0;) {
@@ -44,7 +54,7 @@ int ScratchFileSystem::Materialise(const std::string& path, std::shared_ptr<Cont
         if (got == 0) break;
         offset += got;
     }
-    below_.Close(file);
+    if (ownOpen) below_.Close(file);
     if (error != 0) return error;
     content->status.size = content->bytes.size();
     content->status.links = 1;

@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"insert", "1", "101"},
                     "areaforge: insert: At most 100 empty positions can be inserted at once. "
                     "(POSITION '1', COUNT '101')"},
+        RefusalCase{{"insert", "99999", "1", "--dry-run"},
+                    "areaforge: insert: The position can be at most 6 (POSITION '99999', COUNT '1')"},
         RefusalCase{{"remove", "6", "1"},
                     "areaforge: remove: AREAS.IDX has fewer positions than that: 5 (POSITION '6', COUNT '1')"},
         RefusalCase{{"remove", "4", "3"},
