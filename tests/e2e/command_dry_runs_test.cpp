@@ -4,12 +4,15 @@
 // board and while another copy holds it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -277,6 +280,35 @@ TEST(CommandDryRuns, WaitForTheBoardAsTheRealRunDoes) {
     }
     EXPECT_EQ(AreaFiles(*board), before);
     ::close(file);
+}
+
+// A board on a file system mounted read-only: every dry run is refused as
+// its real run is, with the system's reason. Needs the right to mount (the
+// tests' root); skipped without it.
+TEST(CommandDryRuns, OnAReadOnlyMountAreRefusedAsTheRealRun) {
+    const std::unique_ptr<BoardFixture> board = FiveWithBackup();
+    const std::string mountPoint = board->Root() + "/mounted";
+    ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+    for (const char* name : {"AREAS.DAT", "AREAS.IDX", "AREAS.BAK"})
+        testing::WriteBytes(mountPoint + "/" + name, board->ReadWorkFile(name));
+    ASSERT_EQ(::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"insert", "1", "1"}, {"remove", "1", "1"},
+                                                 {"undo", "--force"}, {"create", "A"}}) {
+        SCOPED_TRACE(args.front());
+        const PlainRun dry = RunWithoutTerminal(With(args, "--dry-run"), board->Env(), mountPoint);
+        const PlainRun real = RunWithoutTerminal(args, board->Env(), mountPoint);
+        EXPECT_EQ(real.exitCode, 1) << real.err;
+        EXPECT_EQ(dry.exitCode, real.exitCode) << dry.err;
+        EXPECT_EQ(dry.err, real.err);
+        EXPECT_TRUE(Has(dry.err, "Read-only file system")) << dry.err;
+    }
 }
 
 }  // namespace
