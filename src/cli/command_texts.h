@@ -75,7 +75,9 @@ inline constexpr StoredText CreateHelp{
     "  --comment        name the areas after the Comment text instead\n"
     "  --skip-existing  pass over each definition whose JAMbase path an area of the\n"
     "                   board already has (so a second run makes nothing)\n"
-    "  --dry-run        write nothing; list the areas that would be made\n"
+    "  --dry-run        write nothing; list the areas that would be made. It opens\n"
+    "                   and locks what the real run does, so it stops where that\n"
+    "                   would, with the same exit status.\n"
     "Prints how many areas were made. Needs AREAFORGE_SOURCE and AREAFORGE_BOARD,\n"
     "as the program does.\n"};
 
