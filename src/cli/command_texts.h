@@ -148,7 +148,7 @@ inline constexpr StoredText UndoDone{"AREAS.BAK is back as AREAS.IDX; the index 
 inline constexpr StoredText ShiftHeader{"position\tnew-position\trecord\tname"};
 inline constexpr StoredText RewriteHeader{"position\trecord\tname\tnew-record\tnew-name"};
 inline constexpr StoredText NewPosition{"new"};
-inline constexpr StoredText RemovedPosition{"removed"};
+inline constexpr StoredText GonePosition{"gone"};
 inline constexpr StoredText NoPosition{"none"};
 inline constexpr StoredText PositionsWouldBe{"AREAS.IDX would have"};
 // "N records of AREAS.DAT would have no position: R1 R2 ..."

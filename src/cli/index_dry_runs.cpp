@@ -74,12 +74,12 @@ void WriteShift(std::ostream& out, const maint::IndexPreview& preview, const Boa
         OutputBlock block(out, kBlockBytes);
         block.Append(ct::ShiftHeader());
         block.Append("\n");
-        const std::string added = ct::NewPosition(), removed = ct::RemovedPosition();
+        const std::string added = ct::NewPosition(), gone = ct::GonePosition();
         for (const maint::PositionChange& change : preview.changes) {
             std::string& text = block.Text();
             AppendPosition(text, change.before, added);
             text += '\t';
-            AppendPosition(text, change.after, removed);
+            AppendPosition(text, change.after, gone);
             text += '\t';
             // A position that comes is empty; one that moves or goes names what it named.
             if (change.before == 0) AppendRecord(text, change.after, change.recordAfter, boards.after);

@@ -125,7 +125,7 @@ TEST_P(DryRunDescribes, WhatTheRealRunThenDoes) {
         SCOPED_TRACE(row[0]);
         const std::string& at = undo ? row[0] : row[1];
         const std::string& record = undo ? row[3] : row[2];
-        if (at == "removed" || record == "none") continue;
+        if (at == "gone" || record == "none") continue;
         const std::uint16_t named = after.at(std::stoul(at) - 1);
         EXPECT_EQ(record, named == 0 ? std::string("empty") : std::to_string(named));
     }
@@ -149,19 +149,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "AREAS.IDX would have 6 positions.\n"},
         DescribedCase{{"remove", "2", "3"},
                       "position\tnew-position\trecord\tname\n"
-                      "2\tremoved\t2\t@2\n"
-                      "3\tremoved\t3\t@3\n"
-                      "4\tremoved\t4\t@4\n"
+                      "2\tgone\t2\t@2\n"
+                      "3\tgone\t3\t@3\n"
+                      "4\tgone\t4\t@4\n"
                       "5\t2\t5\t@5\n"
                       "AREAS.IDX would have 2 positions.\n"
                       "3 records of AREAS.DAT would have no position: 2 3 4\n"},
         DescribedCase{{"remove", "1", "5"},
                       "position\tnew-position\trecord\tname\n"
-                      "1\tremoved\t1\t@1\n"
-                      "2\tremoved\t2\t@2\n"
-                      "3\tremoved\t3\t@3\n"
-                      "4\tremoved\t4\t@4\n"
-                      "5\tremoved\t5\t@5\n"
+                      "1\tgone\t1\t@1\n"
+                      "2\tgone\t2\t@2\n"
+                      "3\tgone\t3\t@3\n"
+                      "4\tgone\t4\t@4\n"
+                      "5\tgone\t5\t@5\n"
                       "AREAS.IDX would have 0 positions.\n"
                       "5 records of AREAS.DAT would have no position: 1 2 3 4 5\n"},
         // Positions 2 to 5 change; records 4 and 5 would lose theirs, hence --force.
