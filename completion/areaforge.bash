@@ -11,7 +11,7 @@ _areaforge() {
     local program=${COMP_WORDS[0]:-areaforge}
     local cur=${COMP_WORDS[COMP_CWORD]}
     local commands command='' ended='' arguments=0 i word
-    commands=$("$program" --help 2>/dev/null </dev/null | sed -n 's/^  \([a-z][a-z]*\) .*/\1/p')
+    commands=$("$program" --help 2>/dev/null </dev/null | sed -n 's/^  \([a-z][a-z]*\) .*/\1/p' | tr '\n' ' ')
     COMPREPLY=()
     # The command, the options that take a value, and the arguments given.
     local usage='' valued=' '
@@ -20,7 +20,7 @@ _areaforge() {
         if [[ -z $ended && $word == -- ]]; then
             ended=yes
         elif [[ -z $command ]]; then
-            if [[ " "$commands" " == *[[:space:]]"$word"[[:space:]]* ]]; then
+            if [[ " $commands" == *" $word "* ]]; then
                 command=$word
                 usage=$("$program" "$command" --help 2>/dev/null </dev/null | head -n 1)
                 valued=" $(grep -o -- '\[--[a-z-]* [A-Z][A-Z]*\]' <<<"$usage" | sed 's/^\[\(--[a-z-]*\) .*/\1/' |
