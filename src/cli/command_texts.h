@@ -88,9 +88,9 @@ inline constexpr StoredText InsertHelp{
     "into AREAS.IDX before POSITION (1 to the last position + 1, which appends\n"
     "them). The index as it was is kept as AREAS.BAK.\n"
     "  --dry-run  change nothing; list the positions that would come and move\n"
-    "             (position, new-position, record, name), then the new count. It\n"
-    "             opens and locks what the real run does, so it stops where that\n"
-    "             would, with the same exit status.\n"};
+    "             (position, new-position, record, name, flags), then the new\n"
+    "             count. It opens and locks what the real run does, so it stops\n"
+    "             where that would, with the same exit status.\n"};
 
 inline constexpr StoredText RemoveHelp{
     "Usage: areaforge remove POSITION COUNT [--dry-run]\n"
@@ -99,10 +99,10 @@ inline constexpr StoredText RemoveHelp{
     "POSITION on are removed, and the later ones move up. The areas stay in\n"
     "AREAS.DAT. The index as it was is kept as AREAS.BAK.\n"
     "  --dry-run  change nothing; list the positions that would go and move\n"
-    "             (position, new-position, record, name), then the new count and\n"
-    "             the records no position would name any more. It opens and locks\n"
-    "             what the real run does, so it stops where that would, with the\n"
-    "             same exit status.\n"};
+    "             (position, new-position, record, name, flags), then the new\n"
+    "             count and the records no position would name any more. It opens\n"
+    "             and locks what the real run does, so it stops where that would,\n"
+    "             with the same exit status.\n"};
 
 inline constexpr StoredText UndoHelp{
     "Usage: areaforge undo [--force] [--dry-run]\n"
@@ -116,10 +116,10 @@ inline constexpr StoredText UndoHelp{
     "does not (areas made since the last insertion or removal): they would be left\n"
     "with no position. --force puts AREAS.BAK back all the same.\n"
     "  --dry-run  change nothing; list each position whose record would change\n"
-    "             (position, record, name, new-record, new-name; \"none\" where a\n"
-    "             position would not be there), then the new count and the records\n"
-    "             no position would name any more. It stops where the real run\n"
-    "             would, with the same exit status.\n"};
+    "             (position, record, name, flags, new-record, new-name, new-flags;\n"
+    "             \"none\" where a position would not be there), then the new count\n"
+    "             and the records no position would name any more. It stops where\n"
+    "             the real run would, with the same exit status.\n"};
 
 // Refusals of the arguments: "areaforge: COMMAND: " comes first, and the
 // hint to the command's help follows.
@@ -144,9 +144,10 @@ inline constexpr StoredText UndoDone{"AREAS.BAK is back as AREAS.IDX; the index 
 
 // The dry runs of insert, remove and undo: a header line and one line per
 // position the change touches, then what the index would have. A position
-// that is not there before or after is told by a word in its column.
-inline constexpr StoredText ShiftHeader{"position\tnew-position\trecord\tname"};
-inline constexpr StoredText RewriteHeader{"position\trecord\tname\tnew-record\tnew-name"};
+// that is not there before or after is told by a word in its column; the
+// flags are the list's past-end.
+inline constexpr StoredText ShiftHeader{"position\tnew-position\trecord\tname\tflags"};
+inline constexpr StoredText RewriteHeader{"position\trecord\tname\tflags\tnew-record\tnew-name\tnew-flags"};
 inline constexpr StoredText NewPosition{"new"};
 inline constexpr StoredText GonePosition{"gone"};
 inline constexpr StoredText NoPosition{"none"};

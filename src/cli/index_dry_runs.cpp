@@ -42,10 +42,13 @@ bool ReadBoards(CommandSession& session, BoardsAround& boards) {
     return ran;
 }
 
-void AppendRecord(std::string& text, std::uint64_t position, std::uint16_t record, const maint::AreaBoard& board) {
+// The record a position names, its area's name and its flag, as three
+// columns; "none" and two empty ones where there is no such position.
+void AppendRecord(std::string& text, std::uint64_t position, std::uint16_t record, const maint::AreaBoard& board,
+                  const std::string& pastEnd) {
     if (position == 0) {
         text += ct::NoPosition();
-        text += "\t";
+        text += "\t\t";
         return;
     }
     if (record == 0) text += maint::texts::ListEmptyRecord();
@@ -53,6 +56,8 @@ void AppendRecord(std::string& text, std::uint64_t position, std::uint16_t recor
     text += '\t';
     const maint::AreaLine line = board.Line(static_cast<std::uint32_t>(position));
     if (line.hasArea) platform::AppendUtf8FromCp437(text, line.name);
+    text += '\t';
+    if (line.pastEnd) text += pastEnd;
 }
 
 void AppendPosition(std::string& text, std::uint32_t position, const std::string& absent) {
@@ -74,7 +79,7 @@ void WriteShift(std::ostream& out, const maint::IndexPreview& preview, const Boa
         OutputBlock block(out, kBlockBytes);
         block.Append(ct::ShiftHeader());
         block.Append("\n");
-        const std::string added = ct::NewPosition(), gone = ct::GonePosition();
+        const std::string added = ct::NewPosition(), gone = ct::GonePosition(), pastEnd = ct::PastEndFlag();
         for (const maint::PositionChange& change : preview.changes) {
             std::string& text = block.Text();
             AppendPosition(text, change.before, added);
@@ -82,8 +87,8 @@ void WriteShift(std::ostream& out, const maint::IndexPreview& preview, const Boa
             AppendPosition(text, change.after, gone);
             text += '\t';
             // A position that comes is empty; one that moves or goes names what it named.
-            if (change.before == 0) AppendRecord(text, change.after, change.recordAfter, boards.after);
-            else AppendRecord(text, change.before, change.recordBefore, boards.before);
+            if (change.before == 0) AppendRecord(text, change.after, change.recordAfter, boards.after, pastEnd);
+            else AppendRecord(text, change.before, change.recordBefore, boards.before, pastEnd);
             text += '\n';
             block.WriteOutIfFull();
         }
@@ -96,13 +101,14 @@ void WriteRewrite(std::ostream& out, const maint::IndexPreview& preview, const B
         OutputBlock block(out, kBlockBytes);
         block.Append(ct::RewriteHeader());
         block.Append("\n");
+        const std::string pastEnd = ct::PastEndFlag();
         for (const maint::PositionChange& change : preview.changes) {
             std::string& text = block.Text();
             text += std::to_string(change.before != 0 ? change.before : change.after);
             text += '\t';
-            AppendRecord(text, change.before, change.recordBefore, boards.before);
+            AppendRecord(text, change.before, change.recordBefore, boards.before, pastEnd);
             text += '\t';
-            AppendRecord(text, change.after, change.recordAfter, boards.after);
+            AppendRecord(text, change.after, change.recordAfter, boards.after, pastEnd);
             text += '\n';
             block.WriteOutIfFull();
         }

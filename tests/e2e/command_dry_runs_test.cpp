@@ -75,9 +75,9 @@ Bytes Record(const std::string& name, const std::string& path) {
     return r;
 }
 
-// Records 1 to 5, "Area 1" to "Area 5", at positions 1 to 5, and the index
-// before that as the backup: records 1 to 3 at positions 1, 3 and 4,
-// position 2 empty.
+// Records 1 to 5, "Area 1" to "Area 5", at positions 1 to 5, and an older
+// index as the backup: records 1 and 2 at positions 1 and 3, position 2
+// empty, and position 4 naming record 9, past the end of AREAS.DAT.
 std::unique_ptr<BoardFixture> FiveWithBackup() {
     auto board = std::make_unique<BoardFixture>(Makeboard{{}});
     Bytes records;
@@ -87,7 +87,7 @@ std::unique_ptr<BoardFixture> FiveWithBackup() {
     }
     board->WriteWorkFile("AREAS.DAT", records);
     board->WriteWorkFile("AREAS.IDX", IndexBytes({1, 2, 3, 4, 5}));
-    board->WriteWorkFile("AREAS.BAK", IndexBytes({1, 0, 2, 3}));
+    board->WriteWorkFile("AREAS.BAK", IndexBytes({1, 0, 2, 9}));
     return board;
 }
 
@@ -121,10 +121,10 @@ TEST_P(DryRunDescribes, WhatTheRealRunThenDoes) {
     // Each row's record stands where the row says, and the count is the one told.
     const std::vector<std::uint16_t> after = IndexEntries(board->ReadWorkFile("AREAS.IDX"));
     const bool undo = c.args.front() == "undo";
-    for (const std::vector<std::string>& row : Rows(dry.out, undo ? 5 : 4)) {
+    for (const std::vector<std::string>& row : Rows(dry.out, undo ? 7 : 5)) {
         SCOPED_TRACE(row[0]);
         const std::string& at = undo ? row[0] : row[1];
-        const std::string& record = undo ? row[3] : row[2];
+        const std::string& record = undo ? row[4] : row[2];
         if (at == "gone" || record == "none") continue;
         const std::uint16_t named = after.at(std::stoul(at) - 1);
         EXPECT_EQ(record, named == 0 ? std::string("empty") : std::to_string(named));
@@ -137,42 +137,43 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DryRunDescribes,
     ::testing::Values(
         DescribedCase{{"insert", "4", "2"},
-                      "position\tnew-position\trecord\tname\n"
-                      "new\t4\tempty\t\n"
-                      "new\t5\tempty\t\n"
-                      "4\t6\t4\t@4\n"
-                      "5\t7\t5\t@5\n"
+                      "position\tnew-position\trecord\tname\tflags\n"
+                      "new\t4\tempty\t\t\n"
+                      "new\t5\tempty\t\t\n"
+                      "4\t6\t4\t@4\t\n"
+                      "5\t7\t5\t@5\t\n"
                       "AREAS.IDX would have 7 positions.\n"},
         DescribedCase{{"insert", "6", "1"},
-                      "position\tnew-position\trecord\tname\n"
-                      "new\t6\tempty\t\n"
+                      "position\tnew-position\trecord\tname\tflags\n"
+                      "new\t6\tempty\t\t\n"
                       "AREAS.IDX would have 6 positions.\n"},
         DescribedCase{{"remove", "2", "3"},
-                      "position\tnew-position\trecord\tname\n"
-                      "2\tgone\t2\t@2\n"
-                      "3\tgone\t3\t@3\n"
-                      "4\tgone\t4\t@4\n"
-                      "5\t2\t5\t@5\n"
+                      "position\tnew-position\trecord\tname\tflags\n"
+                      "2\tgone\t2\t@2\t\n"
+                      "3\tgone\t3\t@3\t\n"
+                      "4\tgone\t4\t@4\t\n"
+                      "5\t2\t5\t@5\t\n"
                       "AREAS.IDX would have 2 positions.\n"
                       "3 records of AREAS.DAT would have no position: 2 3 4\n"},
         DescribedCase{{"remove", "1", "5"},
-                      "position\tnew-position\trecord\tname\n"
-                      "1\tgone\t1\t@1\n"
-                      "2\tgone\t2\t@2\n"
-                      "3\tgone\t3\t@3\n"
-                      "4\tgone\t4\t@4\n"
-                      "5\tgone\t5\t@5\n"
+                      "position\tnew-position\trecord\tname\tflags\n"
+                      "1\tgone\t1\t@1\t\n"
+                      "2\tgone\t2\t@2\t\n"
+                      "3\tgone\t3\t@3\t\n"
+                      "4\tgone\t4\t@4\t\n"
+                      "5\tgone\t5\t@5\t\n"
                       "AREAS.IDX would have 0 positions.\n"
                       "5 records of AREAS.DAT would have no position: 1 2 3 4 5\n"},
-        // Positions 2 to 5 change; records 4 and 5 would lose theirs, hence --force.
+        // Positions 2 to 5 change, one to a record past the end; records 3 to 5
+        // would lose theirs, hence --force.
         DescribedCase{{"undo", "--force"},
-                      "position\trecord\tname\tnew-record\tnew-name\n"
-                      "2\t2\t@2\tempty\t\n"
-                      "3\t3\t@3\t2\t@2\n"
-                      "4\t4\t@4\t3\t@3\n"
-                      "5\t5\t@5\tnone\t\n"
+                      "position\trecord\tname\tflags\tnew-record\tnew-name\tnew-flags\n"
+                      "2\t2\t@2\t\tempty\t\t\n"
+                      "3\t3\t@3\t\t2\t@2\t\n"
+                      "4\t4\t@4\t\t9\t\tpast-end\n"
+                      "5\t5\t@5\t\tnone\t\t\n"
                       "AREAS.IDX would have 4 positions.\n"
-                      "2 records of AREAS.DAT would have no position: 4 5\n"}),
+                      "3 records of AREAS.DAT would have no position: 3 4 5\n"}),
     [](const ::testing::TestParamInfo<DescribedCase>& param) {
         std::string name;
         for (const std::string& arg : param.param.args)
