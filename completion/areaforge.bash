@@ -4,8 +4,8 @@
 # line of `areaforge COMMAND --help`), so they are always the ones the
 # installed program takes; an option whose usage names a value
 # ("[--wait SECONDS]") is followed by that value, for which nothing is
-# offered. Self-contained: it needs no helpers of the bash-completion
-# package. Installed as /usr/share/bash-completion/completions/areaforge.
+# offered. Self-contained: it needs none of the bash-completion package's
+# functions. Installed as /usr/share/bash-completion/completions/areaforge.
 
 _areaforge() {
     local program=${COMP_WORDS[0]:-areaforge}
