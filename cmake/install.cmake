@@ -21,3 +21,7 @@ set(AREAFORGE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/areaforge)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${AREAFORGE_DOC_DIR})
 file(GLOB AREAFORGE_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/*.svg)
 install(FILES ${AREAFORGE_PICTURES} DESTINATION ${AREAFORGE_DOC_DIR}/doc)
+
+# Bash completion, where bash-completion looks for it by the command's name.
+install(FILES ${PROJECT_SOURCE_DIR}/completion/areaforge.bash
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME areaforge)

@@ -19,6 +19,18 @@ void AppendNumber(std::string& out, std::uint32_t n) {
     out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
+// The bytes as stored, two lower-case hexadecimal digits each, quoted.
+void AppendHexBytes(std::string& out, std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
+    out += '"';
+}
+
 void AppendQuoted(std::string& out, std::string_view utf8) {
     out += '"';
     AppendJsonEscaped(out, utf8);
@@ -36,7 +48,8 @@ void AppendQuotedCp437(std::string& out, std::string_view cp437, std::string& sc
 
 ListPrinter::ListPrinter()
     : header_(ct::ListHeader()), noRecordText_(maint::texts::ListEmptyRecord()), pastEnd_(ct::PastEndFlag()),
-      shared_(ct::SharedPathFlag()) {
+      shared_(ct::SharedPathFlag()), nameBytesKey_(ct::JsonNameBytes()), jamBaseBytesKey_(ct::JsonJamBaseBytes()),
+      typeCodeKey_(ct::JsonTypeCode()) {
     for (std::size_t at = 0;;) {
         const std::size_t tab = header_.find('\t', at);
         std::string& key = keys_.emplace_back();
@@ -114,6 +127,15 @@ void ListPrinter::JsonObject(OutputBlock& out, const maint::AreaLine& line) {
         object += keys_[k];
         object += values[k];
     }
+    object += nameBytesKey_;
+    if (line.hasArea) AppendHexBytes(object, line.name);
+    else object += "null";
+    object += jamBaseBytesKey_;
+    if (line.hasArea) AppendHexBytes(object, line.jamBase);
+    else object += "null";
+    object += typeCodeKey_;
+    if (line.hasArea) AppendNumber(object, line.type);
+    else object += "null";
     object += '}';
     out.Append(object);
 }

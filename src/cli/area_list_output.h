@@ -44,6 +44,7 @@ private:
     std::string header_;
     std::vector<std::string> keys_;  // each quoted for JSON
     std::string noRecordText_, pastEnd_, shared_;
+    std::string nameBytesKey_, jamBaseBytesKey_, typeCodeKey_;
     std::array<std::string, 256> types_;
     std::array<bool, 256> typeKnown_{};
     // Reused for each line.

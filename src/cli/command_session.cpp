@@ -24,18 +24,24 @@ const files::FailureCause* CommandSession::Kept(const files::FailureCause& cause
 }
 
 void CommandSession::Tell(const files::Outcome& outcome) {
-    notices_.insert(notices_.end(), outcome.notices.begin(), outcome.notices.end());
+    const bool ofArguments = outcome.ending == files::Ending::kOutOfRange;
+    for (const files::Notice& notice : outcome.notices) notices_.push_back({notice, ofArguments});
 }
 
 void CommandSession::Report(bool done) {
     const std::vector<files::FailureCause>& causes = files_.Causes().All();
     std::vector<const files::FailureCause*> told;
-    for (const files::Notice& notice : notices_) {
+    for (const auto& [notice, ofArguments] : notices_) {
         if (done) {
             context_.out << platform::Utf8FromCp437(notice.text) << '\n';
         } else if (notice.cause) {
             context_.err << files::FailureLine(*notice.cause, context_.workDir);
             if (const files::FailureCause* kept = Kept(*notice.cause)) told.push_back(kept);
+        } else if (ofArguments && !context_.command.empty()) {
+            context_.err << command_texts::ProgramPrefix() << context_.command << ": "
+                         << platform::Utf8FromCp437(notice.text);
+            if (!context_.given.empty()) context_.err << " (" << files::ForTerminal(context_.given) << ')';
+            context_.err << '\n';
         } else {
             context_.err << command_texts::ProgramPrefix() << platform::Utf8FromCp437(notice.text) << '\n';
         }

@@ -29,6 +29,10 @@ struct CommandContext {
     std::string workDir;  // the current directory, for the paths of error lines
     std::ostream& out;
     std::ostream& err;
+    // The command's name and its arguments as given (each quoted), for a
+    // refusal of what was asked; empty outside a command.
+    std::string command = {};
+    std::string given = {};
 };
 
 class CommandSession : private files::FatalTeller {
@@ -59,6 +63,13 @@ public:
     void Complain(std::string_view text);
 
 private:
+    // A notice, and whether it refuses what was asked (an outcome that
+    // ended out of range): that one names the command and what was given.
+    struct Told {
+        files::Notice notice;
+        bool ofArguments = false;
+    };
+
     // A fatal error's cause is kept with the run's failures already.
     void TellFatal(std::string_view) override {}
     // `cause` among the failures not yet reported, if it is there.
@@ -66,7 +77,7 @@ private:
 
     CommandContext& context_;
     files::FileConventions files_;
-    std::vector<files::Notice> notices_;
+    std::vector<Told> notices_;
     std::size_t causesReported_ = 0;  // the kept causes already on standard error
 };
 

@@ -4,6 +4,7 @@
 
 #include "cli/command_texts.h"
 #include "cli/commands.h"
+#include "cli/index_dry_runs.h"
 #include "files/failure_causes.h"
 #include "platform/ascii_case.h"
 
@@ -25,7 +26,7 @@ int RunCheck(const Invocation& in) {
 int RunCreate(const Invocation& in) {
     const std::string& letter = in.Argument(0);
     if (letter.size() != 1 || !platform::IsAsciiLetter(letter[0]))
-        return in.Refuse(ct::NotAGroupLetter() + " " + letter);
+        return in.Refuse(ct::NotAGroupLetter() + " " + Quoted(letter));
     CreateOptions options;
     options.group = static_cast<std::uint8_t>(platform::UpperAscii(letter[0]) - 'A' + 1);
     options.comment = in.Has("--comment");
@@ -35,17 +36,20 @@ int RunCreate(const Invocation& in) {
 }
 
 // An insertion or a removal: a position and a count, each a number.
-template <int (*Command)(CommandSession&, std::uint64_t, std::uint64_t)>
+template <int (*Command)(CommandSession&, std::uint64_t, std::uint64_t),
+          int (*DryRun)(CommandContext&, std::uint64_t, std::uint64_t)>
 int RunIndexChange(const Invocation& in) {
     const std::optional<std::uint64_t> position = in.Number(0);
     if (!position) return kCommandBadArguments;
     const std::optional<std::uint64_t> count = in.Number(1);
     if (!count) return kCommandBadArguments;
+    if (in.Has("--dry-run")) return DryRun(in.Context(), *position, *count);
     CommandSession session(in.Context());
     return Command(session, *position, *count);
 }
 
 int RunUndo(const Invocation& in) {
+    if (in.Has("--dry-run")) return UndoDryRun(in.Context(), in.Has("--force"));
     CommandSession session(in.Context());
     return UndoCommand(session, in.Has("--force"));
 }
@@ -53,16 +57,16 @@ int RunUndo(const Invocation& in) {
 }  // namespace
 
 std::vector<CommandRow> CommandTable() {
-    const ArgumentSyntax position{ct::MissingPosition(), ct::PositionNotANumber()};
-    const ArgumentSyntax count{ct::MissingCount(), ct::CountNotANumber()};
+    const ArgumentSyntax position{"POSITION", ct::MissingPosition(), ct::PositionNotANumber()};
+    const ArgumentSyntax count{"COUNT", ct::MissingCount(), ct::CountNotANumber()};
     return {
         {"list", {"--json"}, {}, ct::ListHelp(), RunList},
         {"check", {}, {}, ct::CheckHelp(), RunCheck},
-        {"create", {"--comment", "--skip-existing", "--dry-run"}, {{ct::MissingGroup(), {}}}, ct::CreateHelp(),
+        {"create", {"--comment", "--skip-existing", "--dry-run"}, {{"GROUP", ct::MissingGroup(), {}}}, ct::CreateHelp(),
          RunCreate},
-        {"insert", {}, {position, count}, ct::InsertHelp(), RunIndexChange<InsertCommand>},
-        {"remove", {}, {position, count}, ct::RemoveHelp(), RunIndexChange<RemoveCommand>},
-        {"undo", {"--force"}, {}, ct::UndoHelp(), RunUndo},
+        {"insert", {"--dry-run"}, {position, count}, ct::InsertHelp(), RunIndexChange<InsertCommand, InsertDryRun>},
+        {"remove", {"--dry-run"}, {position, count}, ct::RemoveHelp(), RunIndexChange<RemoveCommand, RemoveDryRun>},
+        {"undo", {"--force", "--dry-run"}, {}, ct::UndoHelp(), RunUndo},
     };
 }
 
@@ -75,7 +79,7 @@ std::optional<std::uint64_t> Invocation::Number(std::size_t k) const {
         else value = std::min<std::uint64_t>(value * 10 + static_cast<unsigned>(c - '0'), UINT32_MAX);
     }
     if (digits && value >= 1) return value;
-    Refuse(row_.arguments[k].notANumber + " " + text);
+    Refuse(row_.arguments[k].notANumber + " " + Quoted(text));
     return std::nullopt;
 }
 
@@ -87,6 +91,15 @@ int RefuseArguments(CommandContext& context, std::string_view command, const std
     context.err << files::ForTerminal(text) << '\n' << ct::SeeHelp() << '\n';
     context.err.flush();
     return kCommandBadArguments;
+}
+
+std::string Quoted(std::string_view value) {
+    std::string quoted = "'";
+    for (const char c : value) {
+        if (c == '\'') quoted += "'\\''";
+        else quoted += c;
+    }
+    return quoted + '\'';
 }
 
 }  // namespace af::cli

@@ -43,6 +43,7 @@ private:
 };
 
 struct ArgumentSyntax {
+    std::string_view name;   // as the help writes it: POSITION
     std::string missing;     // the refusal when it is not given
     std::string notANumber;  // the refusal when it is no number, for a number
 };
@@ -60,5 +61,10 @@ std::vector<CommandRow> CommandTable();
 // "areaforge: COMMAND: text" (no command: "areaforge: text") and the hint to
 // the help, on standard error; the exit code of wrong arguments.
 int RefuseArguments(CommandContext& context, std::string_view command, const std::string& text);
+
+// A value as given, in single quotes so that an empty one is seen, as a
+// shell would quote it ('it'\''s'); its bytes unmapped, for a refusal that
+// maps them.
+std::string Quoted(std::string_view value);
 
 }  // namespace af::cli

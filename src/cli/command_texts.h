@@ -8,7 +8,7 @@ namespace af::cli::command_texts {
 using screen::StoredText;
 
 inline constexpr StoredText Usage{
-    "Usage: areaforge [--help | --version]\n"
+    "Usage: areaforge [-h | --help | --version]\n"
     "       areaforge COMMAND [OPTIONS]\n"
     "\n"
     "AreaForge keeps the board's message areas: it creates areas from the source\n"
@@ -25,12 +25,16 @@ inline constexpr StoredText Usage{
     "  check                checks AREAS.DAT, AREAS.IDX, AREAS.BAK and AREAFORG.SET\n"
     "  create GROUP [--comment] [--skip-existing] [--dry-run]\n"
     "                       makes the areas of group GROUP (A to Z), as F10 does\n"
-    "  insert POSITION COUNT  inserts COUNT empty positions before POSITION\n"
-    "  remove POSITION COUNT  removes COUNT positions from POSITION on\n"
-    "  undo [--force]       puts AREAS.BAK back as AREAS.IDX; a second undo redoes\n"
+    "  insert POSITION COUNT [--dry-run]\n"
+    "                       inserts COUNT empty positions before POSITION\n"
+    "  remove POSITION COUNT [--dry-run]\n"
+    "                       removes COUNT positions from POSITION on\n"
+    "  undo [--force] [--dry-run]\n"
+    "                       puts AREAS.BAK back as AREAS.IDX; a second undo redoes\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  -h, --help  show this text; with a command, anywhere on the line, its own\n"
+    "  --version   show the version\n"
+    "  --          ends the options: every word after it is an argument\n"
     "\n"
     "A command exits with 0 when it did what it was asked, 1 when it did not (the\n"
     "reason on standard error), 2 when its arguments are wrong; check exits with\n"
@@ -46,7 +50,11 @@ inline constexpr StoredText ListHelp{
     "group, and its flags: past-end (the record is beyond the end of AREAS.DAT) and\n"
     "shared-path (another area has the same JAMbase path).\n"
     "Text: tab-separated columns under a header line. --json: one JSON object with\n"
-    "an array of positions. Texts from the files are shown as UTF-8.\n"};
+    "index_missing (true or false) and positions, an array with an object per\n"
+    "position: the columns above and, for an area, name_bytes and jambase_bytes\n"
+    "(the stored bytes in lower-case hexadecimal) and type_code (its number; all\n"
+    "three null for no area). Texts from the files are shown as UTF-8.\n"
+    "A missing AREAS.IDX is said on standard error; the list is then empty.\n"};
 
 inline constexpr StoredText CheckHelp{
     "Usage: areaforge check\n"
@@ -67,26 +75,37 @@ inline constexpr StoredText CreateHelp{
     "  --comment        name the areas after the Comment text instead\n"
     "  --skip-existing  pass over each definition whose JAMbase path an area of the\n"
     "                   board already has (so a second run makes nothing)\n"
-    "  --dry-run        write nothing; list the areas that would be made\n"
+    "  --dry-run        write nothing; list the areas that would be made. It opens\n"
+    "                   and locks what the real run does, so it stops where that\n"
+    "                   would, with the same exit status.\n"
     "Prints how many areas were made. Needs AREAFORGE_SOURCE and AREAFORGE_BOARD,\n"
     "as the program does.\n"};
 
 inline constexpr StoredText InsertHelp{
-    "Usage: areaforge insert POSITION COUNT\n"
+    "Usage: areaforge insert POSITION COUNT [--dry-run]\n"
     "\n"
     "Does what F10 does in the insert dialog: COUNT (1 to 100) empty positions go\n"
     "into AREAS.IDX before POSITION (1 to the last position + 1, which appends\n"
-    "them). The index as it was is kept as AREAS.BAK.\n"};
+    "them). The index as it was is kept as AREAS.BAK.\n"
+    "  --dry-run  change nothing; list the positions that would come and move\n"
+    "             (position, new-position, record, name, flags), then the new\n"
+    "             count. It opens and locks what the real run does, so it stops\n"
+    "             where that would, with the same exit status.\n"};
 
 inline constexpr StoredText RemoveHelp{
-    "Usage: areaforge remove POSITION COUNT\n"
+    "Usage: areaforge remove POSITION COUNT [--dry-run]\n"
     "\n"
     "Does what F10 does in the remove dialog: the COUNT positions of AREAS.IDX from\n"
     "POSITION on are removed, and the later ones move up. The areas stay in\n"
-    "AREAS.DAT. The index as it was is kept as AREAS.BAK.\n"};
+    "AREAS.DAT. The index as it was is kept as AREAS.BAK.\n"
+    "  --dry-run  change nothing; list the positions that would go and move\n"
+    "             (position, new-position, record, name, flags), then the new\n"
+    "             count and the records no position would name any more. It opens\n"
+    "             and locks what the real run does, so it stops where that would,\n"
+    "             with the same exit status.\n"};
 
 inline constexpr StoredText UndoHelp{
-    "Usage: areaforge undo [--force]\n"
+    "Usage: areaforge undo [--force] [--dry-run]\n"
     "\n"
     "Puts AREAS.BAK back as AREAS.IDX and keeps the index it replaces as the new\n"
     "AREAS.BAK: a second undo redoes. The two files swap names in one step where\n"
@@ -95,7 +114,12 @@ inline constexpr StoredText UndoHelp{
     "\n"
     "Refuses, naming them, when AREAS.IDX names records of AREAS.DAT that AREAS.BAK\n"
     "does not (areas made since the last insertion or removal): they would be left\n"
-    "with no position. --force puts AREAS.BAK back all the same.\n"};
+    "with no position. --force puts AREAS.BAK back all the same.\n"
+    "  --dry-run  change nothing; list each position whose record would change\n"
+    "             (position, record, name, flags, new-record, new-name, new-flags;\n"
+    "             \"none\" where a position would not be there), then the new count\n"
+    "             and the records no position would name any more. It stops where\n"
+    "             the real run would, with the same exit status.\n"};
 
 // Refusals of the arguments: "areaforge: COMMAND: " comes first, and the
 // hint to the command's help follows.
@@ -111,13 +135,32 @@ inline constexpr StoredText PositionNotANumber{"POSITION must be a whole number 
 inline constexpr StoredText CountNotANumber{"COUNT must be a whole number of at least 1, not"};
 inline constexpr StoredText SeeHelp{"(areaforge --help lists the commands; COMMAND --help tells more)"};
 
-// Reports of the index commands beyond the dialogs' own texts.
+// Reports of the index commands beyond the dialogs' own texts:
+// "AREAS.IDX now has 1 position." or "... N positions.".
 inline constexpr StoredText PositionsNow{"AREAS.IDX now has"};
+inline constexpr StoredText PositionWord{"position."};
 inline constexpr StoredText PositionsWord{"positions."};
 inline constexpr StoredText UndoDone{"AREAS.BAK is back as AREAS.IDX; the index it replaced is in AREAS.BAK."};
 
-// Area creation's report: "N areas made" or "N areas would be made".
+// The dry runs of insert, remove and undo: a header line and one line per
+// position the change touches, then what the index would have. A position
+// that is not there before or after is told by a word in its column; the
+// flags are the list's past-end.
+inline constexpr StoredText ShiftHeader{"position\tnew-position\trecord\tname\tflags"};
+inline constexpr StoredText RewriteHeader{"position\trecord\tname\tflags\tnew-record\tnew-name\tnew-flags"};
+inline constexpr StoredText NewPosition{"new"};
+inline constexpr StoredText GonePosition{"gone"};
+inline constexpr StoredText NoPosition{"none"};
+inline constexpr StoredText PositionsWouldBe{"AREAS.IDX would have"};
+// "N records of AREAS.DAT would have no position: R1 R2 ..."
+inline constexpr StoredText RecordWouldBeUnnamed{"record of AREAS.DAT would have no position:"};
+inline constexpr StoredText RecordsWouldBeUnnamed{"records of AREAS.DAT would have no position:"};
+
+// Area creation's report: "N areas made" or "N areas would be made", and
+// the same of one area.
+inline constexpr StoredText AreaMade{"area made"};
 inline constexpr StoredText AreasMade{"areas made"};
+inline constexpr StoredText AreaWouldBeMade{"area would be made"};
 inline constexpr StoredText AreasWouldBeMade{"areas would be made"};
 
 // The area list: the header line of the text form, whose column names are
@@ -125,8 +168,17 @@ inline constexpr StoredText AreasWouldBeMade{"areas would be made"};
 inline constexpr StoredText ListHeader{"position\trecord\tname\tjambase\ttype\tgroup\tflags"};
 inline constexpr StoredText PastEndFlag{"past-end"};
 inline constexpr StoredText SharedPathFlag{"shared-path"};
-// The JSON form: one object, its one member the array of positions.
-inline constexpr StoredText JsonOpening{"{\"positions\": ["};
+// The JSON form: one object, its members whether AREAS.IDX is missing and
+// the array of positions; each position's object has, after the columns,
+// the stored bytes of the name and the JAMbase path in hexadecimal and the
+// type's number.
+inline constexpr StoredText JsonOpening{"{\"index_missing\": "};
+inline constexpr StoredText JsonPositions{", \"positions\": ["};
+inline constexpr StoredText JsonNameBytes{", \"name_bytes\": "};
+inline constexpr StoredText JsonJamBaseBytes{", \"jambase_bytes\": "};
+inline constexpr StoredText JsonTypeCode{", \"type_code\": "};
+// Said on standard error when the list has no AREAS.IDX to show.
+inline constexpr StoredText ListIndexMissing{"AREAS.IDX is missing; the board has no positions."};
 
 // The board check's closing line.
 inline constexpr StoredText BoardWhole{"The board is whole."};

@@ -9,6 +9,7 @@
 #include "cli/area_list_output.h"
 #include "cli/command_texts.h"
 #include "cli/commands.h"
+#include "cli/counted_text.h"
 #include "maint/create_areas.h"
 #include "maint/load_area_board.h"
 #include "maint/startup_files.h"
@@ -88,7 +89,7 @@ int CreateCommand(CommandContext& context, const CreateOptions& options) {
         const bool ran = Create(session, options, outcome);
         const bool done = ran && outcome.Finished();
         session.Report(done);
-        session.Out() << outcome.made << ' ' << command_texts::AreasMade() << '\n';
+        session.Out() << Counted(outcome.made, command_texts::AreaMade(), command_texts::AreasMade()) << '\n';
         return done ? kCommandDone : kCommandNotDone;
     }
     // The very same run on a scratch view of the files: what it writes stays
@@ -103,7 +104,7 @@ int CreateCommand(CommandContext& context, const CreateOptions& options) {
     else session.Report(false);
     if (ran || outcome.made > 0) ListAdded(session, outcome.made);
     session.Report(false);
-    session.Out() << outcome.made << ' ' << command_texts::AreasWouldBeMade() << '\n';
+    session.Out() << Counted(outcome.made, command_texts::AreaWouldBeMade(), command_texts::AreasWouldBeMade()) << '\n';
     return done ? kCommandDone : kCommandNotDone;
 }
 

@@ -6,6 +6,7 @@
 #include "files/outcome.h"
 #include "cli/command_texts.h"
 #include "cli/commands.h"
+#include "cli/counted_text.h"
 #include "maint/area_files.h"
 #include "maint/index_rebuild.h"
 #include "maint/index_rules.h"
@@ -29,9 +30,10 @@ int Finish(CommandSession& session, Ending ending) {
 // reported as done in its own text with how many positions the index it
 // wrote has, whatever may fail after.
 Ending Told(CommandSession& session, files::Outcome outcome, const std::string& doneText, std::uint64_t entries) {
+    namespace ct = command_texts;
     if (outcome.Done())
-        outcome.Tell({doneText}).Tell({command_texts::PositionsNow() + ' ' + std::to_string(entries) + ' ' +
-                                       command_texts::PositionsWord()});
+        outcome.Tell({doneText}).Tell(
+            {ct::PositionsNow() + ' ' + Counted(entries, ct::PositionWord(), ct::PositionsWord())});
     session.Tell(outcome);
     return outcome.ending;
 }

@@ -5,23 +5,34 @@
 #include "cli/area_list_output.h"
 #include "cli/command_texts.h"
 #include "cli/commands.h"
+#include "maint/area_files.h"
 #include "maint/load_area_board.h"
 
 namespace af::cli {
 
 int ListCommand(CommandSession& session, bool json) {
     maint::LoadedBoard loaded;
-    const bool ran = session.Run([&] { loaded = maint::LoadAreaBoard(session.Files()); });
+    bool indexMissing = false;
+    const bool ran = session.Run([&] {
+        loaded = maint::LoadAreaBoard(session.Files());
+        // Looked for after the list was read: an index made meanwhile is one
+        // the list may not show, but never one that is said to be missing.
+        indexMissing = loaded.board && loaded.board->Positions() == 0 &&
+                       maint::ProbeForReading(session.Files(), maint::AreaIndexName()) == maint::Presence::kMissing;
+    });
     if (!ran || !loaded.board) {
         session.Tell(loaded.refusal);
         session.Report(false);
         return kCommandNotDone;
     }
     const maint::AreaBoard& board = *loaded.board;
+    if (indexMissing) session.Complain(command_texts::ListIndexMissing());
     if (json) {
         ListPrinter printer;
         OutputBlock block(session.Out(), kListBlockBytes);
         block.Append(command_texts::JsonOpening());
+        block.Append(indexMissing ? "true" : "false");
+        block.Append(command_texts::JsonPositions());
         for (std::uint32_t p = 1; p <= board.Positions(); ++p) {
             block.Append(p > 1 ? ",\n  " : "\n  ");
             printer.JsonObject(block, board.Line(p));

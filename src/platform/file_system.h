@@ -114,6 +114,13 @@ public:
         return {};
     }
 
+    // Whether this user may make and remove names in `directory`, as a
+    // Create, Rename or Erase there needs: 0, or why not (EACCES, EROFS,
+    // ENOENT). Changes nothing. By default every directory may be changed.
+    virtual int NamesChangeableIn(const std::string& directory) {
+        (void)directory;
+        return 0;
+    }
     // Locks a directory as a whole, exclusively and without waiting:
     // EWOULDBLOCK while another open of it holds the lock. The lock is the
     // directory's own, not any file's in it, so replacing a file there never

@@ -317,6 +317,12 @@ int PosixFileSystem::FlushDirectory(const std::string& directory) {
     return error;
 }
 
+// The kernel's own answer for the effective user, with ACLs, a read-only
+// mount (EROFS) and a missing directory.
+int PosixFileSystem::NamesChangeableIn(const std::string& directory) {
+    return ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 int PosixFileSystem::LockDirectory(const std::string& directory, FileHandle& out) {
     int fd;
     do fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

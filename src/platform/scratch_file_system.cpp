@@ -32,8 +32,18 @@ bool ScratchFileSystem::Exists(const std::string& path) {
 int ScratchFileSystem::Materialise(const std::string& path, std::shared_ptr<Content>& out) {
     if ((out = InMemory(path))) return 0;
     if (Erased(path)) return ENOENT;
+    // Read through an open of it beneath where there is one: the very file
+    // that handle has, and no second open, whose close would take a
+    // process-wide lock of the file with it.
     FileHandle file = kNoFile;
-    if (const int error = below_.Open(path, OpenAccess::kReadOnly, true, file)) return error;
+    for (const auto& [handle, open] : open_)
+        if (open.path == path && !open.content && open.below != kNoFile) {
+            file = open.below;
+            break;
+        }
+    const bool ownOpen = file == kNoFile;
+    if (ownOpen)
+        if (const int error = below_.Open(path, OpenAccess::kReadOnly, true, file)) return error;
     auto content = std::make_shared<Content>();
     int error = below_.Status(file, content->status);
     for (std::uint64_t offset = 0; error == 0;) {
@@ -44,18 +54,15 @@ int ScratchFileSystem::Materialise(const std::string& path, std::shared_ptr<Cont
         if (got == 0) break;
         offset += got;
     }
-    below_.Close(file);
+    if (ownOpen) below_.Close(file);
     if (error != 0) return error;
     content->status.size = content->bytes.size();
     content->status.links = 1;
     names_[path] = content;
-    // Every handle still reading the file beneath now reads what changes.
+    // Every handle still reading the file beneath now reads what changes;
+    // its open beneath stays, with the locks it holds.
     for (auto& [handle, open] : open_)
-        if (open.path == path && !open.content) {
-            below_.Close(open.below);
-            open.below = kNoFile;
-            open.content = content;
-        }
+        if (open.path == path && !open.content) open.content = content;
     out = content;
     return 0;
 }
@@ -72,15 +79,34 @@ FileHandle ScratchFileSystem::Keep(OpenFile file) {
     return handle;
 }
 
-int ScratchFileSystem::Open(const std::string& path, OpenAccess, bool followLinks, FileHandle& out) {
+int ScratchFileSystem::DeviceOf(const std::string& path, std::uint64_t& device) {
+    FileStatus status;
+    if (const std::shared_ptr<Content> content = InMemory(path)) status = content->status;
+    else if (const int error = StatusOf(path, false, status)) return error;
+    device = status.device;
+    return 0;
+}
+
+int ScratchFileSystem::MayName(const std::string& path, const std::string& to) {
+    if (const int error = below_.NamesChangeableIn(DirectoryOf(to))) return error;
+    std::uint64_t device = 0, there = 0;
+    if (const int error = DeviceOf(path, device)) return error;
+    FileStatus directory;
+    if (const int error = below_.StatusOf(DirectoryOf(to), true, directory)) return error;
+    there = directory.device;
+    return device == there ? 0 : EXDEV;
+}
+
+int ScratchFileSystem::Open(const std::string& path, OpenAccess access, bool followLinks, FileHandle& out) {
     if (std::shared_ptr<Content> content = InMemory(path)) {
         out = Keep({path, std::move(content), kNoFile});
         return 0;
     }
     if (Erased(path)) return ENOENT;
-    // Beneath, the file is only ever read.
+    // Opened beneath as asked, so that a file the real run could not write
+    // is refused here too; beneath, it is only ever read.
     FileHandle below = kNoFile;
-    if (const int error = below_.Open(path, OpenAccess::kReadOnly, followLinks, below)) return error;
+    if (const int error = below_.Open(path, access, followLinks, below)) return error;
     out = Keep({path, nullptr, below});
     return 0;
 }
@@ -93,19 +119,32 @@ int ScratchFileSystem::Create(const std::string& path, std::uint32_t mode, bool 
                           below.kind == FileKind::kSymlink)
         return ELOOP;
     std::shared_ptr<Content> content;
+    FileHandle below = kNoFile;
     if (exists) {
-        if (const int error = Materialise(path, content)) return error;
+        // Truncating a file beneath needs write access to it.
+        if (!InMemory(path))
+            if (const int error = below_.Open(path, OpenAccess::kReadWrite, false, below)) return error;
+        if (const int error = Materialise(path, content)) {
+            if (below != kNoFile) below_.Close(below);
+            return error;
+        }
         content->bytes.clear();
         content->status.size = 0;
     } else {
+        const std::string directory = DirectoryOf(path);
+        if (const int error = below_.NamesChangeableIn(directory)) return error;
+        FileStatus there;
+        if (const int error = below_.StatusOf(directory, true, there)) return error;
         content = std::make_shared<Content>();
         content->status.kind = FileKind::kRegular;
         content->status.mode = mode & 07777;
+        content->status.device = there.device;
         content->status.inode = nextInode_++;
         content->status.links = 1;
+        content->status.owner = below_.EffectiveUser();
         names_[path] = content;
     }
-    out = Keep({path, std::move(content), kNoFile});
+    out = Keep({path, std::move(content), below});
     return 0;
 }
 
@@ -160,6 +199,9 @@ int ScratchFileSystem::SetMode(FileHandle file, std::uint32_t mode) {
     const auto it = open_.find(file);
     if (it == open_.end()) return EBADF;
     if (const int error = Materialise(it->second)) return error;
+    // As fchmod: only the owner (or the superuser) sets the mode.
+    const std::uint32_t user = below_.EffectiveUser();
+    if (user != 0 && it->second.content->status.owner != user) return EPERM;
     it->second.content->status.mode = mode & 07777;
     return 0;
 }
@@ -168,14 +210,30 @@ int ScratchFileSystem::SetOwner(FileHandle file, std::int64_t owner, std::int64_
     const auto it = open_.find(file);
     if (it == open_.end()) return EBADF;
     if (const int error = Materialise(it->second)) return error;
+    // As fchown: only the superuser gives a file to another user.
+    const std::uint32_t user = below_.EffectiveUser();
+    if (user != 0 && owner >= 0 && static_cast<std::uint32_t>(owner) != it->second.content->status.owner)
+        return EPERM;
     if (owner >= 0) it->second.content->status.owner = static_cast<std::uint32_t>(owner);
     if (group >= 0) it->second.content->status.group = static_cast<std::uint32_t>(group);
     return 0;
 }
 
-// Nothing is changed beneath, so nobody there need be kept out.
-int ScratchFileSystem::Lock(FileHandle file, std::uint64_t, std::uint64_t, LockKind) {
-    return open_.count(file) ? 0 : EBADF;
+// Taken beneath, where another copy may hold it; a file only in memory is
+// nobody else's.
+int ScratchFileSystem::Lock(FileHandle file, std::uint64_t start, std::uint64_t length, LockKind kind) {
+    const auto it = open_.find(file);
+    if (it == open_.end()) return EBADF;
+    if (it->second.below == kNoFile) return 0;
+    return below_.Lock(it->second.below, start, length, kind);
+}
+
+int ScratchFileSystem::LockDirectory(const std::string& directory, FileHandle& out) {
+    out = kNoFile;
+    FileHandle below = kNoFile;
+    if (const int error = below_.LockDirectory(directory, below)) return error;
+    if (below != kNoFile) out = Keep({directory, nullptr, below});
+    return 0;
 }
 
 int ScratchFileSystem::Close(FileHandle file) {
@@ -231,6 +289,7 @@ int ScratchFileSystem::List(const std::string& directory, std::vector<std::strin
 
 int ScratchFileSystem::Link(const std::string& from, const std::string& to) {
     if (Exists(to)) return EEXIST;
+    if (const int error = MayName(from, to)) return error;
     std::shared_ptr<Content> content;
     if (const int error = Materialise(from, content)) return error;
     ++content->status.links;
@@ -239,6 +298,9 @@ int ScratchFileSystem::Link(const std::string& from, const std::string& to) {
 }
 
 int ScratchFileSystem::Rename(const std::string& from, const std::string& to) {
+    if (!Exists(from)) return ENOENT;
+    if (const int error = below_.NamesChangeableIn(DirectoryOf(from))) return error;
+    if (const int error = MayName(from, to)) return error;
     std::shared_ptr<Content> content;
     if (const int error = Materialise(from, content)) return error;
     if (from == to) return 0;
@@ -249,6 +311,9 @@ int ScratchFileSystem::Rename(const std::string& from, const std::string& to) {
 }
 
 int ScratchFileSystem::Exchange(const std::string& first, const std::string& second) {
+    if (!Exists(first) || !Exists(second)) return ENOENT;
+    if (const int error = MayName(first, second)) return error;
+    if (const int error = MayName(second, first)) return error;
     std::shared_ptr<Content> one, other;
     if (const int error = Materialise(first, one)) return error;
     if (const int error = Materialise(second, other)) return error;
@@ -259,6 +324,7 @@ int ScratchFileSystem::Exchange(const std::string& first, const std::string& sec
 
 int ScratchFileSystem::Erase(const std::string& path) {
     if (!Exists(path)) return ENOENT;
+    if (const int error = below_.NamesChangeableIn(DirectoryOf(path))) return error;
     if (const std::shared_ptr<Content> content = InMemory(path)) --content->status.links;
     names_[path] = nullptr;
     return 0;

@@ -3,6 +3,13 @@
 // a rename, an erase) stays in memory and goes with the object. The
 // operation runs unchanged, on the program's own protocols, and what it
 // would have left can be read back afterwards.
+//
+// It stops where the real run would: a file is opened beneath with the
+// access the operation asks for (a read-write open changes nothing), a file
+// made or truncated, a name made, moved or taken away needs what it needs
+// there (write access to the file, the directory's permission to change its
+// names, one file system for a link or rename), and the board's locks are
+// taken beneath and held until the handle is closed.
 #pragma once
 
 #include <cstdint>
@@ -42,10 +49,10 @@ public:
     int FlushDirectory(const std::string& directory) override;
     int ReadLinkWithStatus(const std::string& path, std::string& target, FileStatus& link) override;
     std::uint32_t EffectiveUser() override { return below_.EffectiveUser(); }
-    // No lock is taken here beneath, so none is held there by us; the
-    // file beneath is asked about its own holders.
     int LockHolder(FileHandle file, std::uint64_t start, std::uint64_t length, std::uint32_t& user) override;
     std::string UserName(std::uint32_t user) override { return below_.UserName(user); }
+    int LockDirectory(const std::string& directory, FileHandle& out) override;
+    int NamesChangeableIn(const std::string& directory) override { return below_.NamesChangeableIn(directory); }
 
 private:
     // A file's bytes once something changed it or made it.
@@ -56,6 +63,7 @@ private:
     struct OpenFile {
         std::string path;
         std::shared_ptr<Content> content;  // null while the file beneath is read as it is
+        // The open beneath, kept for its locks once the file is in memory.
         FileHandle below = kNoFile;
     };
 
@@ -69,6 +77,11 @@ private:
     int Materialise(const std::string& path, std::shared_ptr<Content>& out);
     int Materialise(OpenFile& file);
     FileHandle Keep(OpenFile file);
+    // Whether `path`'s file may get a second name, or a new one, at `to`: its
+    // directory's names may change there, and it is on that file system.
+    int MayName(const std::string& path, const std::string& to);
+    // The device of `path`'s file, in memory or beneath.
+    int DeviceOf(const std::string& path, std::uint64_t& device);
 
     FileSystem& below_;
     // Names changed here: to their file in memory, or to null when erased.

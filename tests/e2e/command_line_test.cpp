@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
                          ::testing::Values(CommandLineCase{{"--help"}, true, "--version", 0},
                                            CommandLineCase{{"--version"}, true, "AreaForge ", 0},
                                            CommandLineCase{{"--frobnicate"}, false, "--help lists", 2},
-                                           CommandLineCase{{"--help", "--version"}, false, "--help lists", 2},
+                                           CommandLineCase{{"--version", "--frobnicate"}, false, "--help lists", 2},
                                            // The interactive program keeps its exit code 0.
                                            CommandLineCase{{}, false, "terminal", 0}));
 

@@ -109,24 +109,24 @@ TEST_P(CommandArguments, AreRefusedWithNothingChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandArguments,
-    ::testing::Values(BadArguments{{"frobnicate"}, 2, "unknown command or option frobnicate"},
-                      BadArguments{{"list", "--frob"}, 2, "list: unknown option --frob"},
-                      BadArguments{{"check", "extra"}, 2, "one argument too many: extra"},
+    ::testing::Values(BadArguments{{"frobnicate"}, 2, "unknown command or option 'frobnicate'"},
+                      BadArguments{{"list", "--frob"}, 2, "list: unknown option '--frob'"},
+                      BadArguments{{"check", "extra"}, 2, "one argument too many: 'extra'"},
                       BadArguments{{"create"}, 2, "missing argument: GROUP"},
-                      BadArguments{{"create", "1"}, 2, "one letter from A to Z, not 1"},
-                      BadArguments{{"create", "AB"}, 2, "not AB"},
-                      BadArguments{{"create", "\xC3\x84"}, 2, "not \xC3\x84"},
-                      BadArguments{{"create", "A", "--all"}, 2, "unknown option --all"},
+                      BadArguments{{"create", "1"}, 2, "one letter from A to Z, not '1'"},
+                      BadArguments{{"create", "AB"}, 2, "not 'AB'"},
+                      BadArguments{{"create", "\xC3\x84"}, 2, "not '\xC3\x84'"},
+                      BadArguments{{"create", "A", "--all"}, 2, "unknown option '--all'"},
                       BadArguments{{"insert", "1"}, 2, "missing argument: COUNT"},
-                      BadArguments{{"insert", "0", "1"}, 2, "POSITION must be a whole number of at least 1, not 0"},
-                      BadArguments{{"insert", "1", "x"}, 2, "COUNT must be a whole number of at least 1, not x"},
-                      BadArguments{{"insert", "-1", "1"}, 2, "unknown option -1"},
+                      BadArguments{{"insert", "0", "1"}, 2, "POSITION must be a whole number of at least 1, not '0'"},
+                      BadArguments{{"insert", "1", "x"}, 2, "COUNT must be a whole number of at least 1, not 'x'"},
+                      BadArguments{{"insert", "-1", "1"}, 2, "unknown option '-1'"},
                       BadArguments{{"insert", "7", "1"}, 2, "The position can be at most 6"},
                       BadArguments{{"insert", "1", "101"}, 2, "At most 100 empty positions"},
                       BadArguments{{"insert", "1", "99999999999999999999"}, 2, "At most 100 empty positions"},
                       BadArguments{{"remove", "6", "1"}, 2, "fewer positions than that: 5"},
                       BadArguments{{"remove", "4", "3"}, 2, "from this position on there are only 2"},
-                      BadArguments{{"remove", "1", "1", "1"}, 2, "one argument too many: 1"}));
+                      BadArguments{{"remove", "1", "1", "1"}, 2, "one argument too many: '1'"}));
 
 TEST(Commands, AMissingVariableIsNamedAndNothingMade) {
     CommandBoard board;
@@ -330,15 +330,19 @@ TEST(Commands, ListShowsEachPositionWithItsFlagsInTextAndJson) {
               "5\t2\tTwo\tc:\\jam\\cafe\tLocal\t0\tshared-path\n");
     const PlainRun json = board.Run({"list", "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_TRUE(Has(json.out, "{\"positions\": [\n  {\"position\": 1, \"record\": 1, \"name\": \"Caf\u00e9 \\\"B\\\"\u25CBx\", "
+    EXPECT_TRUE(Has(json.out, "{\"index_missing\": false, \"positions\": [\n  "
+                              "{\"position\": 1, \"record\": 1, \"name\": \"Caf\u00e9 \\\"B\\\"\u25CBx\", "
                               "\"jambase\": \"C:\\\\JAM\\\\CAFE\", \"type\": \"Echomail\", \"group\": 7, "
-                              "\"flags\": [\"shared-path\"]},\n"))
+                              "\"flags\": [\"shared-path\"], \"name_bytes\": \"43616682202242220978\", "
+                              "\"jambase_bytes\": \"433a5c4a414d5c43414645\", \"type_code\": 2},\n"))
         << json.out;
     EXPECT_TRUE(Has(json.out, "{\"position\": 2, \"record\": null, \"name\": null, \"jambase\": null, \"type\": null, "
-                              "\"group\": null, \"flags\": []}"))
+                              "\"group\": null, \"flags\": [], \"name_bytes\": null, \"jambase_bytes\": null, "
+                              "\"type_code\": null}"))
         << json.out;
     EXPECT_TRUE(Has(json.out, "{\"position\": 4, \"record\": 9, \"name\": null, \"jambase\": null, \"type\": null, "
-                              "\"group\": null, \"flags\": [\"past-end\"]},\n"))
+                              "\"group\": null, \"flags\": [\"past-end\"], \"name_bytes\": null, "
+                              "\"jambase_bytes\": null, \"type_code\": null},\n"))
         << json.out;
     EXPECT_EQ(json.out.substr(json.out.size() - 5), "}\n]}\n");
 }
@@ -348,7 +352,7 @@ TEST(Commands, ListOfABoardWithoutFilesIsItsHeaderAndCreatesNothing) {
     const PlainRun text = board.Run({"list"});
     EXPECT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(text.out, "position\trecord\tname\tjambase\ttype\tgroup\tflags\n");
-    EXPECT_EQ(board.Run({"list", "--json"}).out, "{\"positions\": []}\n");
+    EXPECT_EQ(board.Run({"list", "--json"}).out, "{\"index_missing\": true, \"positions\": []}\n");
     EXPECT_FALSE(board.Exists("AREAS.DAT"));
     EXPECT_FALSE(board.Exists("AREAS.IDX"));
 }

@@ -52,7 +52,8 @@ dpkg --root="$root" --force-depends --install "$deb" >"$scratch/dpkg.log" 2>&1 |
   fail "dpkg could not install the package"
 }
 for file in usr/bin/areaforge usr/bin/areaforge-makeboard usr/share/man/man1/areaforge.1 \
-            usr/share/man/man1/areaforge-makeboard.1 usr/share/doc/areaforge/README.md; do
+            usr/share/man/man1/areaforge-makeboard.1 usr/share/doc/areaforge/README.md \
+            usr/share/bash-completion/completions/areaforge; do
   [[ -e $root/$file ]] || fail "the package installs no /$file"
 done
 
@@ -67,6 +68,12 @@ for page in areaforge areaforge-makeboard; do
   grep -q "^NAME" <<<"$text" || fail "$page(1) shows no NAME section"
   grep -q "^ *$page " <<<"$text" || fail "$page(1) does not name $page"
 done
+
+# The installed completion, with the installed program on the path.
+completion=$root/usr/share/bash-completion/completions/areaforge
+got=$(PATH="$root/usr/bin:$PATH" bash -c 'source "$1"; COMP_WORDS=(areaforge li); COMP_CWORD=1; _areaforge
+  echo "${COMPREPLY[*]}"' _ "$completion") || fail "the installed completion cannot be sourced"
+[[ $got == list ]] || fail "the installed completion completes 'areaforge li' to '$got', not 'list'"
 
 "$root/usr/bin/areaforge-makeboard" "$scratch/board" --quiet || fail "areaforge-makeboard failed"
 [[ -s $scratch/board/SOURCE.CFG && -s $scratch/board/BOARD.CFG ]] || fail "areaforge-makeboard wrote no board"

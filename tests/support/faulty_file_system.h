@@ -101,6 +101,8 @@ public:
     // and lock look-ups touch no file: passed on, not counted.
     int ReadLinkWithStatus(const std::string& path, std::string& target, platform::FileStatus& link) override;
     std::uint32_t EffectiveUser() override { return inner_.EffectiveUser(); }
+    // A question about permissions that changes nothing: passed on, not counted.
+    int NamesChangeableIn(const std::string& directory) override { return inner_.NamesChangeableIn(directory); }
     int LockHolder(platform::FileHandle file, std::uint64_t start, std::uint64_t length,
                    std::uint32_t& user) override {
         return inner_.LockHolder(file, start, length, user);

@@ -654,6 +654,13 @@ int SimulatedFileSystem::Exchange(const std::string& first, const std::string& s
     return 0;
 }
 
+int SimulatedFileSystem::NamesChangeableIn(const std::string& directory) {
+    if (const int refused = Refusal(true)) return refused;
+    const Resolved resolved = Resolve(directory + "/.probe", false);
+    if (resolved.error != 0) return resolved.error;
+    return Writable(resolved.directory) ? 0 : EACCES;
+}
+
 int SimulatedFileSystem::Erase(const std::string& path) {
     if (const int refused = Refusal(true)) return refused;
     const Resolved resolved = Resolve(path, false);

@@ -185,6 +185,7 @@ public:
     int Rename(const std::string& from, const std::string& to) override;
     int Exchange(const std::string& first, const std::string& second) override;
     int Erase(const std::string& path) override;
+    int NamesChangeableIn(const std::string& directory) override;
     int FlushDirectory(const std::string& directory) override;
 
     // Test set-up and inspection; misuse (a missing parent directory, a name
