@@ -29,7 +29,7 @@ bool LinksImpossible(int error) {
 }  // namespace
 
 int FileServices::Locate(const std::string& name, std::string& onDisk) {
-    CaseMatch match = MatchNameCase(fs_, name);
+    CaseMatch match = MatchNameCase(listed_, name);
     onDisk = std::move(match.path);
     if (match.clash.empty()) return 0;
     clash_ = NameClash{onDisk, std::move(match.clash)};
@@ -92,7 +92,7 @@ std::string FileServices::UniqueName(const std::string& stem) {
 }
 
 bool FileServices::Exists(const std::string& name) {
-    CaseMatch match = MatchNameCase(fs_, name);
+    CaseMatch match = MatchNameCase(listed_, name);
     if (!match.clash.empty()) return true;
     platform::FileStatus status;
     const int error = fs_.StatusOf(match.path, false, status);

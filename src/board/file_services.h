@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "board/link_rule.h"
+#include "board/listed_names.h"
 #include "platform/file_system.h"
 
 namespace af::board {
@@ -25,11 +26,27 @@ struct NameClash {
 
 class FileServices {
 public:
-    explicit FileServices(platform::FileSystem& fileSystem) : fs_(fileSystem) {}
+    explicit FileServices(platform::FileSystem& fileSystem) : listed_(fileSystem), fs_(listed_) {}
     FileServices(const FileServices&) = delete;
     FileServices& operator=(const FileServices&) = delete;
 
     platform::FileSystem& System() { return fs_; }
+
+    // One operation (a command, or one action on the screen): while one is
+    // under way, a directory is listed once, however many of its files the
+    // operation looks up. Operations within one are part of it.
+    class Operation {
+    public:
+        explicit Operation(FileServices& services) : listed_(services.listed_) { listed_.BeginOperation(); }
+        ~Operation() { listed_.EndOperation(); }
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+    private:
+        ListedNames& listed_;
+    };
+    // Within an operation: every directory is listed again at its next need.
+    void ListAfresh() { listed_.ListAfresh(); }
 
     // True when the most recent file operation succeeded; reading it clears it.
     bool IOSucceeded() {
@@ -147,7 +164,8 @@ private:
     // gone again when it fails; 0 or an error number.
     int CopyFile(const std::string& from, const std::string& to);
 
-    platform::FileSystem& fs_;
+    ListedNames listed_;        // the file system, its directories listed once an operation
+    platform::FileSystem& fs_;  // listed_, as the file system every operation goes through
     bool lastOk_ = true;
     int lastError_ = 0;
     std::string lastFailedPath_;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/file_system.h"
+#include "board/listed_names.h"
 
 namespace af::board {
 
@@ -21,6 +21,6 @@ struct CaseMatch {
 // Finds the name of `path` in its directory whatever its case. A directory
 // that cannot be listed gives the path as it stands: its own operation then
 // reports the failure.
-CaseMatch MatchNameCase(platform::FileSystem& fs, const std::string& path);
+CaseMatch MatchNameCase(ListedNames& names, const std::string& path);
 
 }  // namespace af::board

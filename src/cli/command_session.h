@@ -37,7 +37,8 @@ struct CommandContext {
 
 class CommandSession : private files::FatalTeller {
 public:
-    explicit CommandSession(CommandContext& context) : context_(context), files_(*this, context.fs) {}
+    explicit CommandSession(CommandContext& context)
+        : context_(context), operation_(context.fs), files_(*this, context.fs) {}
     CommandSession(const CommandSession&) = delete;
     CommandSession& operator=(const CommandSession&) = delete;
 
@@ -76,6 +77,8 @@ private:
     const files::FailureCause* Kept(const files::FailureCause& cause) const;
 
     CommandContext& context_;
+    // A command is one operation: each directory is listed once in it.
+    board::FileServices::Operation operation_;
     files::FileConventions files_;
     std::vector<Told> notices_;
     std::size_t causesReported_ = 0;  // the kept causes already on standard error

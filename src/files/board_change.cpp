@@ -33,7 +33,11 @@ bool BoardChange::Begin() {
     board::FileServices& fs = files_.Fs();
     const int error = fs.LockBoard(texts::kLockCarrier());
     held_ = error == 0;
-    if (held_) return true;
+    if (held_) {
+        fs.ListAfresh();
+        operation_.emplace(fs);
+        return true;
+    }
     // A name that matched two files: the box names both, as every change's would.
     if (error == ENOTUNIQ) files_.FatalError(BoardLockFailedText());
     // The notice keeps its short text; who holds the lock, or why it could not

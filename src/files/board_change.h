@@ -4,6 +4,7 @@
 // works from are read only once it holds the lock.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "files/file_conventions.h"
@@ -36,6 +37,10 @@ public:
 
 private:
     FileConventions& files_;
+    // The change is one operation from the moment it holds the lock: the
+    // directory is listed once, and afresh, as another copy may just have
+    // renamed files in it.
+    std::optional<board::FileServices::Operation> operation_;
     bool held_ = false;
     bool busy_ = false;
     Notice refusal_;

@@ -58,6 +58,7 @@ std::vector<std::uint16_t> BoardSnapshot::BackupEntries() const { return WordsOf
 std::uint64_t BoardSnapshot::Records() const { return areaFile.size / area::kAreaRecordSize; }
 
 ReadSnapshot ReadBoardSnapshot(files::FileConventions& files, SnapshotScope scope) {
+    const board::FileServices::Operation reading(files.Fs());
     ReadSnapshot read;
     BoardSnapshot& board = read.board.emplace();
     files::Outcome& refusal = read.refusal;

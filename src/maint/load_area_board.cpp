@@ -63,6 +63,7 @@ bool ReadBoardFile(files::FileConventions& files, const BoardFile& kind,
 }  // namespace
 
 LoadedBoard LoadAreaBoard(files::FileConventions& files) {
+    const board::FileServices::Operation reading(files.Fs());
     LoadedBoard loaded;
     bool indexPresent = false, areaFilePresent = false;
     if (!Usable(files, AreaIndexName(), indexPresent, loaded.refusal) ||

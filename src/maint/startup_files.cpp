@@ -8,6 +8,7 @@
 namespace af::maint {
 
 void ReadStartupFiles(files::FileConventions& files, const platform::Environment& env, StartupValues& values) {
+    const board::FileServices::Operation reading(files.Fs());
     ReadSourceConfig(files, env, values);
     ReadSecondConfig(files, env, values);
     area::LoadSettings(files, values.globalRecord);

@@ -560,10 +560,12 @@ TEST_F(IndexRebuildOnDiskTest, EveryFailureOfAnUndoKeepsTheIndexItPutsBack) {
 
 
 // A second name that differs only in case (areas.bak beside AREAS.BAK, as
-// another program may make one) met in the middle of a rebuild stops it
-// with both names, and leaves no file of its own behind: however often it
-// is tried.
-TEST_F(IndexRebuildTest, ACaseClashMidRebuildLeavesNoTemporaryFile) {
+// another program may make one) stops a rebuild with both names when it is
+// there as the change begins, and leaves no file of its own behind: however
+// often it is tried. The change lists the directory once, as it takes the
+// board lock: a name planted while it runs is refused by the next operation,
+// and the change itself leaves both files whole.
+TEST_F(IndexRebuildTest, ACaseClashStopsARebuildAndLeavesNoTemporaryFile) {
     for (const char* plantedAfter : {"before", "the new file is made"})
         for (int attempt = 0; attempt < 2; ++attempt) {
             SCOPED_TRACE(std::string("planted ") + plantedAfter + ", attempt " + std::to_string(attempt + 1));
@@ -578,16 +580,31 @@ TEST_F(IndexRebuildTest, ACaseClashMidRebuildLeavesNoTemporaryFile) {
                     disk.WriteFile("areas.bak", testing::IndexBytes({2}));
             };
             Keys(1);
+            bool refused = false;
             try {
                 InsertIndexEntries(files, 1, 1, counted);
-                ADD_FAILURE() << "no fatal error";
             } catch (const files::FatalExit& e) {
+                refused = true;
                 EXPECT_NE(std::string(e.what()).find("AREAS.BAK and areas.bak"), std::string::npos) << e.what();
             }
             faults.afterOp = nullptr;
             EXPECT_TRUE(testing::Temporaries(disk).empty());
-            EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{7, 8, 9}));
-            EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1}));
+            EXPECT_EQ(disk.ReadFile("areas.bak"), testing::IndexBytes({2}));
+            if (early) {
+                EXPECT_TRUE(refused);
+                EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{7, 8, 9}));
+                EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{1}));
+                continue;
+            }
+            EXPECT_FALSE(refused);
+            EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{0, 7, 8, 9}));
+            EXPECT_EQ(ReadIndex("AREAS.BAK"), (Entries{7, 8, 9}));
+            try {
+                files.FileExists("AREAS.BAK");
+                ADD_FAILURE() << "the next operation did not refuse the clash";
+            } catch (const files::FatalExit& e) {
+                EXPECT_NE(std::string(e.what()).find("and areas.bak"), std::string::npos) << e.what();
+            }
         }
 }
 

@@ -159,5 +159,40 @@ TEST(NameCase, AClashInALongDirectoryNamesBothFilesInTheBox) {
                                          "/source.cfg");
 }
 
+// A directory of many names is listed once per operation, however many of
+// its files the operation looks up: once for a command that reads, once
+// more for a change (afresh, as it takes the board lock), once for the
+// start-up of the program.
+TEST(NameCase, EachOperationListsTheDirectoryOnce) {
+    struct Case {
+        const char* what;
+        Script script;
+        int listings;
+    };
+    const auto command = [](std::vector<std::string> args) {
+        Script script;
+        script.command = std::move(args);
+        return script;
+    };
+    const std::vector<Case> cases = {
+        {"the start-up and Esc", Script([](ScriptedKeys&) {}), 1},
+        {"list", command({"list"}), 1},
+        {"check", command({"check"}), 1},
+        {"insert", command({"insert", "1", "1"}), 2},
+        {"undo", command({"undo", "--force"}), 2},
+        {"create", command({"create", "A"}), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedBoardProgram run(MakeBoard().ToDisk());
+        for (int k = 0; k < 500; ++k) run.disk.WriteFile("NOTE" + std::to_string(k) + ".TXT", Bytes(1, 0));
+        int listings = 0;
+        run.faults.afterOp = [&](const FileOperation& o) { listings += o.op == FileOp::kList; };
+        const RunResult r = run.Run(c.script);
+        ASSERT_TRUE(r.returned) << r.escaped;
+        EXPECT_EQ(listings, c.listings);
+    }
+}
+
 }  // namespace
 }  // namespace af::testing
