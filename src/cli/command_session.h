@@ -40,6 +40,8 @@ public:
     files::FileConventions& Files() { return files_; }
     const platform::Environment& Env() const { return context_.env; }
     std::ostream& Out() { return context_.out; }
+    std::ostream& Err() { return context_.err; }
+    const std::string& WorkDir() const { return context_.workDir; }
 
     // Runs the operation; false when a fatal error ended it (its cause is
     // kept for the report).

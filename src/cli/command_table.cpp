@@ -19,7 +19,9 @@ int RunList(const Invocation& in) {
 
 int RunCheck(const Invocation& in) {
     CommandSession session(in.Context());
-    return CheckCommand(session);
+    CheckOptions options;
+    options.json = in.Has("--json");
+    return CheckCommand(session, options);
 }
 
 int RunCreate(const Invocation& in) {
@@ -57,7 +59,7 @@ std::vector<CommandRow> CommandTable() {
     const ArgumentSyntax count{ct::MissingCount(), ct::CountNotANumber()};
     return {
         {"list", {"--json"}, {}, ct::ListHelp(), RunList},
-        {"check", {}, {}, ct::CheckHelp(), RunCheck},
+        {"check", {"--json"}, {}, ct::CheckHelp(), RunCheck},
         {"create", {"--comment", "--skip-existing", "--dry-run"}, {{ct::MissingGroup(), {}}}, ct::CreateHelp(),
          RunCreate},
         {"insert", {}, {position, count}, ct::InsertHelp(), RunIndexChange<InsertCommand>},

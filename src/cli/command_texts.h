@@ -22,7 +22,7 @@ inline constexpr StoredText Usage{
     "\n"
     "Commands, for scripts (no screen; COMMAND --help tells more):\n"
     "  list [--json]        every position of AREAS.IDX with its record and area\n"
-    "  check                checks AREAS.DAT, AREAS.IDX, AREAS.BAK and AREAFORG.SET\n"
+    "  check [--json]       checks AREAS.DAT, AREAS.IDX, AREAS.BAK and AREAFORG.SET\n"
     "  create GROUP [--comment] [--skip-existing] [--dry-run]\n"
     "                       makes the areas of group GROUP (A to Z), as F10 does\n"
     "  insert POSITION COUNT  inserts COUNT empty positions before POSITION\n"
@@ -49,14 +49,26 @@ inline constexpr StoredText ListHelp{
     "an array of positions. Texts from the files are shown as UTF-8.\n"};
 
 inline constexpr StoredText CheckHelp{
-    "Usage: areaforge check\n"
+    "Usage: areaforge check [--json]\n"
     "\n"
     "Checks AREAS.DAT, AREAS.IDX, AREAS.BAK and AREAFORG.SET against each other and\n"
-    "prints one line per finding: sizes that are no whole number of records,\n"
-    "positions naming records past the end of AREAS.DAT, records no position names,\n"
-    "records named by more than one position, areas made twice (the same JAMbase\n"
-    "path), files beyond 65535 records. Changes nothing.\n"
-    "Exits with 0 when the board is whole, 1 when it is not, 2 when it cannot be read.\n"};
+    "prints one line per finding, then a closing line. Changes nothing. Kinds:\n"
+    "  missing_file     AREAS.DAT or AREAS.IDX is missing beside the other\n"
+    "  partial_unit     a size that is no whole number of records or positions\n"
+    "  beyond_limit     more than 65535 records or positions\n"
+    "  settings_size    AREAFORG.SET is not one record of 224 bytes\n"
+    "  past_end         a position names a record past the end of AREAS.DAT\n"
+    "  unnamed_records  records that no position names\n"
+    "  named_twice      a record named by more than one position\n"
+    "  shared_path      areas made twice (the same JAMbase path)\n"
+    "  empty_jambase    an area with an empty JAMbase path\n"
+    "  text_too_long    a name, origin or path longer than its room in the record\n"
+    "  temporary_file   a temporary file that a stopped change left behind\n"
+    "--json: one JSON object per finding and line, with its \"kind\", \"file\",\n"
+    "\"positions\" and \"records\" (arrays of numbers) and \"text\" (the line of the\n"
+    "text form); nothing else, the exit status says whether the board is whole.\n"
+    "Exits with 0 when the board is whole, 1 when it is not, 2 when there is no\n"
+    "board here (neither AREAS.DAT nor AREAS.IDX) or it cannot be read.\n"};
 
 inline constexpr StoredText CreateHelp{
     "Usage: areaforge create GROUP [--comment] [--skip-existing] [--dry-run]\n"
@@ -131,5 +143,10 @@ inline constexpr StoredText JsonOpening{"{\"positions\": ["};
 // The board check's closing line.
 inline constexpr StoredText BoardWhole{"The board is whole."};
 inline constexpr StoredText FindingsWord{"findings: the board is not whole."};
+inline constexpr StoredText FindingWord{"finding: the board is not whole."};
+// The board check where neither AREAS.DAT nor AREAS.IDX is: "no board here:
+// DIR holds neither AREAS.DAT nor AREAS.IDX".
+inline constexpr StoredText NoBoardHere{"no board here:"};
+inline constexpr StoredText NoBoardFiles{"holds neither AREAS.DAT nor AREAS.IDX"};
 
 }  // namespace af::cli::command_texts

@@ -5,6 +5,7 @@
 #include "area/area_record.h"
 #include "area/settings.h"
 #include "board/record_files.h"
+#include "board/temporary_names.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
 #include "platform/little_endian.h"
@@ -51,6 +52,21 @@ bool ReadImage(files::FileConventions& files, const std::string& name, FileImage
     return true;
 }
 
+// False, with the refusal, when the board's directory cannot be listed.
+bool ListTemporaries(files::FileConventions& files, std::vector<std::string>& temporaries, files::Outcome& refusal) {
+    const std::string directory = platform::DirectoryOf(AreaFileName());
+    std::vector<std::string> names;
+    if (const int error = files.Fs().System().List(directory, names)) {
+        refusal = files::EndedWith(files::Ending::kRefused,
+                                   {texts::CheckCannotList(), true, files::FailureCause{texts::CheckCannotList(), directory, error}});
+        return false;
+    }
+    for (std::string& name : names)
+        if (board::IsTemporaryName(name)) temporaries.push_back(std::move(name));
+    std::sort(temporaries.begin(), temporaries.end());
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::uint16_t> BoardSnapshot::Entries() const { return WordsOf(areaIndex); }
@@ -65,7 +81,8 @@ ReadSnapshot ReadBoardSnapshot(files::FileConventions& files, SnapshotScope scop
                        ReadImage(files, AreaIndexName(), board.areaIndex, refusal) &&
                        (scope != SnapshotScope::kAllFiles ||
                         (ReadImage(files, AreaIndexBackupName(), board.backup, refusal) &&
-                         ReadImage(files, area::SettingsFileName(), board.settings, refusal)));
+                         ReadImage(files, area::SettingsFileName(), board.settings, refusal) &&
+                         ListTemporaries(files, board.temporaries, refusal)));
     if (!whole) read.board.reset();
     return read;
 }
