@@ -6,6 +6,7 @@
 #include "cli/area_list_output.h"
 #include "cli/command_texts.h"
 #include "cli/commands.h"
+#include "files/board_change.h"
 #include "files/failure_causes.h"
 #include "maint/board_check.h"
 #include "platform/cp437.h"
@@ -59,6 +60,14 @@ void WriteFindings(std::ostream& out, const std::vector<maint::Finding>& finding
 }  // namespace
 
 int CheckCommand(CommandSession& session, const CheckOptions& options) {
+    // Read under the board lock for reading: another copy's change is seen
+    // whole or not at all, never as damage.
+    files::BoardChange reading(session.Files(), files::BoardChange::Use::kReading);
+    if (!reading.Begin()) {
+        session.Tell(reading.Refusal());
+        session.Report(false);
+        return reading.Busy() ? kCommandBusy : kBoardUnreadable;
+    }
     maint::ReadSnapshot read;
     const bool ran =
         session.Run([&] { read = maint::ReadBoardSnapshot(session.Files(), maint::SnapshotScope::kAllFiles); });

@@ -21,6 +21,8 @@ namespace af::cli {
 inline constexpr int kCommandDone = 0;
 inline constexpr int kCommandNotDone = 1;
 inline constexpr int kCommandBadArguments = 2;
+// Another copy held the board lock past the wait (EX_TEMPFAIL): try again later.
+inline constexpr int kCommandBusy = 75;
 
 // Where a command runs and writes.
 struct CommandContext {

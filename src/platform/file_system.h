@@ -126,6 +126,13 @@ public:
         out = kNoFile;
         return 0;
     }
+    // The same lock shared: any number of opens hold it together, and it
+    // keeps LockDirectory out (and is kept out by it).
+    virtual int LockDirectoryShared(const std::string& directory, FileHandle& out) {
+        (void)directory;
+        out = kNoFile;
+        return 0;
+    }
 };
 
 // The directory part of a path ("." for a bare name).

@@ -30,6 +30,7 @@ public:
     int Erase(const std::string& path) override;
     int FlushDirectory(const std::string& directory) override;
     int LockDirectory(const std::string& directory, FileHandle& out) override;
+    int LockDirectoryShared(const std::string& directory, FileHandle& out) override;
 
     std::uint32_t EffectiveUser() override;
     int ReadLinkWithStatus(const std::string& path, std::string& target, FileStatus& link) override;

@@ -3,12 +3,16 @@
 // says the same findings one object a line.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "board/file_services.h"
 #include "board_fixture.h"
+#include "platform/posix_file_system.h"
 #include "pty_harness.h"
 
 namespace af::e2e {
@@ -117,6 +121,38 @@ TEST_F(CheckBoard, JsonTextsAreUtf8) {
     const PlainRun run = Run({"check", "--json"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.out, "same JAMbase path: C:\\\\JAM\\\\\xC3\xA4\xE2\x98\xBA\"}\n")) << run.out;
+}
+
+// Another copy's change is never read half made: the check waits for the
+// board lock, and says it is busy when the wait is out.
+TEST_F(CheckBoard, WaitsForAnotherCopysChange) {
+    board.WriteWorkFile("AREAS.DAT", Records({Record("One", "C:\\JAM\\ONE")}));
+    board.WriteWorkFile("AREAS.IDX", IndexBytes({1}));
+    const std::string carrier = board.WorkDir() + "/AREAS.DAT";
+    platform::PosixFileSystem disk;
+    board::FileServices changing(disk);
+    ASSERT_EQ(changing.LockBoard(carrier), 0);
+    const PlainRun busy = Run({"check"});
+    EXPECT_EQ(busy.exitCode, 75);
+    EXPECT_EQ(busy.out, "");
+    EXPECT_TRUE(Has(busy.err, "areaforge: Another copy is changing the board's files")) << busy.err;
+    EXPECT_TRUE(Has(busy.err, "Cannot lock the board: " + carrier + ": the board lock is held by a process of user"))
+        << busy.err;
+
+    // Let go while the check waits: it reads the board as the change left it.
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        changing.UnlockBoard();
+    });
+    const PlainRun waited = Run({"check"});
+    letGo.join();
+    EXPECT_EQ(waited.exitCode, 0) << waited.err;
+    EXPECT_EQ(waited.out, "The board is whole.\n");
+
+    // Another reader keeps no check out.
+    ASSERT_EQ(changing.LockBoardForReading(carrier), 0);
+    EXPECT_EQ(Run({"check"}).exitCode, 0);
+    changing.UnlockBoard();
 }
 
 }  // namespace
