@@ -9,6 +9,7 @@
 #include "files/board_change.h"
 #include "files/failure_causes.h"
 #include "maint/board_check.h"
+#include "maint/board_repair.h"
 #include "platform/cp437.h"
 
 namespace af::cli {
@@ -45,21 +46,57 @@ std::string JsonLine(const maint::Finding& finding) {
     return line;
 }
 
-void WriteFindings(std::ostream& out, const std::vector<maint::Finding>& findings, bool json) {
+namespace ct = command_texts;
+
+// `dryRun`: the findings a repair would leave.
+void WriteFindings(std::ostream& out, const std::vector<maint::Finding>& findings, bool json, bool dryRun = false) {
     for (const maint::Finding& finding : findings) {
         if (json) out << JsonLine(finding);
         else out << platform::Utf8FromCp437(finding.text) << '\n';
     }
     if (json) return;
-    if (findings.empty()) out << command_texts::BoardWhole() << '\n';
-    else
-        out << findings.size() << ' '
-            << (findings.size() == 1 ? command_texts::FindingWord() : command_texts::FindingsWord()) << '\n';
+    const bool one = findings.size() == 1;
+    if (findings.empty()) out << (dryRun ? ct::BoardWouldBeWhole() : ct::BoardWhole()) << '\n';
+    else if (dryRun) out << findings.size() << ' ' << (one ? ct::FindingWouldBeLeft() : ct::FindingsWouldBeLeft()) << '\n';
+    else out << findings.size() << ' ' << (one ? ct::FindingWord() : ct::FindingsWord()) << '\n';
+}
+
+// An unmounted file system or a wrong directory must not pass as a whole board.
+int NoBoardHere(CommandSession& session) {
+    session.Err() << ct::ProgramPrefix() << ct::NoBoardHere() << ' ' << files::ForTerminal(session.WorkDir()) << ' '
+                  << ct::NoBoardFiles() << '\n';
+    session.Report(false);
+    return kBoardUnreadable;
+}
+
+int RepairCommand(CommandSession& session, bool dryRun) {
+    maint::RepairReport report;
+    if (!session.Run([&] { report = maint::RepairBoard(session.Files(), dryRun); })) {
+        session.Report(false);
+        return kBoardNotWhole;
+    }
+    if (!report.outcome.Done()) {
+        session.Tell(report.outcome);
+        session.Report(false);
+        if (report.outcome.ending == files::Ending::kBusy) return kCommandBusy;
+        return report.unreadable ? kBoardUnreadable : kBoardNotWhole;
+    }
+    if (report.noBoard) return NoBoardHere(session);
+    std::ostream& out = session.Out();
+    for (const std::string& line : report.repairs) out << platform::Utf8FromCp437(line) << '\n';
+    if (report.failed) {
+        session.Report(false);
+        return kBoardNotWhole;
+    }
+    WriteFindings(out, report.left, false, dryRun);
+    session.Report(true);
+    return report.left.empty() ? kBoardWhole : kBoardNotWhole;
 }
 
 }  // namespace
 
 int CheckCommand(CommandSession& session, const CheckOptions& options) {
+    if (options.repair) return RepairCommand(session, options.dryRun);
     // Read under the board lock for reading: another copy's change is seen
     // whole or not at all, never as damage.
     files::BoardChange reading(session.Files(), files::BoardChange::Use::kReading);
@@ -76,13 +113,7 @@ int CheckCommand(CommandSession& session, const CheckOptions& options) {
         session.Report(false);
         return kBoardUnreadable;
     }
-    if (!read.board->areaFile.present && !read.board->areaIndex.present) {
-        // An unmounted file system or a wrong directory must not pass as a whole board.
-        session.Err() << command_texts::ProgramPrefix() << command_texts::NoBoardHere() << ' '
-                      << files::ForTerminal(session.WorkDir()) << ' ' << command_texts::NoBoardFiles() << '\n';
-        session.Report(false);
-        return kBoardUnreadable;
-    }
+    if (!read.board->areaFile.present && !read.board->areaIndex.present) return NoBoardHere(session);
     const std::vector<maint::Finding> findings = maint::CheckBoard(*read.board);
     WriteFindings(session.Out(), findings, options.json);
     session.Report(true);

@@ -21,6 +21,10 @@ int RunCheck(const Invocation& in) {
     CommandSession session(in.Context());
     CheckOptions options;
     options.json = in.Has("--json");
+    options.repair = in.Has("--repair");
+    options.dryRun = in.Has("--dry-run");
+    if (options.json && options.repair) return in.Refuse(ct::JsonWithoutRepair());
+    if (options.dryRun && !options.repair) return in.Refuse(ct::DryRunNeedsRepair());
     return CheckCommand(session, options);
 }
 
@@ -59,7 +63,7 @@ std::vector<CommandRow> CommandTable() {
     const ArgumentSyntax count{ct::MissingCount(), ct::CountNotANumber()};
     return {
         {"list", {"--json"}, {}, ct::ListHelp(), RunList},
-        {"check", {"--json"}, {}, ct::CheckHelp(), RunCheck},
+        {"check", {"--json", "--repair", "--dry-run"}, {}, ct::CheckHelp(), RunCheck},
         {"create", {"--comment", "--skip-existing", "--dry-run"}, {{ct::MissingGroup(), {}}}, ct::CreateHelp(),
          RunCreate},
         {"insert", {}, {position, count}, ct::InsertHelp(), RunIndexChange<InsertCommand>},

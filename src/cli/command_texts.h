@@ -144,6 +144,13 @@ inline constexpr StoredText JsonOpening{"{\"positions\": ["};
 inline constexpr StoredText BoardWhole{"The board is whole."};
 inline constexpr StoredText FindingsWord{"findings: the board is not whole."};
 inline constexpr StoredText FindingWord{"finding: the board is not whole."};
+// The closing line of a dry run of the repair.
+inline constexpr StoredText BoardWouldBeWhole{"The board would be whole."};
+inline constexpr StoredText FindingsWouldBeLeft{"findings would be left: the board would not be whole."};
+inline constexpr StoredText FindingWouldBeLeft{"finding would be left: the board would not be whole."};
+// The check's options that go together only so.
+inline constexpr StoredText JsonWithoutRepair{"--json does not go with --repair"};
+inline constexpr StoredText DryRunNeedsRepair{"--dry-run goes with --repair only"};
 // The board check where neither AREAS.DAT nor AREAS.IDX is: "no board here:
 // DIR holds neither AREAS.DAT nor AREAS.IDX".
 inline constexpr StoredText NoBoardHere{"no board here:"};

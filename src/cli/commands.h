@@ -16,7 +16,9 @@ inline constexpr int kBoardWhole = 0;
 inline constexpr int kBoardNotWhole = 1;
 inline constexpr int kBoardUnreadable = 2;  // also: no board here
 struct CheckOptions {
-    bool json = false;  // one JSON object a finding, and nothing else
+    bool json = false;    // one JSON object a finding, and nothing else
+    bool repair = false;  // repairs what can be proven, then lists what is left
+    bool dryRun = false;  // of a repair: says what it would do, changes nothing
 };
 int CheckCommand(CommandSession& session, const CheckOptions& options);
 

@@ -217,6 +217,22 @@ inline constexpr StoredText KindSharedPath{"shared_path"};
 inline constexpr StoredText KindEmptyJamBase{"empty_jambase"};
 inline constexpr StoredText KindTextTooLong{"text_too_long"};
 inline constexpr StoredText KindTemporaryFile{"temporary_file"};
+// The board's repair, one line a repair after the file's name and a colon;
+// each '#' stands for a number or for what was done (the verb of a repair
+// made, or of one a dry run would make).
+inline constexpr StoredText RepairPutBack{"# from AREAS.BAK, with # positions"};
+inline constexpr StoredText RepairPutBackDone{"put back"};
+inline constexpr StoredText RepairPutBackDry{"would be put back"};
+inline constexpr StoredText RepairPastEnd{"position # #: it named record #, past the last record of AREAS.DAT (#)"};
+inline constexpr StoredText RepairNamedTwice{"position # #: record # stays at position #"};
+inline constexpr StoredText RepairEmptied{"emptied"};
+inline constexpr StoredText RepairEmptiedDry{"would be emptied"};
+inline constexpr StoredText RepairGivenOne{"record # of AREAS.DAT # position #"};
+inline constexpr StoredText RepairGivenRun{"records # to # of AREAS.DAT # positions # to #"};
+inline constexpr StoredText RepairGiven{"given"};
+inline constexpr StoredText RepairGivenDry{"would be given"};
+inline constexpr StoredText RepairRemoved{"erased"};
+inline constexpr StoredText RepairRemovedDry{"would be erased"};
 // The board's directory, which the check searches for temporary files.
 inline constexpr StoredText CheckCannotList{"Cannot list the board's directory"};
 
