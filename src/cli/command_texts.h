@@ -22,7 +22,9 @@ inline constexpr StoredText Usage{
     "\n"
     "Commands, for scripts (no screen; COMMAND --help tells more):\n"
     "  list [--json]        every position of AREAS.IDX with its record and area\n"
-    "  check [--json]       checks AREAS.DAT, AREAS.IDX, AREAS.BAK and AREAFORG.SET\n"
+    "  check [--json | --repair [--dry-run]]\n"
+    "                       checks AREAS.DAT, AREAS.IDX, AREAS.BAK and AREAFORG.SET;\n"
+    "                       --repair puts right what the files prove\n"
     "  create GROUP [--comment] [--skip-existing] [--dry-run]\n"
     "                       makes the areas of group GROUP (A to Z), as F10 does\n"
     "  insert POSITION COUNT  inserts COUNT empty positions before POSITION\n"
@@ -34,7 +36,8 @@ inline constexpr StoredText Usage{
     "\n"
     "A command exits with 0 when it did what it was asked, 1 when it did not (the\n"
     "reason on standard error), 2 when its arguments are wrong; check exits with\n"
-    "0 for a whole board, 1 for one that is not, 2 for one that cannot be read.\n"};
+    "0 for a whole board, 1 for one that is not, 2 for none or one that cannot be\n"
+    "read, 75 while another copy changes the board.\n"};
 
 inline constexpr StoredText VersionPrefix{"AreaForge "};
 
@@ -49,10 +52,11 @@ inline constexpr StoredText ListHelp{
     "an array of positions. Texts from the files are shown as UTF-8.\n"};
 
 inline constexpr StoredText CheckHelp{
-    "Usage: areaforge check [--json]\n"
+    "Usage: areaforge check [--json | --repair [--dry-run]]\n"
     "\n"
     "Checks AREAS.DAT, AREAS.IDX, AREAS.BAK and AREAFORG.SET against each other and\n"
-    "prints one line per finding, then a closing line. Changes nothing. Kinds:\n"
+    "prints one line per finding, then a closing line. Reads under the board lock,\n"
+    "taken for reading: waits while another copy changes the board. The kinds:\n"
     "  missing_file     AREAS.DAT or AREAS.IDX is missing beside the other\n"
     "  partial_unit     a size that is no whole number of records or positions\n"
     "  beyond_limit     more than 65535 records or positions\n"
@@ -64,11 +68,21 @@ inline constexpr StoredText CheckHelp{
     "  empty_jambase    an area with an empty JAMbase path\n"
     "  text_too_long    a name, origin or path longer than its room in the record\n"
     "  temporary_file   a temporary file that a stopped change left behind\n"
-    "--json: one JSON object per finding and line, with its \"kind\", \"file\",\n"
-    "\"positions\" and \"records\" (arrays of numbers) and \"text\" (the line of the\n"
-    "text form); nothing else, the exit status says whether the board is whole.\n"
-    "Exits with 0 when the board is whole, 1 when it is not, 2 when there is no\n"
-    "board here (neither AREAS.DAT nor AREAS.IDX) or it cannot be read.\n"};
+    "  --json     one JSON object per finding and line, with its \"kind\", \"file\",\n"
+    "             \"positions\" and \"records\" (arrays of numbers) and \"text\" (the\n"
+    "             line of the text form), and nothing else\n"
+    "  --repair   repairs what the files prove, each change of AREAS.IDX one rebuild\n"
+    "             that keeps the index as it was in AREAS.BAK, and prints one line a\n"
+    "             repair, then the findings left: AREAS.BAK put back where AREAS.IDX\n"
+    "             is missing; positions past the end of AREAS.DAT and second\n"
+    "             positions of a record emptied; records at the end of AREAS.DAT\n"
+    "             that no position names given positions in order, in the empty\n"
+    "             room at the end of AREAS.IDX first; temporary files erased\n"
+    "  --dry-run  with --repair: says what it would do and leave; changes nothing\n"
+    "Without --repair, changes nothing. Exits with 0 when the board is whole (after\n"
+    "--repair: once repaired), 1 when it is not, 2 when there is no board here\n"
+    "(neither AREAS.DAT nor AREAS.IDX) or it cannot be read, 75 when another copy\n"
+    "held the board lock past the wait.\n"};
 
 inline constexpr StoredText CreateHelp{
     "Usage: areaforge create GROUP [--comment] [--skip-existing] [--dry-run]\n"

@@ -68,6 +68,10 @@ public:
             records > board_.areas.Count())
             return std::move(plan_);
         records_ = static_cast<std::uint32_t>(records);
+        // The room a creation took is what is empty at the end as the index
+        // stands, not what the repairs below empty.
+        roomStart_ = plan_.entries.size();
+        while (roomStart_ > 0 && plan_.entries[roomStart_ - 1] == 0) --roomStart_;
         EmptyPastEnd();
         EmptySecondNamings();
         PositionTheTail();
@@ -107,12 +111,12 @@ private:
     // The records after the last one a position names: a stopped creation
     // wrote them before their entries. They take the empty room at the end
     // of the index in order, as the creation would have, then new room.
+    // (The positions emptied above are before that room.)
     void PositionTheTail() {
         std::uint32_t lastNamed = 0;
         for (const std::uint16_t r : plan_.entries) lastNamed = std::max<std::uint32_t>(lastNamed, r);
         if (lastNamed >= records_) return;
-        std::size_t room = plan_.entries.size();
-        while (room > 0 && plan_.entries[room - 1] == 0) --room;
+        std::size_t room = roomStart_;
         const std::uint32_t first = lastNamed + 1;
         std::uint32_t last = first - 1;
         const std::size_t firstPosition = room + 1;
@@ -136,6 +140,7 @@ private:
     const BoardSnapshot& board_;
     const bool dryRun_;
     std::uint32_t records_ = 0;
+    std::size_t roomStart_ = 0;  // the first of the empty positions at the end, from 0
     IndexPlan plan_;
 };
 

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BoardRepairTest,
     ::testing::Values(
         RepairCase{"a whole board", 3, Entries{1, 0, 2, 3}, Entries{1}, {}, {}, Entries{1, 0, 2, 3}, Entries{1}, {}},
-        RepairCase{"every repair of the index at once, in one rebuild",
+        RepairCase{"every repair of the index at once, in one rebuild; the positions it empties are no room",
                    6,
                    Entries{1, 9, 2, 1, 3, 2, 0, 0},
                    Entries{7},
@@ -96,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"AREAS.IDX: position 2 emptied: it named record 9, past the last record of AREAS.DAT (6)",
                     "AREAS.IDX: position 4 emptied: record 1 stays at position 1",
                     "AREAS.IDX: position 6 emptied: record 2 stays at position 3",
-                    "AREAS.IDX: records 4 to 6 of AREAS.DAT given positions 6 to 8",
+                    "AREAS.IDX: records 4 to 6 of AREAS.DAT given positions 7 to 9",
                     "AREAS.$$$.0F3A9C21: erased", "AREAS.BAK.$$$.00000001: erased"},
-                   Entries{1, 0, 2, 0, 3, 4, 5, 6},
+                   Entries{1, 0, 2, 0, 3, 0, 4, 5, 6},
                    Entries{1, 9, 2, 1, 3, 2, 0, 0},
                    {"AREAS.BAK: position 2 names record 9, past the last record of AREAS.DAT (6)"}},
         RepairCase{"unnamed records past the room are appended, one alone said so",
@@ -148,7 +148,7 @@ TEST_F(BoardRepairTest, APowerCutAtAnyMomentLeavesAWholeIndex) {
         std::optional<Entries> index;
         Entries backup, repaired;
     };
-    for (const Cut& c : {Cut{"an index repaired", Entries{1, 9, 2, 2, 0}, Entries{1}, Entries{1, 0, 2, 3, 4}},
+    for (const Cut& c : {Cut{"an index repaired", Entries{1, 9, 2, 2, 0}, Entries{1}, Entries{1, 0, 2, 0, 3, 4}},
                          Cut{"an index put back", std::nullopt, Entries{1, 2, 3, 4}, Entries{1, 2, 3, 4}}}) {
         SCOPED_TRACE(c.what);
         for (const char* name : {"AREAS.IDX", "AREAS.BAK"})
