@@ -5,6 +5,7 @@
 // what a dry run says it would do, and what a check and a second repair
 // find after it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "board/file_services.h"
 #include "board_fixture.h"
+#include "other_user.h"
 #include "platform/posix_file_system.h"
 #include "pty_harness.h"
 
@@ -391,6 +393,38 @@ TEST(BoardRepairRefusals, SaysWhyWhenItCannotRunAndChangesNothing) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(Has(run.err, refusal)) << run.err;
     }
+    EXPECT_EQ(AllFiles(board.WorkDir()), before);
+}
+
+// A user who may only read the board checks it (the lock for reading needs
+// no more), and its repair and the dry run of it are refused alike.
+TEST(BoardRepairRefusals, AUserWhoMayOnlyReadTheBoardChecksItButRepairsNothing) {
+    const BoardFixture board(Makeboard{{"--area-file", "20", "--index", "24", "--damage", "past-end"}});
+    const std::string parent = std::filesystem::path(board.WorkDir()).parent_path().string();
+    for (const std::string& dir : {parent, board.WorkDir()}) ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    const std::string program = parent + "/areaforge";
+    std::filesystem::copy_file(ProgramBinary(), program);
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    for (const char* name : {"AREAS.DAT", "AREAS.IDX"})
+        ASSERT_EQ(::chmod((board.WorkDir() + "/" + name).c_str(), 0444), 0);
+    const auto before = AllFiles(board.WorkDir());
+    const std::string failed = testing::InAnotherUsersProcess([&]() -> std::string {
+        const auto run = [&](const std::vector<std::string>& args) {
+            return RunWithoutTerminal(program, args, board.Env(), board.WorkDir());
+        };
+        const PlainRun check = run({"check"});
+        if (check.exitCode != 1 || !Has(check.out, "position 24 names record 25"))
+            return "check: exit " + std::to_string(check.exitCode) + "\n" + check.out + check.err;
+        const std::string reason = "Cannot open AREAS.DAT: " + board.WorkDir() + "/AREAS.DAT: Permission denied";
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"check", "--repair", "--dry-run"},
+                                                     std::vector<std::string>{"check", "--repair"}}) {
+            const PlainRun repair = run(args);
+            if (repair.exitCode != 1 || !repair.out.empty() || !Has(repair.err, reason))
+                return args.back() + ": exit " + std::to_string(repair.exitCode) + "\n" + repair.out + repair.err;
+        }
+        return "";
+    });
+    EXPECT_EQ(failed, "");
     EXPECT_EQ(AllFiles(board.WorkDir()), before);
 }
 
