@@ -4,6 +4,7 @@
 
 #include "area/area_record.h"
 #include "area/settings.h"
+#include "board/file_replacement.h"
 #include "board/record_files.h"
 #include "board/temporary_names.h"
 #include "maint/area_files.h"
@@ -61,8 +62,15 @@ bool ListTemporaries(files::FileConventions& files, std::vector<std::string>& te
                                    {texts::CheckCannotList(), true, files::FailureCause{texts::CheckCannotList(), directory, error}});
         return false;
     }
-    for (std::string& name : names)
-        if (board::IsTemporaryName(name)) temporaries.push_back(std::move(name));
+    // A change leaves a regular file; anything else under such a name (a
+    // directory, a link) is none of its making.
+    for (std::string& name : names) {
+        platform::FileStatus status;
+        if (board::IsTemporaryName(name) &&
+            files.Fs().System().StatusOf(board::PathIn(directory, name), false, status) == 0 &&
+            status.kind == platform::FileKind::kRegular)
+            temporaries.push_back(std::move(name));
+    }
     std::sort(temporaries.begin(), temporaries.end());
     return true;
 }

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/file_services.h"
@@ -82,6 +82,8 @@ TEST_F(CheckBoard, SeesWhatAStoppedChangeAndAnotherProgramLeft) {
     board.WriteWorkFile("AREAS.IDX", IndexBytes({1, 2, 3}));
     board.WriteWorkFile("AREAS.$$$.0F3A9C21", IndexBytes({1}));
     board.WriteWorkFile("AREAS.$$$.LEFTOVER", {});  // not a name a change makes
+    // Nor does a change leave a directory.
+    std::filesystem::create_directory(board.WorkDir() + "/AREAFORG.$$$.00000000");
     const PlainRun run = Run({"check"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.out,
