@@ -57,8 +57,10 @@ void WriteFindings(std::ostream& out, const std::vector<maint::Finding>& finding
     if (json) return;
     const bool one = findings.size() == 1;
     if (findings.empty()) out << (dryRun ? ct::BoardWouldBeWhole() : ct::BoardWhole()) << '\n';
-    else if (dryRun) out << findings.size() << ' ' << (one ? ct::FindingWouldBeLeft() : ct::FindingsWouldBeLeft()) << '\n';
-    else out << findings.size() << ' ' << (one ? ct::FindingWord() : ct::FindingsWord()) << '\n';
+    else if (dryRun)
+        out << findings.size() << ' ' << (one ? ct::FindingWouldBeLeft() : ct::FindingsWouldBeLeft()) << '\n';
+    else
+        out << findings.size() << ' ' << (one ? ct::FindingWord() : ct::FindingsWord()) << '\n';
 }
 
 // An unmounted file system or a wrong directory must not pass as a whole board.

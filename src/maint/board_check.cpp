@@ -85,7 +85,8 @@ private:
 
     Finding& Say(FindingKind what, const std::string& file, const std::string& text,
                  std::vector<std::uint32_t> positions = {}, std::vector<std::uint32_t> records = {}) {
-        return findings_.emplace_back(Finding{what, file, std::move(positions), std::move(records), file + ": " + text});
+        return findings_.emplace_back(
+            Finding{what, file, std::move(positions), std::move(records), file + ": " + text});
     }
 
     void Sizes(const FileImage& file, std::size_t recordSize, const std::string& beyondLimit) {

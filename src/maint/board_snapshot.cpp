@@ -58,8 +58,9 @@ bool ListTemporaries(files::FileConventions& files, std::vector<std::string>& te
     const std::string directory = platform::DirectoryOf(AreaFileName());
     std::vector<std::string> names;
     if (const int error = files.Fs().System().List(directory, names)) {
+        const std::string message = texts::CheckCannotList();
         refusal = files::EndedWith(files::Ending::kRefused,
-                                   {texts::CheckCannotList(), true, files::FailureCause{texts::CheckCannotList(), directory, error}});
+                                   {message, true, files::FailureCause{message, directory, error}});
         return false;
     }
     // A change leaves a regular file; anything else under such a name (a

@@ -95,8 +95,8 @@ TEST_F(CheckBoard, SeesWhatAStoppedChangeAndAnotherProgramLeft) {
 }
 
 TEST_F(CheckBoard, JsonSaysEachFindingOnALineOfItsOwnAndNothingElse) {
-    board.WriteWorkFile("AREAS.DAT",
-                        Records({Record("One", "C:\\JAM\\\"ONE\""), Record("Two", "c:\\jam\\\"one\""), Record("Three", "D:\\")}));
+    board.WriteWorkFile("AREAS.DAT", Records({Record("One", "C:\\JAM\\\"ONE\""), Record("Two", "c:\\jam\\\"one\""),
+                                              Record("Three", "D:\\")}));
     board.WriteWorkFile("AREAS.IDX", IndexBytes({1, 2, 2, 9}));
     const PlainRun run = Run({"check", "--json"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
@@ -107,7 +107,8 @@ TEST_F(CheckBoard, JsonSaysEachFindingOnALineOfItsOwnAndNothingElse) {
               "\"AREAS.DAT: record 3 is named by no position of AREAS.IDX\"}\n"
               "{\"kind\": \"named_twice\", \"file\": \"AREAS.DAT\", \"positions\": [2, 3], \"records\": [2], \"text\": "
               "\"AREAS.DAT: record 2 is named by more than one position: 2, 3\"}\n"
-              "{\"kind\": \"shared_path\", \"file\": \"AREAS.IDX\", \"positions\": [1, 2], \"records\": [1, 2], \"text\": "
+              "{\"kind\": \"shared_path\", \"file\": \"AREAS.IDX\", \"positions\": [1, 2], \"records\": [1, 2], "
+              "\"text\": "
               "\"AREAS.IDX: the areas at positions 1, 2 have the same JAMbase path: C:\\\\JAM\\\\\\\"ONE\\\"\"}\n");
     EXPECT_EQ(run.err, "");
 
@@ -199,7 +200,8 @@ void IndexLost(const BoardFixture& b) {
 
 // Both the lost index and positions past the end in its backup.
 void IndexLostAndItsBackupPastTheEnd(const BoardFixture& b) {
-    b.WriteWorkFile("AREAS.BAK", IndexBytes({1, 2, 30, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+    b.WriteWorkFile("AREAS.BAK",
+                    IndexBytes({1, 2, 30, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
     std::filesystem::remove(b.WorkDir() + "/AREAS.IDX");
 }
 
@@ -245,7 +247,9 @@ TEST_P(BoardRepair, MakesWhatCanBeProvenWholeAndASecondRunDoesNothing) {
     args.insert(args.end(), c.damage.begin(), c.damage.end());
     const BoardFixture board(Makeboard{args});
     if (c.state) c.state(board);
-    const auto run = [&](const std::vector<std::string>& a) { return RunWithoutTerminal(a, board.Env(), board.WorkDir()); };
+    const auto run = [&](const std::vector<std::string>& a) {
+        return RunWithoutTerminal(a, board.Env(), board.WorkDir());
+    };
     const std::map<std::string, Bytes> before = AllFiles(board.WorkDir());
 
     const PlainRun dry = run({"check", "--repair", "--dry-run"});
@@ -319,9 +323,11 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"a short Global record is not guessed at",
                    {"--damage", "short-settings"},
                    nullptr,
-                   "AREAFORG.SET: has 100 bytes; the Global record it holds has 224\n1 finding: the board is not whole.\n",
+                   "AREAFORG.SET: has 100 bytes; the Global record it holds has 224\n"
+                   "1 finding: the board is not whole.\n",
                    1,
-                   "AREAFORG.SET: has 100 bytes; the Global record it holds has 224\n1 finding: the board is not whole.\n"},
+                   "AREAFORG.SET: has 100 bytes; the Global record it holds has 224\n"
+                   "1 finding: the board is not whole.\n"},
         RepairCase{"a creation stopped before its entries",
                    {},
                    CreationStoppedBeforeItsEntries,

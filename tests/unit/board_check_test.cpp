@@ -116,7 +116,8 @@ TEST(BoardCheck, EachFindingNamesItsKindFileRecordsAndPositions) {
     board.temporaries = {"AREAS.$$$.0F3A9C21"};
     const std::vector<Finding> findings = CheckBoard(board);
     const std::vector<Finding> expected = {
-        {FindingKind::kSettingsSize, "AREAFORG.SET", {}, {}, "AREAFORG.SET: has 100 bytes; the Global record it holds has 224"},
+        {FindingKind::kSettingsSize, "AREAFORG.SET", {}, {},
+         "AREAFORG.SET: has 100 bytes; the Global record it holds has 224"},
         {FindingKind::kPastEnd, "AREAS.IDX", {4}, {9},
          "AREAS.IDX: position 4 names record 9, past the last record of AREAS.DAT (5)"},
         {FindingKind::kUnnamedRecords, "AREAS.DAT", {}, {4, 5},

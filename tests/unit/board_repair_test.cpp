@@ -24,7 +24,8 @@ using testing::DiskState;
 // `count` areas, each with a path of its own.
 Bytes Areas(std::size_t count) {
     std::vector<testing::TestArea> areas;
-    for (std::size_t k = 1; k <= count; ++k) areas.push_back({"Area " + std::to_string(k), "C:\\JAM\\A" + std::to_string(k)});
+    for (std::size_t k = 1; k <= count; ++k)
+        areas.push_back({"Area " + std::to_string(k), "C:\\JAM\\A" + std::to_string(k)});
     return testing::AreaRecordBytes(areas);
 }
 
