@@ -44,7 +44,8 @@ TEST_F(BoardSnapshotTest, ListsTheTemporaryFilesOfChangesAndSaysWhenItCannot) {
     const ReadSnapshot read = ReadBoardSnapshot(files, SnapshotScope::kAllFiles);
     ASSERT_TRUE(read.board.has_value());
     EXPECT_EQ(read.board->temporaries, (std::vector<std::string>{"AREAFORG.$$$.00000000", "AREAS.$$$.0F3A9C21"}));
-    EXPECT_TRUE(ReadBoardSnapshot(files, SnapshotScope::kAreaFiles).board->temporaries.empty()) << "listed with all the files only";
+    EXPECT_TRUE(ReadBoardSnapshot(files, SnapshotScope::kAreaFiles).board->temporaries.empty())
+        << "listed with all the files only";
 
     // A directory that cannot be listed: the check cannot see the board whole.
     faults.shouldFail = [](const testing::FileOperation& o) { return o.op == testing::FileOp::kList; };
