@@ -102,7 +102,13 @@ int CheckCommand(CommandSession& session, const CheckOptions& options) {
     // Read under the board lock for reading: another copy's change is seen
     // whole or not at all, never as damage.
     files::BoardChange reading(session.Files(), files::BoardChange::Use::kReading);
-    if (!reading.Begin()) {
+    bool locked = false;
+    // Two names for the area file that differ only by case are fatal.
+    if (!session.Run([&] { locked = reading.Begin(); })) {
+        session.Report(false);
+        return kBoardUnreadable;
+    }
+    if (!locked) {
         session.Tell(reading.Refusal());
         session.Report(false);
         return reading.Busy() ? kCommandBusy : kBoardUnreadable;

@@ -75,6 +75,21 @@ TEST_F(CheckBoard, ADirectoryWithoutABoardIsNoWholeBoard) {
               "2 findings: the board is not whole.\n");
 }
 
+// Two names of the area file that differ only by case: either may be the
+// board's, so neither is read, nor repaired.
+TEST_F(CheckBoard, TwoAreaFilesByCaseAreNamedAndNeitherIsRead) {
+    board.WriteWorkFile("AREAS.DAT", Records({Record("One", "C:\\JAM\\ONE")}));
+    board.WriteWorkFile("areas.dat", Records({Record("One", "C:\\JAM\\ONE")}));
+    board.WriteWorkFile("AREAS.IDX", IndexBytes({1}));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check"}, std::vector<std::string>{"check", "--repair"}}) {
+        const PlainRun run = Run(args);
+        EXPECT_EQ(run.exitCode, args.size() == 1 ? 2 : 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(Has(run.err, "AREAS.DAT") && Has(run.err, "areas.dat")) << run.err;
+    }
+}
+
 TEST_F(CheckBoard, SeesWhatAStoppedChangeAndAnotherProgramLeft) {
     Bytes dat = Records({Record("One", "C:\\JAM\\ONE"), Record("Blank", ""), Record("Three", "C:\\JAM\\THREE")});
     dat[2 * 224 + 4] = 41;  // the name of record 3 one past its room
