@@ -143,36 +143,46 @@ INSTANTIATE_TEST_SUITE_P(
 // each crash model allows: AREAS.IDX holds the index as it was or as
 // repaired, or (where it was lost) nothing yet; AREAS.BAK the older backup
 // or the index as it was; and one of the two a whole index throughout.
+// Where the directory takes no new file, both are written in place, each
+// marked half-written by an odd size until done, beside the other whole.
 TEST_F(BoardRepairTest, APowerCutAtAnyMomentLeavesAWholeIndex) {
     struct Cut {
         const char* what;
         std::optional<Entries> index;
         Entries backup, repaired;
+        bool inPlace;
     };
-    for (const Cut& c : {Cut{"an index repaired", Entries{1, 9, 2, 2, 0}, Entries{1}, Entries{1, 0, 2, 0, 3, 4}},
-                         Cut{"an index put back", std::nullopt, Entries{1, 2, 3, 4}, Entries{1, 2, 3, 4}}}) {
+    for (const Cut& c : {Cut{"an index repaired", Entries{1, 9, 2, 2, 0}, Entries{1}, Entries{1, 0, 2, 0, 3, 4}, false},
+                         Cut{"an index repaired in place", Entries{1, 9, 2, 2, 0}, Entries{1},
+                             Entries{1, 0, 2, 0, 3, 4}, true},
+                         Cut{"an index put back", std::nullopt, Entries{1, 2, 3, 4}, Entries{1, 2, 3, 4}, false}}) {
         SCOPED_TRACE(c.what);
+        disk.SetDirectoryMode(".", 0755);
         for (const char* name : {"AREAS.IDX", "AREAS.BAK"})
             if (disk.Exists(name)) RemoveBoardFile(name);
         WriteBoardFile("AREAS.DAT", Areas(4));
         if (c.index) WriteIndex("AREAS.IDX", *c.index);
         WriteIndex("AREAS.BAK", c.backup);
+        if (c.inPlace) disk.SetDirectoryMode(".", 0555);
         const Bytes old = c.index ? testing::IndexBytes(*c.index) : Bytes{};
         const Bytes older = testing::IndexBytes(c.backup), repaired = testing::IndexBytes(c.repaired);
-        long states = 0;
+        long states = 0, marked = 0;
         const auto judge = [&] {
             for (const CrashModel model : {CrashModel::kOrdered, CrashModel::kReordering, CrashModel::kWriteback})
                 for (const DiskState& state : disk.CrashStates(model)) {
                     ++states;
                     const auto idx = state.files.find("AREAS.IDX");
                     const auto bak = state.files.find("AREAS.BAK");
+                    const bool idxMarked = idx != state.files.end() && idx->second.bytes.size() % 2 != 0;
+                    const bool bakMarked = bak != state.files.end() && bak->second.bytes.size() % 2 != 0;
+                    marked += idxMarked || bakMarked;
                     const bool idxWhole = idx != state.files.end() && (idx->second.bytes == repaired ||
                                                                        (c.index && idx->second.bytes == old));
-                    const bool idxAllowed = idxWhole || (!c.index && idx == state.files.end());
+                    const bool idxAllowed = idxWhole || idxMarked || (!c.index && idx == state.files.end());
                     const bool bakWhole = bak != state.files.end() &&
                                           (bak->second.bytes == older || (c.index && bak->second.bytes == old));
                     EXPECT_TRUE(idxAllowed) << (idx == state.files.end() ? "no AREAS.IDX" : "AREAS.IDX torn");
-                    EXPECT_TRUE(bakWhole) << "AREAS.BAK lost or torn";
+                    EXPECT_TRUE(bakWhole || bakMarked) << "AREAS.BAK lost or torn";
                     EXPECT_TRUE(idxWhole || bakWhole);
                 }
         };
@@ -183,9 +193,11 @@ TEST_F(BoardRepairTest, APowerCutAtAnyMomentLeavesAWholeIndex) {
         const RepairReport report = RepairBoard(files, false);
         faults.shouldFail = nullptr;
         judge();
+        disk.SetDirectoryMode(".", 0755);
         ASSERT_TRUE(report.outcome.Done());
         EXPECT_EQ(disk.ReadFile("AREAS.IDX"), repaired);
         EXPECT_GT(states, 0);
+        EXPECT_EQ(marked > 0, c.inPlace) << "only one written in place is marked";
         if (::testing::Test::HasFailure()) return;
     }
 }
