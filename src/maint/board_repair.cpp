@@ -144,15 +144,22 @@ private:
     IndexPlan plan_;
 };
 
-// What the real run opens of AREAS.IDX, opened and closed again: one the
+// What the real run opens with write access, opened and closed again: the
+// index it replaces, and the older backup that the index takes the name of
+// (one that is there but cannot be opened stops the rebuild). A file the
 // user may not write stops the dry run where it would stop the repair.
-void OpenIndexForWriting(files::FileConventions& files) {
+void OpenForWriting(files::FileConventions& files, const std::string& name) {
+    board::RecordFile file(files.Fs(), name);
+    file.OpenExisting(1);
+    files.Check(files::OpenFailureText(), name);
+    file.Close();
+    files.Check(files::CloseFailureText(), name);
+}
+
+void OpenWhatTheRebuildOpens(files::FileConventions& files) {
     if (Probe(files, AreaIndexName()) == Presence::kMissing) return;
-    board::RecordFile index(files.Fs(), AreaIndexName());
-    index.OpenExisting(1);
-    files.Check(files::OpenFailureText(), AreaIndexName());
-    index.Close();
-    files.Check(files::CloseFailureText(), AreaIndexName());
+    OpenForWriting(files, AreaIndexName());
+    if (Probe(files, AreaIndexBackupName()) != Presence::kMissing) OpenForWriting(files, AreaIndexBackupName());
 }
 
 // Erases the temporary files, each named by the board's changes alone;
@@ -213,7 +220,7 @@ RepairReport RepairBoard(files::FileConventions& files, bool dryRun) {
     IndexPlan plan = Planner(board, dryRun).Plan();
     if (plan.changes) {
         if (dryRun) {
-            OpenIndexForWriting(files);
+            OpenWhatTheRebuildOpens(files);
         } else if (files::Outcome replaced = ReplaceIndexEntries(files, plan.entries); !replaced.Done()) {
             report.outcome = replaced;
             return report;

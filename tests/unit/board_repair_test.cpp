@@ -202,6 +202,30 @@ TEST_F(BoardRepairTest, APowerCutAtAnyMomentLeavesAWholeIndex) {
     }
 }
 
+// A backup the user may not write stops the rebuild before anything
+// changes; the dry run opens it as the repair would, and stops there too.
+TEST_F(BoardRepairTest, ADryRunStopsWhereTheRepairWould) {
+    WriteBoardFile("AREAS.DAT", Areas(2));
+    WriteIndex("AREAS.IDX", {1, 5});
+    WriteIndex("AREAS.BAK", {1});
+    DiskState state = disk.CurrentState();
+    state.files["AREAS.BAK"].mode = 0444;
+    disk.Restart(state);
+    const DiskState before = disk.CurrentState();
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "repair");
+        Keys(1);
+        bool fatal = false;
+        try {
+            RepairBoard(files, dryRun);
+        } catch (const files::FatalExit&) {
+            fatal = true;
+        }
+        EXPECT_TRUE(fatal);
+        EXPECT_EQ(disk.CurrentState(), before);
+    }
+}
+
 // Another copy holding the board: the repair and its dry run are refused
 // as busy, and nothing changes.
 TEST_F(BoardRepairTest, WaitsForTheBoardLockAndChangesNothingWhenBusy) {
