@@ -130,6 +130,13 @@ int FileServices::CopyFile(const std::string& from, const std::string& to) {
 }
 
 int FileServices::LockBoard(const std::string& carrier) {
+    if (boardLockDepth_ > 0 && boardLockShared_) return EDEADLK;
+    return TakeBoardLock(carrier, false);
+}
+
+int FileServices::LockBoardForReading(const std::string& carrier) { return TakeBoardLock(carrier, true); }
+
+int FileServices::TakeBoardLock(const std::string& carrier, bool shared) {
     if (boardLockDepth_ > 0) {
         ++boardLockDepth_;
         return 0;
@@ -141,7 +148,7 @@ int FileServices::LockBoard(const std::string& carrier) {
     for (;;) {
         // Who holds the lock is looked up once, when the patience is out.
         const bool lastTry = std::chrono::steady_clock::now() >= giveUp;
-        const int error = TryBoardLock(carrier, lastTry);
+        const int error = shared ? TryBoardReadLock(carrier, lastTry) : TryBoardLock(carrier, lastTry);
         if (error == 0) break;
         if (error == EAGAIN && !lastTry) continue;
         if (error == EAGAIN) return EWOULDBLOCK;
@@ -150,6 +157,7 @@ int FileServices::LockBoard(const std::string& carrier) {
     }
     boardLockHolder_.reset();
     boardLockDepth_ = 1;
+    boardLockShared_ = shared;
     return 0;
 }
 
@@ -199,8 +207,43 @@ int FileServices::TryBoardLock(const std::string& carrier, bool lookUpHolder) {
     return 0;
 }
 
-int FileServices::LockCarrier(platform::FileHandle file, bool lookUpHolder) {
-    int error = fs_.Lock(file, kBoardLockByte, 1, platform::LockKind::kExclusive);
+int FileServices::TryBoardReadLock(const std::string& carrier, bool lookUpHolder) {
+    std::string path;
+    if (Locate(carrier, path) != 0) {
+        boardLockPath_ = carrier;
+        return ENOTUNIQ;
+    }
+    // A change that makes the carrier holds the directory's lock until it
+    // is done, the carrier's too once it is made: the directory's shared
+    // lock first keeps a reader from a carrier that is only being made.
+    boardLockPath_ = platform::DirectoryOf(path);
+    if (const int error = fs_.LockDirectoryShared(platform::DirectoryOf(path), directoryLock_)) return error;
+    boardLockPath_ = path;
+    RefusedLink refused;
+    platform::FileHandle file = platform::kNoFile;
+    int error = OpenFollowingLinks(fs_, path, platform::OpenAccess::kReadOnly, file, refused);
+    if (NoCarrier(error)) {
+        carrier_ = path;
+        return 0;
+    }
+    if (error == 0) {
+        error = LockCarrier(file, lookUpHolder, true);
+    } else {
+        if (!refused.path.empty()) boardLockRefused_ = refused;
+        boardLockOpenFailed_ = true;
+    }
+    if (error != 0) {
+        if (directoryLock_ != platform::kNoFile) fs_.Close(directoryLock_);
+        directoryLock_ = platform::kNoFile;
+        return error;
+    }
+    carrier_ = path;
+    return 0;
+}
+
+int FileServices::LockCarrier(platform::FileHandle file, bool lookUpHolder, bool shared) {
+    int error =
+        fs_.Lock(file, kBoardLockByte, 1, shared ? platform::LockKind::kShared : platform::LockKind::kExclusive);
     if (error == EAGAIN || error == EACCES) {
         std::uint32_t user = 0;
         if (lookUpHolder && fs_.LockHolder(file, kBoardLockByte, 1, user) == 0) boardLockHolder_ = user;
@@ -228,6 +271,7 @@ void FileServices::UnlockBoard() {
     if (directoryLock_ != platform::kNoFile) fs_.Close(directoryLock_);
     boardLock_ = directoryLock_ = platform::kNoFile;
     carrier_.clear();
+    boardLockShared_ = false;
 }
 
 }  // namespace af::board

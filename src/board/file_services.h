@@ -108,6 +108,16 @@ public:
     // (flock) until a change makes the carrier (see NoteCreated), which
     // then takes the carrier's lock at once.
     int LockBoard(const std::string& carrier);
+    // The board lock taken for reading, by a copy that reads the board's
+    // files and must never see a change half made: any number of readers
+    // hold it together, and a change waits for them as they wait for it,
+    // with the same patience. It is a read lock of the same byte, which
+    // needs the carrier open for reading only, so a user who may only read
+    // the board can take it; where the carrier is not there, a shared lock
+    // of its directory, which the directory's lock of a change keeps out.
+    // A read take within a hold of either kind shares it; a change's take
+    // within a read hold is refused (EDEADLK): no lock is made stronger.
+    int LockBoardForReading(const std::string& carrier);
     void UnlockBoard();
     void SetBoardLockPatience(std::chrono::milliseconds patience) { boardLockPatience_ = patience; }
     // Of the last LockBoard that failed: the user of a process holding the
@@ -147,7 +157,7 @@ private:
     }
     // True when `path` is the carrier that the held board lock found missing.
     bool MakesCarrier(const std::string& path) const {
-        return boardLockDepth_ > 0 && boardLock_ == platform::kNoFile && path == carrier_;
+        return boardLockDepth_ > 0 && !boardLockShared_ && boardLock_ == platform::kNoFile && path == carrier_;
     }
     // The carrier just made under `path` (see MakesCarrier): its own lock is
     // taken now. 0, or EWOULDBLOCK when another copy took it first (in the
@@ -156,10 +166,16 @@ private:
     // Takes the board lock's byte on the open carrier `file`, which then
     // holds the lock; else `file` is closed. 0, EWOULDBLOCK while another
     // copy holds it (`lookUpHolder`: learn that copy's user), or an error.
-    int LockCarrier(platform::FileHandle file, bool lookUpHolder);
+    int LockCarrier(platform::FileHandle file, bool lookUpHolder, bool shared = false);
+    // Waits up to the patience for the lock, of either kind.
+    int TakeBoardLock(const std::string& carrier, bool shared);
     // One try at the board lock: 0, an error, or EAGAIN to try again at once.
     // `lookUpHolder`: when another copy holds it, learn that copy's user.
     int TryBoardLock(const std::string& carrier, bool lookUpHolder);
+    // One try at the lock for reading: the directory's shared lock first,
+    // so that no change making the carrier is under way, then the carrier's
+    // read lock where the carrier is there.
+    int TryBoardReadLock(const std::string& carrier, bool lookUpHolder);
     // A flushed copy of `from` under the new name `to`, made exclusively and
     // gone again when it fails; 0 or an error number.
     int CopyFile(const std::string& from, const std::string& to);
@@ -176,6 +192,7 @@ private:
     platform::FileHandle directoryLock_ = platform::kNoFile;  // while the carrier was not there
     std::string carrier_;                 // as the held lock found it
     int boardLockDepth_ = 0;
+    bool boardLockShared_ = false;  // the hold is for reading
     std::optional<std::uint32_t> boardLockHolder_;
     std::optional<RefusedLink> boardLockRefused_;
     std::string boardLockPath_;

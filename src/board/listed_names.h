@@ -86,6 +86,9 @@ public:
     int LockDirectory(const std::string& directory, platform::FileHandle& out) override {
         return beneath_.LockDirectory(directory, out);
     }
+    int LockDirectoryShared(const std::string& directory, platform::FileHandle& out) override {
+        return beneath_.LockDirectoryShared(directory, out);
+    }
 
 private:
     // One directory's names, and where each name without case stands.

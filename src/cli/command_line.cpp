@@ -50,7 +50,7 @@ std::optional<Invocation> Parse(CommandContext& context, const CommandRow& row, 
         return std::nullopt;
     }
     for (std::size_t k = 0; k < arguments.size(); ++k)
-        context.given += (k > 0 ? ", " : "") + std::string(row.arguments[k].name) + ' ' + Quoted(arguments[k]);
+        context.quotedArguments += (k > 0 ? ", " : "") + std::string(row.arguments[k].name) + ' ' + Quoted(arguments[k]);
     return Invocation(context, row, std::move(options), std::move(arguments));
 }
 

@@ -40,7 +40,7 @@ void CommandSession::Report(bool done) {
         } else if (ofArguments && !context_.command.empty()) {
             context_.err << command_texts::ProgramPrefix() << context_.command << ": "
                          << platform::Utf8FromCp437(notice.text);
-            if (!context_.given.empty()) context_.err << " (" << files::ForTerminal(context_.given) << ')';
+            if (!context_.quotedArguments.empty()) context_.err << " (" << files::ForTerminal(context_.quotedArguments) << ')';
             context_.err << '\n';
         } else {
             context_.err << command_texts::ProgramPrefix() << platform::Utf8FromCp437(notice.text) << '\n';

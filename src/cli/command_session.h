@@ -21,6 +21,8 @@ namespace af::cli {
 inline constexpr int kCommandDone = 0;
 inline constexpr int kCommandNotDone = 1;
 inline constexpr int kCommandBadArguments = 2;
+// Another copy held the board lock past the wait (EX_TEMPFAIL): try again later.
+inline constexpr int kCommandBusy = 75;
 
 // Where a command runs and writes.
 struct CommandContext {
@@ -32,7 +34,7 @@ struct CommandContext {
     // The command's name and its arguments as given (each quoted), for a
     // refusal of what was asked; empty outside a command.
     std::string command = {};
-    std::string given = {};
+    std::string quotedArguments = {};
 };
 
 class CommandSession : private files::FatalTeller {
@@ -45,6 +47,8 @@ public:
     files::FileConventions& Files() { return files_; }
     const platform::Environment& Env() const { return context_.env; }
     std::ostream& Out() { return context_.out; }
+    std::ostream& Err() { return context_.err; }
+    const std::string& WorkDir() const { return context_.workDir; }
 
     // Runs the operation; false when a fatal error ended it (its cause is
     // kept for the report).

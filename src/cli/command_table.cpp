@@ -20,7 +20,13 @@ int RunList(const Invocation& in) {
 
 int RunCheck(const Invocation& in) {
     CommandSession session(in.Context());
-    return CheckCommand(session);
+    CheckOptions options;
+    options.json = in.Has("--json");
+    options.repair = in.Has("--repair");
+    options.dryRun = in.Has("--dry-run");
+    if (options.json && options.repair) return in.Refuse(ct::JsonWithoutRepair());
+    if (options.dryRun && !options.repair) return in.Refuse(ct::DryRunNeedsRepair());
+    return CheckCommand(session, options);
 }
 
 int RunCreate(const Invocation& in) {
@@ -61,7 +67,7 @@ std::vector<CommandRow> CommandTable() {
     const ArgumentSyntax count{"COUNT", ct::MissingCount(), ct::CountNotANumber()};
     return {
         {"list", {"--json"}, {}, ct::ListHelp(), RunList},
-        {"check", {}, {}, ct::CheckHelp(), RunCheck},
+        {"check", {"--json", "--repair", "--dry-run"}, {}, ct::CheckHelp(), RunCheck},
         {"create", {"--comment", "--skip-existing", "--dry-run"}, {{"GROUP", ct::MissingGroup(), {}}}, ct::CreateHelp(),
          RunCreate},
         {"insert", {"--dry-run"}, {position, count}, ct::InsertHelp(), RunIndexChange<InsertCommand, InsertDryRun>},

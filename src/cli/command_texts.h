@@ -22,7 +22,9 @@ inline constexpr StoredText Usage{
     "\n"
     "Commands, for scripts (no screen; COMMAND --help tells more):\n"
     "  list [--json]        every position of AREAS.IDX with its record and area\n"
-    "  check                checks AREAS.DAT, AREAS.IDX, AREAS.BAK and AREAFORG.SET\n"
+    "  check [--json | --repair [--dry-run]]\n"
+    "                       checks AREAS.DAT, AREAS.IDX, AREAS.BAK and AREAFORG.SET;\n"
+    "                       --repair puts right what the files prove\n"
     "  create GROUP [--comment] [--skip-existing] [--dry-run]\n"
     "                       makes the areas of group GROUP (A to Z), as F10 does\n"
     "  insert POSITION COUNT [--dry-run]\n"
@@ -38,7 +40,8 @@ inline constexpr StoredText Usage{
     "\n"
     "A command exits with 0 when it did what it was asked, 1 when it did not (the\n"
     "reason on standard error), 2 when its arguments are wrong; check exits with\n"
-    "0 for a whole board, 1 for one that is not, 2 for one that cannot be read.\n"};
+    "0 for a whole board, 1 for one that is not, 2 for none or one that cannot be\n"
+    "read, 75 while another copy changes the board.\n"};
 
 inline constexpr StoredText VersionPrefix{"AreaForge "};
 
@@ -57,14 +60,37 @@ inline constexpr StoredText ListHelp{
     "A missing AREAS.IDX is said on standard error; the list is then empty.\n"};
 
 inline constexpr StoredText CheckHelp{
-    "Usage: areaforge check\n"
+    "Usage: areaforge check [--json] [--repair [--dry-run]]\n"
     "\n"
     "Checks AREAS.DAT, AREAS.IDX, AREAS.BAK and AREAFORG.SET against each other and\n"
-    "prints one line per finding: sizes that are no whole number of records,\n"
-    "positions naming records past the end of AREAS.DAT, records no position names,\n"
-    "records named by more than one position, areas made twice (the same JAMbase\n"
-    "path), files beyond 65535 records. Changes nothing.\n"
-    "Exits with 0 when the board is whole, 1 when it is not, 2 when it cannot be read.\n"};
+    "prints one line per finding, then a closing line. Reads under the board lock,\n"
+    "taken for reading: waits while another copy changes the board. The kinds:\n"
+    "  missing_file     AREAS.DAT or AREAS.IDX is missing beside the other\n"
+    "  partial_unit     a size that is no whole number of records or positions\n"
+    "  beyond_limit     more than 65535 records or positions\n"
+    "  settings_size    AREAFORG.SET is not one record of 224 bytes\n"
+    "  past_end         a position names a record past the end of AREAS.DAT\n"
+    "  unnamed_records  records that no position names\n"
+    "  named_twice      a record named by more than one position\n"
+    "  shared_path      areas made twice (the same JAMbase path)\n"
+    "  empty_jambase    an area with an empty JAMbase path\n"
+    "  text_too_long    a name, origin or path longer than its room in the record\n"
+    "  temporary_file   a temporary file that a stopped change left behind\n"
+    "  --json     one JSON object per finding and line, with its \"kind\", \"file\",\n"
+    "             \"positions\" and \"records\" (arrays of numbers) and \"text\" (the\n"
+    "             line of the text form), and nothing else\n"
+    "  --repair   repairs what the files prove, each change of AREAS.IDX one rebuild\n"
+    "             that keeps the index as it was in AREAS.BAK, and prints one line a\n"
+    "             repair, then the findings left: AREAS.BAK put back where AREAS.IDX\n"
+    "             is missing; positions past the end of AREAS.DAT and second\n"
+    "             positions of a record emptied; records at the end of AREAS.DAT\n"
+    "             that no position names given positions in order, in the empty\n"
+    "             room at the end of AREAS.IDX first; temporary files erased\n"
+    "  --dry-run  with --repair: says what it would do and leave; changes nothing\n"
+    "Without --repair, changes nothing. Exits with 0 when the board is whole (after\n"
+    "--repair: once repaired), 1 when it is not, 2 when there is no board here\n"
+    "(neither AREAS.DAT nor AREAS.IDX) or it cannot be read, 75 when another copy\n"
+    "held the board lock past the wait.\n"};
 
 inline constexpr StoredText CreateHelp{
     "Usage: areaforge create GROUP [--comment] [--skip-existing] [--dry-run]\n"
@@ -183,5 +209,17 @@ inline constexpr StoredText ListIndexMissing{"AREAS.IDX is missing; the board ha
 // The board check's closing line.
 inline constexpr StoredText BoardWhole{"The board is whole."};
 inline constexpr StoredText FindingsWord{"findings: the board is not whole."};
+inline constexpr StoredText FindingWord{"finding: the board is not whole."};
+// The closing line of a dry run of the repair.
+inline constexpr StoredText BoardWouldBeWhole{"The board would be whole."};
+inline constexpr StoredText FindingsWouldBeLeft{"findings would be left: the board would not be whole."};
+inline constexpr StoredText FindingWouldBeLeft{"finding would be left: the board would not be whole."};
+// The check's options that go together only so.
+inline constexpr StoredText JsonWithoutRepair{"--json does not go with --repair"};
+inline constexpr StoredText DryRunNeedsRepair{"--dry-run goes with --repair only"};
+// The board check where neither AREAS.DAT nor AREAS.IDX is: "no board here:
+// DIR holds neither AREAS.DAT nor AREAS.IDX".
+inline constexpr StoredText NoBoardHere{"no board here:"};
+inline constexpr StoredText NoBoardFiles{"holds neither AREAS.DAT nor AREAS.IDX"};
 
 }  // namespace af::cli::command_texts

@@ -14,8 +14,13 @@ int ListCommand(CommandSession& session, bool json);
 // Exit codes of the board check.
 inline constexpr int kBoardWhole = 0;
 inline constexpr int kBoardNotWhole = 1;
-inline constexpr int kBoardUnreadable = 2;
-int CheckCommand(CommandSession& session);
+inline constexpr int kBoardUnreadable = 2;  // also: no board here
+struct CheckOptions {
+    bool json = false;    // one JSON object a finding, and nothing else
+    bool repair = false;  // repairs what can be proven, then lists what is left
+    bool dryRun = false;  // of a repair: says what it would do, changes nothing
+};
+int CheckCommand(CommandSession& session, const CheckOptions& options);
 
 struct CreateOptions {
     std::uint8_t group = 1;  // 1..26 for A..Z

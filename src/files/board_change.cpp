@@ -31,7 +31,8 @@ BoardChange::~BoardChange() {
 bool BoardChange::Begin() {
     if (held_) return true;
     board::FileServices& fs = files_.Fs();
-    const int error = fs.LockBoard(texts::kLockCarrier());
+    const int error = use_ == Use::kReading ? fs.LockBoardForReading(texts::kLockCarrier())
+                                            : fs.LockBoard(texts::kLockCarrier());
     held_ = error == 0;
     if (held_) {
         fs.ListAfresh();

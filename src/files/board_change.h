@@ -21,7 +21,11 @@ std::string BoardLockRefusedCause();
 
 class BoardChange {
 public:
-    explicit BoardChange(FileConventions& files) : files_(files) {}
+    // kReading: the board lock for reading (FileServices::LockBoardForReading),
+    // for a copy that reads all the files at once and must not see a change
+    // half made; it refuses as a change would.
+    enum class Use { kChange, kReading };
+    explicit BoardChange(FileConventions& files, Use use = Use::kChange) : files_(files), use_(use) {}
     ~BoardChange();
     BoardChange(const BoardChange&) = delete;
     BoardChange& operator=(const BoardChange&) = delete;
@@ -41,6 +45,7 @@ private:
     // directory is listed once, and afresh, as another copy may just have
     // renamed files in it.
     std::optional<board::FileServices::Operation> operation_;
+    Use use_;
     bool held_ = false;
     bool busy_ = false;
     Notice refusal_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "area/area_record.h"
 #include "platform/ascii_case.h"
@@ -18,6 +19,11 @@ std::string_view StoredText(const std::uint8_t* record, std::size_t at, std::siz
 }  // namespace
 
 void AreaFields::Add(const std::uint8_t* record) {
+    for (const auto& [at, capacity] : {std::pair{area::offset::kName, area::kNameCapacity},
+                                       std::pair{area::offset::kOrigin, area::kOriginCapacity},
+                                       std::pair{area::offset::kJAMbase, area::kJamBaseCapacity}})
+        if (record[at] > capacity)
+            longTexts_.push_back({Count() + 1, static_cast<std::uint8_t>(at), record[at]});
     const std::string_view name =
         kept_ == Texts::kNameAndPath ? StoredText(record, area::offset::kName, area::kNameCapacity) : "";
     const std::string_view jamBase = StoredText(record, area::offset::kJAMbase, area::kJamBaseCapacity);

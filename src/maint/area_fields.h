@@ -47,6 +47,16 @@ public:
     // without a JAMbase shares nothing.
     std::vector<std::vector<std::uint16_t>> SharedPaths(std::span<const std::uint16_t> records) const;
 
+    // A text whose length byte says more than its capacity holds (the
+    // texts above keep their first `capacity` characters): rare, so kept
+    // apart, in the order of the records.
+    struct LongText {
+        std::uint32_t record;
+        std::uint8_t at;      // the offset of its length byte in the record
+        std::uint8_t length;  // as the length byte says
+    };
+    const std::vector<LongText>& LongTexts() const { return longTexts_; }
+
 private:
     struct Fields {
         std::uint32_t name;  // where the name starts in texts_, the JAMbase right after it
@@ -56,6 +66,7 @@ private:
     Texts kept_;
     std::vector<Fields> fields_;
     std::string texts_;
+    std::vector<LongText> longTexts_;
 };
 
 }  // namespace af::maint

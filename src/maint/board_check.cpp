@@ -12,6 +12,8 @@
 namespace af::maint {
 namespace {
 
+using kind = FindingKind;
+
 std::string Number(std::uint64_t n) { return std::to_string(n); }
 
 // The text with each '#' replaced by the next of `values`.
@@ -31,20 +33,35 @@ std::string Positions(const std::vector<std::uint32_t>& positions) {
     return text;
 }
 
+std::string FieldName(std::uint8_t lengthAt) {
+    if (lengthAt == area::offset::kName) return texts::CheckNameField();
+    if (lengthAt == area::offset::kOrigin) return texts::CheckOriginField();
+    return texts::CheckJamBaseField();
+}
+
+std::size_t Capacity(std::uint8_t lengthAt) {
+    if (lengthAt == area::offset::kName) return area::kNameCapacity;
+    if (lengthAt == area::offset::kOrigin) return area::kOriginCapacity;
+    return area::kJamBaseCapacity;
+}
+
 class Check {
 public:
     explicit Check(const BoardSnapshot& board) : board_(board) {}
 
-    std::vector<std::string> Run() {
+    std::vector<Finding> Run() {
         const FileImage& dat = board_.areaFile;
         const FileImage& idx = board_.areaIndex;
-        if (dat.present && !idx.present) Say(idx.name, Fill(texts::CheckMissingBeside(), {dat.name}));
-        if (idx.present && !dat.present) Say(dat.name, Fill(texts::CheckMissingBeside(), {idx.name}));
-        Sizes(dat, area::kAreaRecordSize);
-        Sizes(idx, kIndexEntrySize);
-        Sizes(board_.backup, kIndexEntrySize);
+        if (dat.present && !idx.present)
+            Say(kind::kMissingFile, idx.name, Fill(texts::CheckMissingBeside(), {dat.name}));
+        if (idx.present && !dat.present)
+            Say(kind::kMissingFile, dat.name, Fill(texts::CheckMissingBeside(), {idx.name}));
+        Sizes(dat, area::kAreaRecordSize, texts::CheckBeyondRecords());
+        Sizes(idx, kIndexEntrySize, texts::CheckBeyondPositions());
+        Sizes(board_.backup, kIndexEntrySize, texts::CheckBeyondPositions());
         if (board_.settings.present && board_.settings.size != area::kAreaRecordSize)
-            Say(board_.settings.name, Fill(texts::CheckSettingsSize(), {Number(board_.settings.size)}));
+            Say(kind::kSettingsSize, board_.settings.name,
+                Fill(texts::CheckSettingsSize(), {Number(board_.settings.size)}));
         const std::vector<std::uint16_t> entries = board_.Entries();
         PastEnd(idx.name, entries);
         if (idx.present) {
@@ -52,8 +69,10 @@ public:
             Unnamed(namings);
             NamedTwice(entries, namings);
             MadeTwice(idx.name, entries, namings);
+            EmptyJamBase(entries, namings);
         }
-        PastEnd(board_.backup.name, board_.BackupEntries());
+        TextsTooLong(entries);
+        for (const std::string& name : board_.temporaries) Say(kind::kTemporaryFile, name, texts::CheckTemporaryFile());
         return std::move(findings_);
     }
 
@@ -63,13 +82,17 @@ private:
         std::vector<std::uint32_t> count;
     };
 
-    void Say(const std::string& file, const std::string& text) { findings_.push_back(file + ": " + text); }
+    Finding& Say(FindingKind what, const std::string& file, const std::string& text,
+                 std::vector<std::uint32_t> positions = {}, std::vector<std::uint32_t> records = {}) {
+        return findings_.emplace_back(
+            Finding{what, file, std::move(positions), std::move(records), file + ": " + text});
+    }
 
-    void Sizes(const FileImage& file, std::size_t recordSize) {
+    void Sizes(const FileImage& file, std::size_t recordSize, const std::string& beyondLimit) {
         if (!file.present) return;
         if (file.size % recordSize != 0)
-            Say(file.name, Fill(texts::CheckNotWhole(), {Number(file.size), Number(recordSize)}));
-        if (file.size / recordSize > kMaxRecords) Say(file.name, texts::CheckBeyondLimit());
+            Say(kind::kPartialUnit, file.name, Fill(texts::CheckNotWhole(), {Number(file.size), Number(recordSize)}));
+        if (file.size / recordSize > kMaxRecords) Say(kind::kBeyondLimit, file.name, beyondLimit);
     }
 
     // The whole records whose paths were read.
@@ -81,7 +104,9 @@ private:
     void PastEnd(const std::string& name, const std::vector<std::uint16_t>& entries) {
         for (std::size_t k = 0; k < entries.size(); ++k)
             if (entries[k] > Records())
-                Say(name, Fill(texts::CheckPastEnd(), {Number(k + 1), Number(entries[k]), Number(Records())}));
+                Say(kind::kPastEnd, name,
+                    Fill(texts::CheckPastEnd(), {Number(k + 1), Number(entries[k]), Number(Records())}),
+                    {static_cast<std::uint32_t>(k + 1)}, {entries[k]});
     }
 
     Namings NamingsOf(const std::vector<std::uint16_t>& entries) const {
@@ -100,10 +125,27 @@ private:
             }
             std::uint32_t last = r;
             while (last + 1 <= Records() && namings.count[last + 1] == 0) ++last;
-            if (last == r) Say(board_.areaFile.name, Fill(texts::CheckUnnamedOne(), {Number(r)}));
-            else Say(board_.areaFile.name, Fill(texts::CheckUnnamedRun(), {Number(r), Number(last)}));
+            std::vector<std::uint32_t> records;
+            for (std::uint32_t k = r; k <= last; ++k) records.push_back(k);
+            if (last == r)
+                Say(kind::kUnnamedRecords, board_.areaFile.name, Fill(texts::CheckUnnamedOne(), {Number(r)}), {},
+                    std::move(records));
+            else
+                Say(kind::kUnnamedRecords, board_.areaFile.name,
+                    Fill(texts::CheckUnnamedRun(), {Number(r), Number(last)}), {}, std::move(records));
             r = last + 1;
         }
+    }
+
+    // The positions naming each record of `records`, in order.
+    static std::map<std::uint32_t, std::vector<std::uint32_t>> PositionsNaming(
+        const std::vector<std::uint16_t>& entries, const std::vector<std::uint32_t>& records) {
+        std::map<std::uint32_t, std::vector<std::uint32_t>> naming;
+        for (const std::uint32_t r : records) naming[r];
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            if (const auto found = naming.find(entries[k]); found != naming.end())
+                found->second.push_back(static_cast<std::uint32_t>(k + 1));
+        return naming;
     }
 
     // Records named more than once, with every position naming them.
@@ -113,7 +155,8 @@ private:
             if (entries[k] != 0 && entries[k] <= Records() && namings.count[entries[k]] > 1)
                 namedTwice[entries[k]].push_back(static_cast<std::uint32_t>(k + 1));
         for (const auto& [r, positions] : namedTwice)
-            Say(board_.areaFile.name, Fill(texts::CheckNamedTwice(), {Number(r), Positions(positions)}));
+            Say(kind::kNamedTwice, board_.areaFile.name,
+                Fill(texts::CheckNamedTwice(), {Number(r), Positions(positions)}), positions, {r});
     }
 
     // Areas with one path, each at the first position naming it; the groups
@@ -138,17 +181,70 @@ private:
             std::sort(positions.begin(), positions.end());
         }
         std::sort(groups.begin(), groups.end());
-        for (const std::vector<std::uint32_t>& positions : groups)
-            Say(name, Fill(texts::CheckMadeTwice(),
-                           {Positions(positions), std::string(board_.areas.JamBase(entries[positions.front() - 1]))}));
+        for (const std::vector<std::uint32_t>& positions : groups) {
+            std::vector<std::uint32_t> records;
+            for (const std::uint32_t p : positions) records.push_back(entries[p - 1]);
+            Say(kind::kSharedPath, name,
+                Fill(texts::CheckMadeTwice(),
+                     {Positions(positions), std::string(board_.areas.JamBase(entries[positions.front() - 1]))}),
+                positions, std::move(records));
+        }
+    }
+
+    // Areas (records a position names) whose JAMbase path is empty: the
+    // board program has nowhere to keep their messages.
+    void EmptyJamBase(const std::vector<std::uint16_t>& entries, const Namings& namings) {
+        std::vector<std::uint32_t> empty;
+        for (std::uint32_t r = 1; r <= Records(); ++r)
+            if (namings.count[r] != 0 && board_.areas.JamBase(r).empty()) empty.push_back(r);
+        if (empty.empty()) return;
+        for (const auto& [r, positions] : PositionsNaming(entries, empty))
+            Say(kind::kEmptyJamBase, board_.areaFile.name,
+                Fill(positions.size() == 1 ? texts::CheckEmptyJamBaseOne() : texts::CheckEmptyJamBaseMany(),
+                     {Positions(positions), Number(r)}),
+                positions, {r});
+    }
+
+    // Length bytes past their text's capacity, in any whole record.
+    void TextsTooLong(const std::vector<std::uint16_t>& entries) {
+        const std::vector<AreaFields::LongText>& long_ = board_.areas.LongTexts();
+        if (long_.empty()) return;
+        std::vector<std::uint32_t> records;
+        for (const AreaFields::LongText& text : long_)
+            if (text.record <= Records()) records.push_back(text.record);
+        const std::map<std::uint32_t, std::vector<std::uint32_t>> naming = PositionsNaming(entries, records);
+        for (const AreaFields::LongText& text : long_) {
+            if (text.record > Records()) continue;
+            Say(kind::kTextTooLong, board_.areaFile.name,
+                Fill(texts::CheckTextTooLong(), {Number(text.record), FieldName(text.at), Number(text.length),
+                                                 Number(Capacity(text.at))}),
+                naming.at(text.record), {text.record});
+        }
     }
 
     const BoardSnapshot& board_;
-    std::vector<std::string> findings_;
+    std::vector<Finding> findings_;
 };
 
 }  // namespace
 
-std::vector<std::string> CheckBoard(const BoardSnapshot& board) { return Check(board).Run(); }
+std::vector<Finding> CheckBoard(const BoardSnapshot& board) { return Check(board).Run(); }
+
+std::string FindingKindName(FindingKind kind) {
+    switch (kind) {
+    case FindingKind::kMissingFile: return texts::KindMissingFile();
+    case FindingKind::kPartialUnit: return texts::KindPartialUnit();
+    case FindingKind::kBeyondLimit: return texts::KindBeyondLimit();
+    case FindingKind::kSettingsSize: return texts::KindSettingsSize();
+    case FindingKind::kPastEnd: return texts::KindPastEnd();
+    case FindingKind::kUnnamedRecords: return texts::KindUnnamedRecords();
+    case FindingKind::kNamedTwice: return texts::KindNamedTwice();
+    case FindingKind::kSharedPath: return texts::KindSharedPath();
+    case FindingKind::kEmptyJamBase: return texts::KindEmptyJamBase();
+    case FindingKind::kTextTooLong: return texts::KindTextTooLong();
+    case FindingKind::kTemporaryFile: return texts::KindTemporaryFile();
+    }
+    return {};
+}
 
 }  // namespace af::maint

@@ -4,7 +4,9 @@
 
 #include "area/area_record.h"
 #include "area/settings.h"
+#include "board/file_replacement.h"
 #include "board/record_files.h"
+#include "board/temporary_names.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
 #include "platform/little_endian.h"
@@ -51,6 +53,29 @@ bool ReadImage(files::FileConventions& files, const std::string& name, FileImage
     return true;
 }
 
+// False, with the refusal, when the board's directory cannot be listed.
+bool ListTemporaries(files::FileConventions& files, std::vector<std::string>& temporaries, files::Outcome& refusal) {
+    const std::string directory = platform::DirectoryOf(AreaFileName());
+    std::vector<std::string> names;
+    if (const int error = files.Fs().System().List(directory, names)) {
+        const std::string message = texts::CheckCannotList();
+        refusal = files::EndedWith(files::Ending::kRefused,
+                                   {message, true, files::FailureCause{message, directory, error}});
+        return false;
+    }
+    // A change leaves a regular file; anything else under such a name (a
+    // directory, a link) is none of its making.
+    for (std::string& name : names) {
+        platform::FileStatus status;
+        if (board::IsTemporaryName(name) &&
+            files.Fs().System().StatusOf(board::PathIn(directory, name), false, status) == 0 &&
+            status.kind == platform::FileKind::kRegular)
+            temporaries.push_back(std::move(name));
+    }
+    std::sort(temporaries.begin(), temporaries.end());
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::uint16_t> BoardSnapshot::Entries() const { return WordsOf(areaIndex); }
@@ -66,7 +91,8 @@ ReadSnapshot ReadBoardSnapshot(files::FileConventions& files, SnapshotScope scop
                        ReadImage(files, AreaIndexName(), board.areaIndex, refusal) &&
                        (scope != SnapshotScope::kAllFiles ||
                         (ReadImage(files, AreaIndexBackupName(), board.backup, refusal) &&
-                         ReadImage(files, area::SettingsFileName(), board.settings, refusal)));
+                         ReadImage(files, area::SettingsFileName(), board.settings, refusal) &&
+                         ListTemporaries(files, board.temporaries, refusal)));
     if (!whole) read.board.reset();
     return read;
 }

@@ -28,6 +28,9 @@ struct BoardSnapshot {
     FileImage areaFile, areaIndex, backup, settings;
     // The paths of AREAS.DAT's whole records, as far as kMostBytes reach.
     AreaFields areas{AreaFields::Texts::kPathOnly};
+    // The temporary files of the board's changes in its directory, as named
+    // on disk, in the order of their names (read with all files only).
+    std::vector<std::string> temporaries;
 
     // AREAS.IDX's whole entries (a last odd byte is none).
     std::vector<std::uint16_t> Entries() const;

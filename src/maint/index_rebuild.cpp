@@ -11,6 +11,7 @@
 #include "files/board_change.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
+#include "platform/little_endian.h"
 
 namespace af::maint {
 namespace {
@@ -188,8 +189,9 @@ public:
 
     // Keeps `now` (the index read under the lock) as AREAS.BAK and puts
     // `next` in its place; `counted` becomes the new index. Refused where
-    // the two must be written in place and are one file.
-    files::Outcome Replace(const WholeFile& now, const Bytes& next, CountedIndex& counted) {
+    // the two must be written in place and are one file. Without `now`
+    // (no index there), `next` becomes the index and AREAS.BAK stays.
+    files::Outcome Replace(const WholeFile* now, const Bytes& next, CountedIndex& counted) {
         try {
             return Run(now, next, counted);
         } catch (const files::FatalExit&) {
@@ -199,25 +201,27 @@ public:
     }
 
 private:
-    files::Outcome Run(const WholeFile& now, const Bytes& next, CountedIndex& counted) {
+    files::Outcome Run(const WholeFile* now, const Bytes& next, CountedIndex& counted) {
         const std::string backup = LocateOrFail(files_, AreaIndexBackupName());
         platform::FileStatus backupStatus;
         // A rebuild stopped between its two names leaves the backup a second
         // name of the index: the backup is made already.
-        const bool oneFile = fs_.System().StatusOf(backup, true, backupStatus) == 0 && SameFile(backupStatus, now.status);
+        const bool oneFile =
+            now && fs_.System().StatusOf(backup, true, backupStatus) == 0 && SameFile(backupStatus, now->status);
         // The file of the new index comes first: where the directory takes
         // no new file, the index is written where it stands.
         replacement_.Begin(new_, 1, newName_);
         Expect(files::CreateFailureText(), index_);
-        if (replacement_.InPlace()) {
+        // In place only where there is an index to write over.
+        if (replacement_.InPlace() && now) {
             if (oneFile) {
                 CleanUp();
                 return Refuse(backup, texts::IndexIsBackup());
             }
-            BackUpInPlace(backup, now.bytes);
-            WriteMarked(new_, next, now.bytes.size(), [this] { Expect(files::WriteFailureText(), index_); });
+            BackUpInPlace(backup, now->bytes);
+            WriteMarked(new_, next, now->bytes.size(), [this] { Expect(files::WriteFailureText(), index_); });
         } else {
-            if (!oneFile) BackUpUnderTheName(backup, now.status);
+            if (now && !oneFile) BackUpUnderTheName(backup, now->status);
             if (!next.empty()) new_.Write(next.data(), next.size());
             Expect(files::WriteFailureText(), index_);
             new_.Sync();
@@ -489,7 +493,7 @@ files::Outcome InsertIndexEntries(files::FileConventions& files, std::uint16_t p
     if (files::Outcome still = StillTheIndex(files, index, now); !still.Done()) return still;
     Bytes next = now.bytes;
     next.insert(next.begin() + static_cast<std::ptrdiff_t>((p - 1u) * kIndexEntrySize), n * kIndexEntrySize, 0);
-    return Rebuild(files).Replace(now, next, index);
+    return Rebuild(files).Replace(&now, next, index);
 }
 
 files::Outcome RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n,
@@ -501,7 +505,23 @@ files::Outcome RemoveIndexEntries(files::FileConventions& files, std::uint16_t p
     Bytes next = now.bytes;
     const auto from = next.begin() + static_cast<std::ptrdiff_t>((p - 1u) * kIndexEntrySize);
     next.erase(from, from + static_cast<std::ptrdiff_t>(n * kIndexEntrySize));
-    return Rebuild(files).Replace(now, next, index);
+    return Rebuild(files).Replace(&now, next, index);
+}
+
+files::Outcome ReplaceIndexEntries(files::FileConventions& files, const std::vector<std::uint16_t>& entries) {
+    files::BoardChange change(files);
+    if (!change.Begin()) return change.Refusal();
+    const Presence presence = Probe(files, AreaIndexName());
+    if (presence == Presence::kUnusable) return Refuse(AreaIndexName(), texts::CannotOpenExisting());
+    WholeFile now;
+    if (presence == Presence::kUsable) {
+        now = ReadWhole(files, AreaIndexName());
+        if (now.bytes.size() % kIndexEntrySize != 0) return Refuse(AreaIndexName(), texts::IndexHalfWritten());
+    }
+    Bytes next(entries.size() * kIndexEntrySize);
+    for (std::size_t k = 0; k < entries.size(); ++k) platform::PutLittleWord(next.data() + 2 * k, entries[k]);
+    CountedIndex counted;
+    return Rebuild(files).Replace(presence == Presence::kUsable ? &now : nullptr, next, counted);
 }
 
 RestoredIndex RestoreIndexBackup(files::FileConventions& files, bool force) {

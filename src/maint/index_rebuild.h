@@ -50,6 +50,14 @@ files::Outcome InsertIndexEntries(files::FileConventions& files, std::uint16_t p
 files::Outcome RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n,
                                   CountedIndex& index);
 
+// AREAS.IDX replaced whole by `entries`, by the protocol above: the index
+// as it stands is kept as AREAS.BAK. Where AREAS.IDX is missing, `entries`
+// become it and AREAS.BAK stays as it is. Refused when AREAS.IDX was left
+// half-written or cannot be opened. Takes the board lock, or shares the
+// caller's: whoever chose `entries` holds it already, from before reading
+// what they were chosen from.
+files::Outcome ReplaceIndexEntries(files::FileConventions& files, const std::vector<std::uint16_t>& entries);
+
 // How an undo ended, and the entries of the index it put back.
 struct RestoredIndex {
     files::Outcome outcome;

@@ -190,13 +190,52 @@ inline constexpr StoredText ListNothingMoves{"nothing moves"};
 // '#' stands for a number or a name, in order.
 inline constexpr StoredText CheckMissingBeside{"is missing beside #"};
 inline constexpr StoredText CheckNotWhole{"has # bytes, not a whole number of units of #"};
-inline constexpr StoredText CheckBeyondLimit{"has more than 65535 records; the board counts no further"};
+inline constexpr StoredText CheckBeyondRecords{"has more than 65535 records; the board counts no further"};
+inline constexpr StoredText CheckBeyondPositions{"has more than 65535 positions; the board counts no further"};
 inline constexpr StoredText CheckPastEnd{"position # names record #, past the last record of AREAS.DAT (#)"};
 inline constexpr StoredText CheckUnnamedRun{"records # to # are named by no position of AREAS.IDX"};
 inline constexpr StoredText CheckUnnamedOne{"record # is named by no position of AREAS.IDX"};
 inline constexpr StoredText CheckNamedTwice{"record # is named by more than one position: #"};
 inline constexpr StoredText CheckMadeTwice{"the areas at positions # have the same JAMbase path: #"};
 inline constexpr StoredText CheckSettingsSize{"has # bytes; the Global record it holds has 224"};
+inline constexpr StoredText CheckEmptyJamBaseOne{"the area at position # (record #) has an empty JAMbase path"};
+inline constexpr StoredText CheckEmptyJamBaseMany{"the area at positions # (record #) has an empty JAMbase path"};
+// "record R gives its Name a length of L, past its capacity of C"
+inline constexpr StoredText CheckTextTooLong{"record # gives its # a length of #, past its capacity of #"};
+inline constexpr StoredText CheckNameField{"Name"};
+inline constexpr StoredText CheckOriginField{"Origin"};
+inline constexpr StoredText CheckJamBaseField{"JAMbase"};
+inline constexpr StoredText CheckTemporaryFile{"is a temporary file that a stopped change left behind"};
+// The names of the kinds of finding, for scripts.
+inline constexpr StoredText KindMissingFile{"missing_file"};
+inline constexpr StoredText KindPartialUnit{"partial_unit"};
+inline constexpr StoredText KindBeyondLimit{"beyond_limit"};
+inline constexpr StoredText KindSettingsSize{"settings_size"};
+inline constexpr StoredText KindPastEnd{"past_end"};
+inline constexpr StoredText KindUnnamedRecords{"unnamed_records"};
+inline constexpr StoredText KindNamedTwice{"named_twice"};
+inline constexpr StoredText KindSharedPath{"shared_path"};
+inline constexpr StoredText KindEmptyJamBase{"empty_jambase"};
+inline constexpr StoredText KindTextTooLong{"text_too_long"};
+inline constexpr StoredText KindTemporaryFile{"temporary_file"};
+// The board's repair, one line a repair after the file's name and a colon;
+// each '#' stands for a number or for what was done (the verb of a repair
+// made, or of one a dry run would make).
+inline constexpr StoredText RepairPutBack{"# from AREAS.BAK, with # positions"};
+inline constexpr StoredText RepairPutBackDone{"put back"};
+inline constexpr StoredText RepairPutBackDry{"would be put back"};
+inline constexpr StoredText RepairPastEnd{"position # #: it named record #, past the last record of AREAS.DAT (#)"};
+inline constexpr StoredText RepairNamedTwice{"position # #: record # stays at position #"};
+inline constexpr StoredText RepairEmptied{"emptied"};
+inline constexpr StoredText RepairEmptiedDry{"would be emptied"};
+inline constexpr StoredText RepairGivenOne{"record # of AREAS.DAT # position #"};
+inline constexpr StoredText RepairGivenRun{"records # to # of AREAS.DAT # positions # to #"};
+inline constexpr StoredText RepairGiven{"given"};
+inline constexpr StoredText RepairGivenDry{"would be given"};
+inline constexpr StoredText RepairRemoved{"erased"};
+inline constexpr StoredText RepairRemovedDry{"would be erased"};
+// The board's directory, which the check searches for temporary files.
+inline constexpr StoredText CheckCannotList{"Cannot list the board's directory"};
 
 // The program's name, as its texts give it.
 inline constexpr StoredText ProgramName{"AreaForge"};

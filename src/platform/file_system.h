@@ -39,6 +39,10 @@ struct FileStatus {
 
 enum class LockKind { kShared, kExclusive, kUnlock };
 
+// The file systems that stand over another one (the board's listed names,
+// the scratch view, the tests' faulty file system) pass every operation on:
+// an operation added here is added to each of them, its default kept for
+// file systems of their own only.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -129,6 +133,13 @@ public:
     // has no one to keep out: by default the lock is granted at once and
     // `out` is kNoFile.
     virtual int LockDirectory(const std::string& directory, FileHandle& out) {
+        (void)directory;
+        out = kNoFile;
+        return 0;
+    }
+    // The same lock shared: any number of opens hold it together, and it
+    // keeps LockDirectory out (and is kept out by it).
+    virtual int LockDirectoryShared(const std::string& directory, FileHandle& out) {
         (void)directory;
         out = kNoFile;
         return 0;

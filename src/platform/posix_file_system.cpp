@@ -323,7 +323,10 @@ int PosixFileSystem::NamesChangeableIn(const std::string& directory) {
     return ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-int PosixFileSystem::LockDirectory(const std::string& directory, FileHandle& out) {
+namespace {
+
+// `operation`: LOCK_EX or LOCK_SH.
+int FlockDirectory(const std::string& directory, int operation, FileHandle& out) {
     int fd;
     do fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
@@ -331,7 +334,7 @@ int PosixFileSystem::LockDirectory(const std::string& directory, FileHandle& out
     // flock, not fcntl: it needs no write access, so it works on a
     // directory, and it belongs to this open, so a second open conflicts.
     int rc;
-    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    do rc = ::flock(fd, operation | LOCK_NB);
     while (rc != 0 && errno == EINTR);
     if (rc != 0) {
         const int error = errno == EAGAIN ? EWOULDBLOCK : errno;
@@ -340,6 +343,16 @@ int PosixFileSystem::LockDirectory(const std::string& directory, FileHandle& out
     }
     out = fd;
     return 0;
+}
+
+}  // namespace
+
+int PosixFileSystem::LockDirectory(const std::string& directory, FileHandle& out) {
+    return FlockDirectory(directory, LOCK_EX, out);
+}
+
+int PosixFileSystem::LockDirectoryShared(const std::string& directory, FileHandle& out) {
+    return FlockDirectory(directory, LOCK_SH, out);
 }
 
 std::uint32_t PosixFileSystem::EffectiveUser() { return static_cast<std::uint32_t>(::geteuid()); }

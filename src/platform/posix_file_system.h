@@ -31,6 +31,7 @@ public:
     int FlushDirectory(const std::string& directory) override;
     int LockDirectory(const std::string& directory, FileHandle& out) override;
     int NamesChangeableIn(const std::string& directory) override;
+    int LockDirectoryShared(const std::string& directory, FileHandle& out) override;
 
     std::uint32_t EffectiveUser() override;
     int ReadLinkWithStatus(const std::string& path, std::string& target, FileStatus& link) override;

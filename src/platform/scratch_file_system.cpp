@@ -236,6 +236,14 @@ int ScratchFileSystem::LockDirectory(const std::string& directory, FileHandle& o
     return 0;
 }
 
+int ScratchFileSystem::LockDirectoryShared(const std::string& directory, FileHandle& out) {
+    out = kNoFile;
+    FileHandle below = kNoFile;
+    if (const int error = below_.LockDirectoryShared(directory, below)) return error;
+    if (below != kNoFile) out = Keep({directory, nullptr, below});
+    return 0;
+}
+
 int ScratchFileSystem::Close(FileHandle file) {
     const auto it = open_.find(file);
     if (it == open_.end()) return EBADF;

@@ -52,6 +52,7 @@ public:
     int LockHolder(FileHandle file, std::uint64_t start, std::uint64_t length, std::uint32_t& user) override;
     std::string UserName(std::uint32_t user) override { return below_.UserName(user); }
     int LockDirectory(const std::string& directory, FileHandle& out) override;
+    int LockDirectoryShared(const std::string& directory, FileHandle& out) override;
     int NamesChangeableIn(const std::string& directory) override { return below_.NamesChangeableIn(directory); }
 
 private:

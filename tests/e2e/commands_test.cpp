@@ -378,7 +378,8 @@ TEST_P(BoardCheck, FindsEachDamageInALineOfItsOwn) {
     for (const std::string& finding : d.findings) EXPECT_TRUE(Has(run.out, finding)) << run.out;
     const std::string closing = d.findings.empty() ? std::string("The board is whole.\n")
                                                    : std::to_string(d.findings.size()) +
-                                                         " findings: the board is not whole.\n";
+                                                         (d.findings.size() == 1 ? " finding" : " findings") +
+                                                         ": the board is not whole.\n";
     EXPECT_TRUE(Has(run.out, closing)) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), static_cast<long>(d.findings.size() + 1));
     EXPECT_EQ(board.Files(), before);
@@ -408,9 +409,9 @@ TEST(Commands, CheckFindsRecordsNoPositionNamesAndAMissingIndex) {
     const PlainRun run = board.Run({"check"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "AREAS.DAT: records 2 to 4 are named by no position of AREAS.IDX\n"
-                       "1 findings: the board is not whole.\n");
+                       "1 finding: the board is not whole.\n");
     CommandBoard alone(Makeboard{{"--area-file", "2"}});
-    EXPECT_EQ(alone.Run({"check"}).out, "AREAS.IDX: is missing beside AREAS.DAT\n1 findings: the board is not whole.\n");
+    EXPECT_EQ(alone.Run({"check"}).out, "AREAS.IDX: is missing beside AREAS.DAT\n1 finding: the board is not whole.\n");
 }
 
 TEST(Commands, CheckOfABoardThatCannotBeReadExitsWithTwo) {

@@ -14,6 +14,7 @@ struct TestArea {
     std::string name, path;
     std::uint8_t type = 0;
     std::uint16_t group = 0;
+    std::string origin = {};
 };
 
 inline std::vector<std::uint8_t> AreaRecordBytes(const std::vector<TestArea>& areas) {
@@ -23,6 +24,7 @@ inline std::vector<std::uint8_t> AreaRecordBytes(const std::vector<TestArea>& ar
         r.Raw().fill(0x5A);
         r.SetName(a.name);
         r.SetJAMbase(a.path);
+        r.SetOrigin(a.origin);
         r.SetByte(area::offset::kType, a.type);
         r.SetWord(area::offset::kGroup, a.group);
         bytes.insert(bytes.end(), r.Raw().begin(), r.Raw().end());

@@ -206,4 +206,12 @@ int FaultyFileSystem::LockDirectory(const std::string& directory, FileHandle& ou
     return End(error);
 }
 
+int FaultyFileSystem::LockDirectoryShared(const std::string& directory, FileHandle& out) {
+    out = platform::kNoFile;
+    if (!Begin(FileOp::kLockDirectory, directory)) return failing_;
+    const int error = inner_.LockDirectoryShared(directory, out);
+    if (error == 0 && out != platform::kNoFile) paths_[out] = directory;
+    return End(error);
+}
+
 }  // namespace af::testing

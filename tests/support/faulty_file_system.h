@@ -97,6 +97,7 @@ public:
     int Erase(const std::string& path) override;
     int FlushDirectory(const std::string& directory) override;
     int LockDirectory(const std::string& directory, platform::FileHandle& out) override;
+    int LockDirectoryShared(const std::string& directory, platform::FileHandle& out) override;
     // A link read with its status counts as a read of the link. The user
     // and lock look-ups touch no file: passed on, not counted.
     int ReadLinkWithStatus(const std::string& path, std::string& target, platform::FileStatus& link) override;

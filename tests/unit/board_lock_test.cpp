@@ -158,6 +158,74 @@ TEST_F(BoardLockTest, AUserWhoMayOnlyReadTheBoardCannotTakeTheLock) {
     }
 }
 
+// The lock for reading, on a board with its area file and on one without:
+// readers share it, and a change and a reader each wait for the other.
+TEST_F(BoardLockTest, ReadersShareTheLockAndAChangeWaitsForThemAsTheyForIt) {
+    for (const bool carried : {true, false}) {
+        SCOPED_TRACE(carried ? "with its area file" : "without its area file");
+        if (carried) WriteBoard();
+        else ::unlink(kCarrier);
+        ours.SetBoardLockPatience(100ms);
+        other.SetBoardLockPatience(0ms);
+
+        ASSERT_EQ(other.LockBoardForReading(kCarrier), 0);
+        EXPECT_EQ(ours.LockBoardForReading(kCarrier), 0) << "two readers share it";
+        EXPECT_EQ(ours.LockBoardForReading(kCarrier), 0) << "and a take within a hold shares it";
+        ours.UnlockBoard();
+        ours.UnlockBoard();
+        EXPECT_EQ(ours.LockBoard(kCarrier), EWOULDBLOCK) << "a reader keeps a change out";
+        if (carried) {
+            ASSERT_TRUE(ours.BoardLockHolder().has_value()) << "and is named";
+            EXPECT_EQ(*ours.BoardLockHolder(), ::geteuid());
+        }
+        other.UnlockBoard();
+
+        ASSERT_EQ(other.LockBoard(kCarrier), 0);
+        EXPECT_EQ(ours.LockBoardForReading(kCarrier), EWOULDBLOCK) << "a change keeps a reader out";
+        EXPECT_EQ(ours.LockBoardForReading(kCarrier), EWOULDBLOCK) << "a failed take leaves nothing held";
+        other.UnlockBoard();
+        ASSERT_EQ(ours.LockBoardForReading(kCarrier), 0) << "once it is let go";
+        EXPECT_EQ(other.LockBoardForReading(kCarrier), 0);
+        other.UnlockBoard();
+        EXPECT_EQ(ours.LockBoard(kCarrier), EDEADLK) << "a read hold is not made a change's";
+        ours.UnlockBoard();
+        EXPECT_EQ(other.LockBoard(kCarrier), 0) << "every hold let go";
+        other.UnlockBoard();
+    }
+}
+
+// A change that makes the area file holds the directory's lock throughout:
+// a reader that comes once the file is there still waits for it.
+TEST_F(BoardLockTest, AReaderWaitsForAChangeThatMakesTheAreaFile) {
+    other.SetBoardLockPatience(0ms);
+    ASSERT_EQ(ours.LockBoard(kCarrier), 0);
+    EXPECT_EQ(other.LockBoardForReading(kCarrier), EWOULDBLOCK);
+    WriteBytes(kCarrier, Bytes(224, 7));  // made, its own lock not taken yet
+    EXPECT_EQ(other.LockBoardForReading(kCarrier), EWOULDBLOCK);
+    ours.UnlockBoard();
+    EXPECT_EQ(other.LockBoardForReading(kCarrier), 0);
+    other.UnlockBoard();
+}
+
+// A user who may only read the board takes the lock for reading, and it
+// keeps a change out as the lock does.
+TEST_F(BoardLockTest, AUserWhoMayOnlyReadTheBoardTakesTheLockForReading) {
+    WriteBoard();
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    ASSERT_EQ(::chmod(kCarrier, 0644), 0);
+    ours.SetBoardLockPatience(0ms);
+    AnotherUsersHold reader([] {
+        // Kept past the return, as the child stays holding the lock.
+        static platform::PosixFileSystem readersDisk;
+        static board::FileServices services(readersDisk);
+        services.SetBoardLockPatience(0ms);
+        const int error = services.LockBoardForReading(kCarrier);
+        return error == 0 ? std::string() : "refused: " + std::to_string(error);
+    });
+    ASSERT_EQ(reader.Answer(), "");
+    EXPECT_EQ(ours.LockBoard(kCarrier), EWOULDBLOCK);
+}
+
 class BoardLockPaths : public ::testing::TestWithParam<BoardPath> {
 protected:
     BoardDirectory dir;

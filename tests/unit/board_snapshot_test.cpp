@@ -32,5 +32,32 @@ TEST_F(BoardSnapshotTest, ABoardThatMayOnlyBeReadIsReadWhole) {
     EXPECT_EQ(Beeps(), 0);
 }
 
+// The temporary files of the board's changes are listed by name; a name no
+// change makes, and a directory under a change's name, are not theirs.
+TEST_F(BoardSnapshotTest, ListsTheTemporaryFilesOfChangesAndSaysWhenItCannot) {
+    WriteIndex("AREAS.IDX", {});
+    WriteBoardFile("AREAS.$$$.0F3A9C21", {});
+    WriteBoardFile("AREAFORG.$$$.00000000", {});
+    WriteBoardFile("AREAS.$$$.0F3A9C2", {});
+    WriteBoardFile("AREAS.BAK.0F3A9C21", {});
+    disk.MakeDirectory("AREAS.$$$.11111111");
+    const ReadSnapshot read = ReadBoardSnapshot(files, SnapshotScope::kAllFiles);
+    ASSERT_TRUE(read.board.has_value());
+    EXPECT_EQ(read.board->temporaries, (std::vector<std::string>{"AREAFORG.$$$.00000000", "AREAS.$$$.0F3A9C21"}));
+    EXPECT_TRUE(ReadBoardSnapshot(files, SnapshotScope::kAreaFiles).board->temporaries.empty())
+        << "listed with all the files only";
+
+    // A directory that cannot be listed: the check cannot see the board whole.
+    faults.shouldFail = [](const testing::FileOperation& o) { return o.op == testing::FileOp::kList; };
+    faults.fault.error = EACCES;
+    const ReadSnapshot refused = ReadBoardSnapshot(files, SnapshotScope::kAllFiles);
+    faults.shouldFail = nullptr;
+    EXPECT_FALSE(refused.board.has_value());
+    ASSERT_EQ(refused.refusal.notices.size(), 1u);
+    ASSERT_TRUE(refused.refusal.notices[0].cause.has_value());
+    EXPECT_EQ(refused.refusal.notices[0].cause->message, "Cannot list the board's directory");
+    EXPECT_EQ(refused.refusal.notices[0].cause->error, EACCES);
+}
+
 }  // namespace
 }  // namespace af::maint

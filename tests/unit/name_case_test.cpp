@@ -161,8 +161,8 @@ TEST(NameCase, AClashInALongDirectoryNamesBothFilesInTheBox) {
 
 // A directory of many names is listed once per operation, however many of
 // its files the operation looks up: once for a command that reads, once
-// more for a change (afresh, as it takes the board lock), once for the
-// start-up of the program.
+// more for a change or a check (afresh, as it takes the board lock), once
+// for the start-up of the program.
 TEST(NameCase, EachOperationListsTheDirectoryOnce) {
     struct Case {
         const char* what;
@@ -177,7 +177,7 @@ TEST(NameCase, EachOperationListsTheDirectoryOnce) {
     const std::vector<Case> cases = {
         {"the start-up and Esc", Script([](ScriptedKeys&) {}), 1},
         {"list", command({"list"}), 1},
-        {"check", command({"check"}), 1},
+        {"check", command({"check"}), 2},
         {"insert", command({"insert", "1", "1"}), 2},
         {"undo", command({"undo", "--force"}), 2},
         {"create", command({"create", "A"}), 2},
