@@ -146,6 +146,7 @@ int FileServices::LockBoard(const std::string& carrier) {
         if (error == EAGAIN && !lastTry) continue;
         if (error == EAGAIN) return EWOULDBLOCK;
         if (error != EWOULDBLOCK || lastTry) return error;
+        if (boardLockWaitEnded_ && boardLockWaitEnded_()) return EINTR;
         std::this_thread::sleep_for(kBoardLockRetry);
     }
     boardLockHolder_.reset();

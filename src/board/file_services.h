@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -93,6 +94,11 @@ public:
     int LockBoard(const std::string& carrier);
     void UnlockBoard();
     void SetBoardLockPatience(std::chrono::milliseconds patience) { boardLockPatience_ = patience; }
+    // Asked between the tries of a wait for the board lock: true gives the
+    // wait up with EINTR (a signal asked the run to end meanwhile).
+    void SetBoardLockWaitEnd(std::function<bool()> ended) { boardLockWaitEnded_ = std::move(ended); }
+    // True while this copy holds the board lock.
+    bool HoldsBoardLock() const { return boardLockDepth_ > 0; }
     // Of the last LockBoard that failed: the user of a process holding the
     // lock, where it could be learnt, and the link to the carrier that was
     // refused, if that was why.
@@ -165,6 +171,7 @@ private:
     // A change of the board takes a second or so; a copy waiting longer
     // than that most likely waits for a person at the other copy's screen.
     std::chrono::milliseconds boardLockPatience_{1500};
+    std::function<bool()> boardLockWaitEnded_;
 };
 
 }  // namespace af::board
