@@ -14,6 +14,7 @@
 #include "files/file_conventions.h"
 #include "files/outcome.h"
 #include "platform/environment.h"
+#include "platform/stop_signals.h"
 
 namespace af::cli {
 
@@ -21,6 +22,17 @@ namespace af::cli {
 inline constexpr int kCommandDone = 0;
 inline constexpr int kCommandNotDone = 1;
 inline constexpr int kCommandBadArguments = 2;
+// Another copy held the board lock all the time the command waited for it.
+inline constexpr int kCommandBusy = 75;
+// Ended by signal N before its change was made or complete: 128 + N.
+inline constexpr int kCommandSignalled = 128;
+
+// No signal ever arrives: for runs that are never asked to stop.
+class NoStopSignals final : public platform::StopSignals {
+public:
+    int Arrived() const override { return 0; }
+};
+inline const NoStopSignals kNoStopSignals;
 
 // Where a command runs and writes.
 struct CommandContext {
@@ -29,6 +41,10 @@ struct CommandContext {
     std::string workDir;  // the current directory, for the paths of error lines
     std::ostream& out;
     std::ostream& err;
+    // Asked at the safe points of a run: a signal ends it there.
+    const platform::StopSignals& stops = kNoStopSignals;
+    // The system's error that lost standard output, where it is known (0: not known).
+    std::function<int()> outputError = {};
 };
 
 class CommandSession : private files::FatalTeller {
@@ -40,6 +56,8 @@ public:
     files::FileConventions& Files() { return files_; }
     const platform::Environment& Env() const { return context_.env; }
     std::ostream& Out() { return context_.out; }
+    // The signal that asked the run to end, 0 while none has.
+    int StopSignal() const { return context_.stops.Arrived(); }
 
     // Runs the operation; false when a fatal error ended it (its cause is
     // kept for the report).

@@ -58,11 +58,11 @@ std::vector<CommandRow> CommandTable() {
     return {
         {"list", {"--json"}, {}, ct::ListHelp(), RunList},
         {"check", {}, {}, ct::CheckHelp(), RunCheck},
-        {"create", {"--comment", "--skip-existing", "--dry-run"}, {{ct::MissingGroup(), {}}}, ct::CreateHelp(),
-         RunCreate},
-        {"insert", {}, {position, count}, ct::InsertHelp(), RunIndexChange<InsertCommand>},
-        {"remove", {}, {position, count}, ct::RemoveHelp(), RunIndexChange<RemoveCommand>},
-        {"undo", {"--force"}, {}, ct::UndoHelp(), RunUndo},
+        {"create", {"--comment", "--skip-existing", "--dry-run", "--wait=SECONDS"}, {{ct::MissingGroup(), {}}},
+         ct::CreateHelp(), RunCreate},
+        {"insert", {"--wait=SECONDS"}, {position, count}, ct::InsertHelp(), RunIndexChange<InsertCommand>},
+        {"remove", {"--wait=SECONDS"}, {position, count}, ct::RemoveHelp(), RunIndexChange<RemoveCommand>},
+        {"undo", {"--force", "--wait=SECONDS"}, {}, ct::UndoHelp(), RunUndo},
     };
 }
 
@@ -78,6 +78,8 @@ std::optional<std::uint64_t> Invocation::Number(std::size_t k) const {
     Refuse(row_.arguments[k].notANumber + " " + text);
     return std::nullopt;
 }
+
+std::string_view Invocation::Name() const { return row_.name; }
 
 int Invocation::Refuse(const std::string& text) const { return RefuseArguments(context_, row_.name, text); }
 

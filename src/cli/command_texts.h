@@ -116,6 +116,15 @@ inline constexpr StoredText PositionsNow{"AREAS.IDX now has"};
 inline constexpr StoredText PositionsWord{"positions."};
 inline constexpr StoredText UndoDone{"AREAS.BAK is back as AREAS.IDX; the index it replaced is in AREAS.BAK."};
 
+// The options with a value.
+inline constexpr StoredText MissingValue{"missing value of option"};
+inline constexpr StoredText WaitNotANumber{"--wait must be a whole number of seconds, not"};
+
+// What a command ended by a signal, or whose standard output was lost, says
+// on standard error.
+inline constexpr StoredText StoppedBeforeChange{"stopped by a signal before the change began; nothing was done."};
+inline constexpr StoredText StandardOutput{"standard output"};
+
 // Area creation's report: "N areas made" or "N areas would be made".
 inline constexpr StoredText AreasMade{"areas made"};
 inline constexpr StoredText AreasWouldBeMade{"areas would be made"};

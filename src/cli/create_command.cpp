@@ -9,6 +9,7 @@
 #include "cli/area_list_output.h"
 #include "cli/command_texts.h"
 #include "cli/commands.h"
+#include "files/outcome.h"
 #include "maint/create_areas.h"
 #include "maint/load_area_board.h"
 #include "maint/startup_files.h"
@@ -47,6 +48,16 @@ private:
     std::set<std::string> paths_;
 };
 
+// The run stops at the definition after a signal arrived.
+class StopOnSignal : public maint::CreationProgress {
+public:
+    explicit StopOnSignal(const CommandSession& session) : session_(session) {}
+    bool StopAsked() override { return session_.StopSignal() != 0; }
+
+private:
+    const CommandSession& session_;
+};
+
 // Runs the creation on the session's files, its notices kept for the report;
 // false when a fatal error ended it. The outcome tells the areas made
 // either way.
@@ -57,10 +68,10 @@ bool Create(CommandSession& session, const CreateOptions& options, maint::Creati
         maint::CreationRequest request = maint::CreationRequestFor(values, options.group, options.comment ? 1 : 0);
         ExistingPaths existing(session);
         if (options.skipExisting) request.admit = [&](const area::AreaRecord& area) { return existing.Admit(area); };
-        // A dry run's areas are in place nowhere: its count is told as what would be made.
-        request.tellCount = !options.dryRun;
-        maint::CreationProgress unseen;
-        outcome = maint::CreateAreas(session.Files(), request, values.globalRecord, unseen);
+        // The command tells the count once, in a line of its own.
+        request.tellCount = false;
+        StopOnSignal progress(session);
+        outcome = maint::CreateAreas(session.Files(), request, values.globalRecord, progress);
         session.Tell(outcome.Told());
         if (outcome.fatal) session.Files().FatalError(*outcome.fatal);
     });
@@ -76,6 +87,15 @@ void ListAdded(CommandSession& session, std::uint64_t made) {
     WriteTextList(session.Out(), board, board.Positions() - added + 1);
 }
 
+// The exit code of a run that is not done. A signal that ended a real run
+// is told with what was made by then; a trial run made nothing.
+int NotDone(CommandSession& session, const maint::CreationOutcome& outcome, bool trial) {
+    const int signal = session.StopSignal();
+    if (signal == 0) return outcome.work.ending == files::Ending::kBusy ? kCommandBusy : kCommandNotDone;
+    if (!trial) session.Complain(maint::CreationEndedReport(outcome.made));
+    return kCommandSignalled + signal;
+}
+
 }  // namespace
 
 int CreateCommand(CommandContext& context, const CreateOptions& options) {
@@ -86,25 +106,27 @@ int CreateCommand(CommandContext& context, const CreateOptions& options) {
     if (!options.dryRun) {
         CommandSession session(context);
         const bool ran = Create(session, options, outcome);
-        const bool done = ran && outcome.Finished();
+        const bool done = ran && outcome.Finished() && !outcome.stopAsked;
         session.Report(done);
+        const int code = done ? kCommandDone : NotDone(session, outcome, false);
         session.Out() << outcome.made << ' ' << command_texts::AreasMade() << '\n';
-        return done ? kCommandDone : kCommandNotDone;
+        return code;
     }
     // The very same run on a scratch view of the files: what it writes stays
     // in memory, and what it made is read back from there.
     platform::ScratchFileSystem scratch(context.fs.System());
     board::FileServices scratchServices(scratch);
-    CommandContext trial{scratchServices, context.env, context.workDir, context.out, context.err};
+    CommandContext trial{scratchServices, context.env, context.workDir, context.out, context.err, context.stops};
     CommandSession session(trial);
     const bool ran = Create(session, options, outcome);
-    const bool done = ran && outcome.Finished();
+    const bool done = ran && outcome.Finished() && !outcome.stopAsked;
     if (done) session.Forget();
     else session.Report(false);
     if (ran || outcome.made > 0) ListAdded(session, outcome.made);
     session.Report(false);
+    const int code = done ? kCommandDone : NotDone(session, outcome, true);
     session.Out() << outcome.made << ' ' << command_texts::AreasWouldBeMade() << '\n';
-    return done ? kCommandDone : kCommandNotDone;
+    return code;
 }
 
 }  // namespace af::cli

@@ -17,12 +17,23 @@ namespace {
 namespace mt = maint::texts;
 using files::Ending;
 
-// Done, refused for the board's state (or another copy's change), or
-// refused for the arguments.
+// Done (also when a signal came once the change was under way: it was
+// made), refused for the board's state or another copy's change, refused
+// for the arguments, or ended by a signal before the change began.
 int Finish(CommandSession& session, Ending ending) {
     const bool done = ending == Ending::kDone;
     session.Report(done);
-    return done ? kCommandDone : ending == Ending::kOutOfRange ? kCommandBadArguments : kCommandNotDone;
+    if (done) return kCommandDone;
+    if (const int signal = session.StopSignal()) return kCommandSignalled + signal;
+    if (ending == Ending::kBusy) return kCommandBusy;
+    return ending == Ending::kOutOfRange ? kCommandBadArguments : kCommandNotDone;
+}
+
+// A signal that came before the change began ends the command there.
+bool Signalled(CommandSession& session, files::Outcome& outcome) {
+    if (!outcome.Done() || session.StopSignal() == 0) return false;
+    outcome = files::EndedWith(Ending::kStopped, {command_texts::StoppedBeforeChange()});
+    return true;
 }
 
 // What the operation said into the report; once its change stands, it is
@@ -57,10 +68,11 @@ int ChangeIndex(CommandSession& session, std::uint64_t p, std::uint64_t n, Index
     Ending ending = Ending::kRefused;
     const bool ran = session.Run([&] {
         maint::CountedIndex counted;
-        files::Outcome outcome = IndexReady(session, counted);
+        files::Outcome outcome;
+        if (!Signalled(session, outcome)) outcome = IndexReady(session, counted);
         if (outcome.Done()) outcome = rules({counted.entries, p, n});
         // Within the rules both fit in 16 bits.
-        if (outcome.Done())
+        if (outcome.Done() && !Signalled(session, outcome))
             outcome = change(session.Files(), static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(n), counted);
         ending = Told(session, std::move(outcome), doneText, counted.entries);
     });
@@ -80,6 +92,11 @@ int RemoveCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
 int UndoCommand(CommandSession& session, bool force) {
     Ending ending = Ending::kRefused;
     const bool ran = session.Run([&] {
+        files::Outcome before;
+        if (Signalled(session, before)) {
+            ending = Told(session, std::move(before), {}, 0);
+            return;
+        }
         maint::RestoredIndex restored = maint::RestoreIndexBackup(session.Files(), force);
         ending = Told(session, std::move(restored.outcome), command_texts::UndoDone(), restored.entries);
     });

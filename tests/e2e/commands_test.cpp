@@ -244,17 +244,16 @@ TEST(Commands, CreateSkippingExistingAreasMakesNothingTheSecondTime) {
     CommandBoard board(SourceOnly());
     const PlainRun first = board.Run({"create", "a", "--skip-existing"});
     EXPECT_EQ(first.exitCode, 0) << first.err;
-    const std::size_t made = std::stoul(first.out.substr(first.out.find('\n') + 1));
+    const std::size_t made = std::stoul(first.out);
     EXPECT_GT(made, 0u);
-    // The completion box's text, with its count, and the command's own count.
-    EXPECT_EQ(first.out, "The message areas have been created: " + std::to_string(made) + ".\n" +
-                             std::to_string(made) + " areas made\n");
+    // The count, told once.
+    EXPECT_EQ(first.out, std::to_string(made) + " areas made\n");
     EXPECT_EQ(board.Read("AREAS.DAT").size(), made * 224);
     const auto after = board.Files();
 
     const PlainRun second = board.Run({"create", "A", "--skip-existing"});
     EXPECT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_TRUE(Has(second.out, "\n0 areas made\n")) << second.out;
+    EXPECT_EQ(second.out, "0 areas made\n");
     EXPECT_EQ(board.Files(), after);
 
     // Without the option the same areas are made again, as F10 does.
