@@ -139,6 +139,7 @@ int FileServices::LockBoard(const std::string& carrier) {
     boardLockOpenFailed_ = false;
     const auto giveUp = std::chrono::steady_clock::now() + boardLockPatience_;
     for (;;) {
+        if (boardLockWaitEnded_ && boardLockWaitEnded_()) return EINTR;
         // Who holds the lock is looked up once, when the patience is out.
         const bool lastTry = std::chrono::steady_clock::now() >= giveUp;
         const int error = TryBoardLock(carrier, lastTry);
@@ -146,7 +147,6 @@ int FileServices::LockBoard(const std::string& carrier) {
         if (error == EAGAIN && !lastTry) continue;
         if (error == EAGAIN) return EWOULDBLOCK;
         if (error != EWOULDBLOCK || lastTry) return error;
-        if (boardLockWaitEnded_ && boardLockWaitEnded_()) return EINTR;
         std::this_thread::sleep_for(kBoardLockRetry);
     }
     boardLockHolder_.reset();
