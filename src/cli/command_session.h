@@ -75,6 +75,10 @@ public:
     void Forget() { notices_.clear(); }
     // A line of the command's own on standard error.
     void Complain(std::string_view text);
+    // True when the board's area files, or one of them, are in the current
+    // directory (under any case of name); else says on standard error that
+    // `command` finds no board there (`newBoardHint`: and how to make one).
+    bool BoardHere(std::string_view command, bool newBoardHint = false);
 
 private:
     // A fatal error's cause is kept with the run's failures already.

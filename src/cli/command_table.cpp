@@ -31,6 +31,7 @@ int RunCreate(const Invocation& in) {
     options.comment = in.Has("--comment");
     options.skipExisting = in.Has("--skip-existing");
     options.dryRun = in.Has("--dry-run");
+    options.newBoard = in.Has("--new-board");
     return CreateCommand(in.Context(), options);
 }
 
@@ -58,8 +59,11 @@ std::vector<CommandRow> CommandTable() {
     return {
         {"list", {"--json"}, {}, ct::ListHelp(), RunList},
         {"check", {}, {}, ct::CheckHelp(), RunCheck},
-        {"create", {"--comment", "--skip-existing", "--dry-run", "--wait=SECONDS"}, {{ct::MissingGroup(), {}}},
-         ct::CreateHelp(), RunCreate},
+        {"create",
+         {"--comment", "--skip-existing", "--dry-run", "--new-board", "--wait=SECONDS"},
+         {{ct::MissingGroup(), {}}},
+         ct::CreateHelp(),
+         RunCreate},
         {"insert", {"--wait=SECONDS"}, {position, count}, ct::InsertHelp(), RunIndexChange<InsertCommand>},
         {"remove", {"--wait=SECONDS"}, {position, count}, ct::RemoveHelp(), RunIndexChange<RemoveCommand>},
         {"undo", {"--force", "--wait=SECONDS"}, {}, ct::UndoHelp(), RunUndo},

@@ -125,6 +125,11 @@ inline constexpr StoredText WaitNotANumber{"--wait must be a whole number of sec
 inline constexpr StoredText StoppedBeforeChange{"stopped by a signal before the change began; nothing was done."};
 inline constexpr StoredText StandardOutput{"standard output"};
 
+// A changing command where there is no board: "areaforge: COMMAND: " first,
+// the directory after.
+inline constexpr StoredText NoBoardHere{"no board here: neither AREAS.DAT nor AREAS.IDX is in"};
+inline constexpr StoredText NewBoardHint{" (create --new-board makes a new board there)"};
+
 // Area creation's report: "N areas made" or "N areas would be made".
 inline constexpr StoredText AreasMade{"areas made"};
 inline constexpr StoredText AreasWouldBeMade{"areas would be made"};

@@ -103,6 +103,7 @@ int CreateCommand(CommandContext& context, const CreateOptions& options) {
     // run after some were made: told once, on standard output, whatever the
     // notices said.
     maint::CreationOutcome outcome;
+    if (!options.newBoard && !CommandSession(context).BoardHere("create", true)) return kCommandNotDone;
     if (!options.dryRun) {
         CommandSession session(context);
         const bool ran = Create(session, options, outcome);

@@ -1,6 +1,7 @@
 // insert, remove and undo: the index dialogs' F10 and the undo of the last
 // rebuild, with the dialogs' rules and texts.
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "files/outcome.h"
@@ -10,6 +11,7 @@
 #include "maint/index_rebuild.h"
 #include "maint/index_rules.h"
 #include "maint/maint_texts.h"
+#include "maint/startup_files.h"
 
 namespace af::cli {
 namespace {
@@ -64,9 +66,11 @@ using IndexRules = files::Outcome (*)(const maint::IndexRequest&);
 using IndexChange = files::Outcome (*)(files::FileConventions&, std::uint16_t, std::uint16_t, maint::CountedIndex&);
 
 int ChangeIndex(CommandSession& session, std::uint64_t p, std::uint64_t n, IndexRules rules, IndexChange change,
-                const std::string& doneText) {
+                const std::string& doneText, std::string_view command) {
+    if (!session.BoardHere(command)) return kCommandNotDone;
     Ending ending = Ending::kRefused;
     const bool ran = session.Run([&] {
+        maint::CheckSecondConfig(session.Files(), session.Env());
         maint::CountedIndex counted;
         files::Outcome outcome;
         if (!Signalled(session, outcome)) outcome = IndexReady(session, counted);
@@ -82,16 +86,18 @@ int ChangeIndex(CommandSession& session, std::uint64_t p, std::uint64_t n, Index
 }  // namespace
 
 int InsertCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
-    return ChangeIndex(session, p, n, maint::InsertionRules, maint::InsertIndexEntries, mt::InsertDone());
+    return ChangeIndex(session, p, n, maint::InsertionRules, maint::InsertIndexEntries, mt::InsertDone(), "insert");
 }
 
 int RemoveCommand(CommandSession& session, std::uint64_t p, std::uint64_t n) {
-    return ChangeIndex(session, p, n, maint::RemovalRules, maint::RemoveIndexEntries, mt::RemoveDone());
+    return ChangeIndex(session, p, n, maint::RemovalRules, maint::RemoveIndexEntries, mt::RemoveDone(), "remove");
 }
 
 int UndoCommand(CommandSession& session, bool force) {
+    if (!session.BoardHere("undo")) return kCommandNotDone;
     Ending ending = Ending::kRefused;
     const bool ran = session.Run([&] {
+        maint::CheckSecondConfig(session.Files(), session.Env());
         files::Outcome before;
         if (Signalled(session, before)) {
             ending = Told(session, std::move(before), {}, 0);

@@ -133,7 +133,7 @@ TEST_P(CreationSignal, EndsItWithEveryAreaMadeIndexedAndCounted) {
     const Stop& stop = GetParam();
     for (int attempt = 0; attempt < 3; ++attempt) {
         BoardFixture board(FullSource());
-        StartedCommand command(board, {"create", "A"});
+        StartedCommand command(board, {"create", "A", "--new-board"});
         // Held the moment the area file has grown, so that the signal comes
         // in the middle; it is taken when the program goes on.
         if (!WhileRunning(command, [&] { return SizeOf(board, "AREAS.DAT") > 0; })) continue;
@@ -206,7 +206,7 @@ TEST(CommandOutput, LostOutputIsToldAndAChangeMadeStillExitsZero) {
 TEST(CommandLeftovers, TheNextChangeRemovesWhatAKilledRunLeft) {
     BoardFixture board(FullSource());
     {
-        StartedCommand creation(board, {"create", "A"});
+        StartedCommand creation(board, {"create", "A", "--new-board"});
         WhileRunning(creation, [&] { return SizeOf(board, "AREAS.DAT") > 0; });
         creation.Signal(SIGKILL);
         EXPECT_EQ(creation.Wait(), -SIGKILL);
