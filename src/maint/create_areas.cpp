@@ -103,7 +103,7 @@ std::optional<std::string> ReadDefinitions(files::FileConventions& files, OpenSo
     RecordFile& file = source.File();
     const auto readFailed = [&] {
         std::string message = files::FailureMessage(files::ReadFailureText(), source.Name());
-        files.NoteFileFailure(message);
+        files.NoteFileFailure(message, texts::InsideDefinition());
         return message;
     };
     std::array<std::uint8_t, files::source_layout::kAreaDefSize> def{};

@@ -314,3 +314,48 @@ TEST(CommandStops, TheNextChangeRemovesAKilledRunsTemporaryFiles) {
 
 }  // namespace
 }  // namespace af::cli
+
+namespace af::cli {
+namespace {
+
+// A file that ends early is told as that, with where it ends, in place of a
+// system error that never happened; create still says how many areas it
+// made, once.
+TEST(CommandShortFiles, AFileCutShortIsToldWhereItEnds) {
+    struct Case {
+        const char* file;
+        std::size_t keep;       // bytes; 0: the whole file and 100 bytes more of a definition
+        std::string reason;     // after the path
+    } cases[] = {
+        {"SOURCE.CFG", 0, "the file ends at byte # inside a definition"},
+        {"SOURCE.CFG", 20, "the file ends at byte 20\n"},
+        {"AREAFORG.SET", 100, "the file ends at byte 100\n"},
+        {"BOARD.CFG", 3000, "the file ends at byte 3000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.keep));
+        CommandRig rig;
+        testing::DiskState state = rig.State();
+        std::vector<std::uint8_t>& bytes = state.files.at(c.file).bytes;
+        std::string reason = c.reason;
+        if (c.keep == 0) {
+            bytes.insert(bytes.end(), 100, 0);
+            reason.replace(reason.find('#'), 1, std::to_string(bytes.size()) + ",");
+        } else {
+            bytes.resize(c.keep);
+        }
+        rig.disk.Restart(state);
+        const std::size_t before = rig.Index().size();
+        const Ran ran = rig.Run({"create", "A"});
+        EXPECT_EQ(ran.code, kCommandNotDone);
+        // The configurations are where the variables say: ".".
+        const std::string dir = std::string(c.file) == "AREAFORG.SET" ? "/board/" : "/board/./";
+        EXPECT_TRUE(Has(ran.err, "areaforge: Cannot read " + std::string(c.file) + ": " + dir + c.file + ": " + reason))
+            << ran.err;
+        EXPECT_FALSE(Has(ran.err, "No data available")) << ran.err;
+        EXPECT_EQ(ran.out, std::to_string(rig.Index().size() - before) + " areas made\n");
+    }
+}
+
+}  // namespace
+}  // namespace af::cli
