@@ -146,7 +146,7 @@ private:
     // holds the lock; else `file` is closed. 0, EWOULDBLOCK while another
     // copy holds it (`lookUpHolder`: learn that copy's user), or an error.
     int LockCarrier(platform::FileHandle file, bool lookUpHolder);
-    // One try at the board lock: 0, an error, or EAGAIN to try again at once.
+    // One try at the board lock: 0, an error, or -1 to try again at once.
     // `lookUpHolder`: when another copy holds it, learn that copy's user.
     int TryBoardLock(const std::string& carrier, bool lookUpHolder);
     // A flushed copy of `from` under the new name `to`, made exclusively and
