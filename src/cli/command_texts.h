@@ -28,13 +28,17 @@ inline constexpr StoredText Usage{
     "  insert POSITION COUNT  inserts COUNT empty positions before POSITION\n"
     "  remove POSITION COUNT  removes COUNT positions from POSITION on\n"
     "  undo [--force]       puts AREAS.BAK back as AREAS.IDX; a second undo redoes\n"
+    "The changing ones (create, insert, remove, undo) take --wait SECONDS: how long\n"
+    "to wait for the board lock while another copy changes the board.\n"
     "\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
     "A command exits with 0 when it did what it was asked, 1 when it did not (the\n"
-    "reason on standard error), 2 when its arguments are wrong; check exits with\n"
-    "0 for a whole board, 1 for one that is not, 2 for one that cannot be read.\n"};
+    "reason on standard error), 2 when its arguments are wrong, 75 when another\n"
+    "copy held the board all the time it waited, 128+N when signal N ended it;\n"
+    "check exits with 0 for a whole board, 1 for one that is not, 2 for one that\n"
+    "cannot be read.\n"};
 
 inline constexpr StoredText VersionPrefix{"AreaForge "};
 
@@ -60,6 +64,7 @@ inline constexpr StoredText CheckHelp{
 
 inline constexpr StoredText CreateHelp{
     "Usage: areaforge create GROUP [--comment] [--skip-existing] [--dry-run]\n"
+    "                        [--new-board] [--wait SECONDS]\n"
     "\n"
     "Does what F10 does on the main menu for group letter GROUP (A to Z): every\n"
     "definition of kind 3 in the group becomes a new area, a copy of the Global\n"
@@ -68,25 +73,27 @@ inline constexpr StoredText CreateHelp{
     "  --skip-existing  pass over each definition whose JAMbase path an area of the\n"
     "                   board already has (so a second run makes nothing)\n"
     "  --dry-run        write nothing; list the areas that would be made\n"
+    "  --new-board      make the board where there is none (no AREAS.DAT, AREAS.IDX)\n"
+    "  --wait SECONDS   wait that long for the board lock (0: not at all)\n"
     "Prints how many areas were made. Needs AREAFORGE_SOURCE and AREAFORGE_BOARD,\n"
     "as the program does.\n"};
 
 inline constexpr StoredText InsertHelp{
-    "Usage: areaforge insert POSITION COUNT\n"
+    "Usage: areaforge insert POSITION COUNT [--wait SECONDS]\n"
     "\n"
     "Does what F10 does in the insert dialog: COUNT (1 to 100) empty positions go\n"
     "into AREAS.IDX before POSITION (1 to the last position + 1, which appends\n"
     "them). The index as it was is kept as AREAS.BAK.\n"};
 
 inline constexpr StoredText RemoveHelp{
-    "Usage: areaforge remove POSITION COUNT\n"
+    "Usage: areaforge remove POSITION COUNT [--wait SECONDS]\n"
     "\n"
     "Does what F10 does in the remove dialog: the COUNT positions of AREAS.IDX from\n"
     "POSITION on are removed, and the later ones move up. The areas stay in\n"
     "AREAS.DAT. The index as it was is kept as AREAS.BAK.\n"};
 
 inline constexpr StoredText UndoHelp{
-    "Usage: areaforge undo [--force]\n"
+    "Usage: areaforge undo [--force] [--wait SECONDS]\n"
     "\n"
     "Puts AREAS.BAK back as AREAS.IDX and keeps the index it replaces as the new\n"
     "AREAS.BAK: a second undo redoes. The two files swap names in one step where\n"
