@@ -102,10 +102,12 @@ bool TakeWait(const Invocation& invocation) {
     return true;
 }
 
-// The commands that change the board, unless they are only tried.
+// The commands that change the board (a check that repairs too), unless
+// they are only tried.
 bool ChangesBoard(const Invocation& invocation) {
     const std::string_view name = invocation.Name();
-    const bool changing = name == "create" || name == "insert" || name == "remove" || name == "undo";
+    const bool changing = name == "create" || name == "insert" || name == "remove" || name == "undo" ||
+                          (name == "check" && invocation.Has("--repair"));
     return changing && !invocation.Has("--dry-run");
 }
 
