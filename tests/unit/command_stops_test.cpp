@@ -279,6 +279,36 @@ TEST(CommandStops, WaitTakesAWholeNumberOfSeconds) {
     EXPECT_TRUE(rig.State().files == before.files);
 }
 
+// --wait is how long the lock is waited for: another copy that lets go of
+// the board at the 80th try (two seconds on, the tries being 25 ms apart)
+// is outwaited with --wait 30, not with the program's own second and a
+// half; --wait 0 tries once.
+TEST(CommandStops, WaitIsHowLongTheLockIsWaitedFor) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"insert", "1", "1", "--wait", "30"}, kCommandDone},
+        {{"insert", "1", "1"}, kCommandBusy},
+        {{"insert", "1", "1", "--wait", "0"}, kCommandBusy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        CommandRig rig;
+        board::FileServices other(rig.disk);
+        ASSERT_EQ(other.LockBoard("AREAS.DAT"), 0);
+        int tries = 0;
+        // Asked before each try, and a few times before and after.
+        rig.stops.arrives = [&] {
+            if (++tries == 80) other.UnlockBoard();
+            return false;
+        };
+        const Ran ran = rig.Run(c.args);
+        EXPECT_EQ(ran.code, c.code) << ran.err;
+        if (c.args.back() == "0") EXPECT_LT(tries, 10) << "one try, not a wait";
+    }
+}
+
 // The first change that holds the board lock removes what a killed run left
 // under the names of the board's temporary files in the board's directory,
 // and nothing else.
