@@ -13,6 +13,7 @@
 
 #include "cli/command_table.h"
 #include "cli/command_texts.h"
+#include "files/failure_causes.h"
 
 namespace af::cli {
 namespace {
@@ -25,8 +26,8 @@ bool OutputWritten(CommandContext& context) {
     context.out.flush();
     if (context.out.good()) return true;
     const int error = context.outputError ? context.outputError() : 0;
-    context.err << ct::ProgramPrefix() << ct::StandardOutput() << ": " << std::strerror(error != 0 ? error : EIO)
-                << '\n';
+    context.err << ct::ProgramPrefix() << ct::StandardOutput() << ": "
+                << files::ForTerminal(std::strerror(error != 0 ? error : EIO)) << '\n';
     context.err.flush();
     return false;
 }

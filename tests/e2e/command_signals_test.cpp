@@ -238,6 +238,22 @@ TEST(CommandLeftovers, TheNextChangeRemovesWhatAKilledRunLeft) {
     EXPECT_EQ(temporaries, 0u) << "nor does the insertion leave one of its own";
 }
 
+// The interactive program's changes take the same lock, and remove them too.
+TEST(CommandLeftovers, TheProgramsF10RemovesThemToo) {
+    BoardFixture board(Makeboard{{"--area-file", "5", "--index", "5"}});
+    board.WriteWorkFile("AREAS.$$$.3C0FFEE1", {1, 0, 2});
+    PtyHarness term(board.Options());
+    term.WaitForKeyWait();
+    EXPECT_TRUE(board.WorkFileExists("AREAS.$$$.3C0FFEE1")) << "start-up only reads";
+    term.Press(PtyHarness::FunctionKey(10));
+    term.WaitForKeyWait();  // the box that tells how many areas were made
+    EXPECT_FALSE(board.WorkFileExists("AREAS.$$$.3C0FFEE1")) << term.Dump();
+    term.Press(VTERM_KEY_ENTER);
+    term.WaitForKeyWait();
+    term.Press(VTERM_KEY_ESCAPE);
+    EXPECT_EQ(term.WaitForExit(), 0);
+}
+
 // Another copy holds the board: with --wait 0 the command is refused at
 // once as busy (75: try again later); a signal while it waits ends the wait,
 // nothing done.
