@@ -180,8 +180,9 @@ TEST(CommandOutput, LostOutputIsToldAndAChangeMadeStillExitsZero) {
         SCOPED_TRACE(c.args.front() + (c.closedPipe ? " | closed pipe" : " > /dev/full"));
         BoardFixture board(Makeboard{{"--area-file", "5", "--index", "5"}});
         // undo needs a backup: the one an insertion leaves.
-        if (c.args.front() == "undo")
+        if (c.args.front() == "undo") {
             ASSERT_EQ(RunWithoutTerminal({"insert", "2", "1"}, board.Env(), board.WorkDir()).exitCode, 0);
+        }
         const std::vector<std::uint8_t> before = board.ReadWorkFile("AREAS.IDX");
         int output = -1;
         if (c.closedPipe) {

@@ -305,7 +305,9 @@ TEST(CommandStops, WaitIsHowLongTheLockIsWaitedFor) {
         };
         const Ran ran = rig.Run(c.args);
         EXPECT_EQ(ran.code, c.code) << ran.err;
-        if (c.args.back() == "0") EXPECT_LT(tries, 10) << "one try, not a wait";
+        if (c.args.back() == "0") {
+            EXPECT_LT(tries, 10) << "one try, not a wait";
+        }
     }
 }
 
