@@ -1,6 +1,9 @@
 // AreaForge: with arguments, runs the command they name, without the
 // screen; without, picks the terminal backend, builds the toolkit and the
 // program, runs it and returns 0 (the program's exit code is always 0).
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -13,9 +16,11 @@
 #include "cli/command_line.h"
 #include "frame/program.h"
 #include "frame/run_program.h"
+#include "platform/descriptor_output.h"
 #include "platform/directories.h"
 #include "platform/environment.h"
 #include "platform/posix_file_system.h"
+#include "platform/stop_signals.h"
 #include "platform/terminal/ncurses_terminal.h"
 #include "platform/terminal/terminal_shell.h"
 #include "screen/toolkit.h"
@@ -31,17 +36,28 @@ void Print(std::FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
+// A command ends at its next safe point when a signal asks it to, and a
+// closed pipe is a write that fails, told as such, instead of a signal that
+// kills a command whose change is made.
 int CommandLine(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    const af::platform::ProcessStopSignals stops;
+    stops.Install();
+    std::signal(SIGPIPE, SIG_IGN);
+    af::platform::DescriptorOutput outputBuffer(STDOUT_FILENO, stops);
+    std::ostream out(&outputBuffer);
     af::platform::PosixFileSystem disk;
     af::board::FileServices fs(disk);
+    fs.SetBoardLockWaitEnd([&] { return stops.Arrived() != 0; });
     af::platform::ProcessEnvironment env;
-    af::cli::CommandContext context{fs, env, af::platform::CurrentDirectory().value_or(""), std::cout, std::cerr};
-    const int code = af::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context,
-                                               AREAFORGE_VERSION);
-    std::cout.flush();
-    // Output that could not be written (a full disk, a closed pipe) is a failure too.
-    return std::cout.good() ? code : af::cli::kCommandNotDone;
+    af::cli::CommandContext context{.fs = fs,
+                                    .env = env,
+                                    .workDir = af::platform::CurrentDirectory().value_or(""),
+                                    .out = out,
+                                    .err = std::cerr,
+                                    .stops = stops,
+                                    .outputError = [&] { return outputBuffer.Error(); }};
+    return af::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context, AREAFORGE_VERSION);
 }
 
 std::string RefusalText(terminal::TerminalUnavailable::Reason reason) {

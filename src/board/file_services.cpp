@@ -14,6 +14,10 @@ namespace {
 
 constexpr std::size_t kCopyBytes = 64 * 1024;
 constexpr std::chrono::milliseconds kBoardLockRetry{25};
+// TryBoardLock's answer when the carrier appeared while the directory's lock
+// was being taken: no system error number, as EAGAIN is EWOULDBLOCK (another
+// copy holds the lock: wait before the next try) on Linux.
+constexpr int kTryAgainAtOnce = -1;
 // Names tried for a copy before giving up: a taken name each time means
 // someone is planting them.
 constexpr int kMostNameTries = 64;
@@ -146,12 +150,13 @@ int FileServices::TakeBoardLock(const std::string& carrier, bool shared) {
     boardLockOpenFailed_ = false;
     const auto giveUp = std::chrono::steady_clock::now() + boardLockPatience_;
     for (;;) {
+        if (boardLockWaitEnded_ && boardLockWaitEnded_()) return EINTR;
         // Who holds the lock is looked up once, when the patience is out.
         const bool lastTry = std::chrono::steady_clock::now() >= giveUp;
         const int error = shared ? TryBoardReadLock(carrier, lastTry) : TryBoardLock(carrier, lastTry);
         if (error == 0) break;
-        if (error == EAGAIN && !lastTry) continue;
-        if (error == EAGAIN) return EWOULDBLOCK;
+        if (error == kTryAgainAtOnce && !lastTry) continue;
+        if (error == kTryAgainAtOnce) return EWOULDBLOCK;
         if (error != EWOULDBLOCK || lastTry) return error;
         std::this_thread::sleep_for(kBoardLockRetry);
     }
@@ -195,7 +200,7 @@ int FileServices::TryBoardLock(const std::string& carrier, bool lookUpHolder) {
         directoryLock_ = platform::kNoFile;
         if (error != 0) return error;
         fs_.Close(file);
-        return EAGAIN;
+        return kTryAgainAtOnce;
     }
     if (error != 0) {
         if (!refused.path.empty()) boardLockRefused_ = refused;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -120,6 +121,11 @@ public:
     int LockBoardForReading(const std::string& carrier);
     void UnlockBoard();
     void SetBoardLockPatience(std::chrono::milliseconds patience) { boardLockPatience_ = patience; }
+    // Asked between the tries of a wait for the board lock: true gives the
+    // wait up with EINTR (a signal asked the run to end meanwhile).
+    void SetBoardLockWaitEnd(std::function<bool()> ended) { boardLockWaitEnded_ = std::move(ended); }
+    // True while this copy holds the board lock.
+    bool HoldsBoardLock() const { return boardLockDepth_ > 0; }
     // Of the last LockBoard that failed: the user of a process holding the
     // lock, where it could be learnt, and the link to the carrier that was
     // refused, if that was why.
@@ -169,7 +175,7 @@ private:
     int LockCarrier(platform::FileHandle file, bool lookUpHolder, bool shared = false);
     // Waits up to the patience for the lock, of either kind.
     int TakeBoardLock(const std::string& carrier, bool shared);
-    // One try at the board lock: 0, an error, or EAGAIN to try again at once.
+    // One try at the board lock: 0, an error, or kTryAgainAtOnce (-1).
     // `lookUpHolder`: when another copy holds it, learn that copy's user.
     int TryBoardLock(const std::string& carrier, bool lookUpHolder);
     // One try at the lock for reading: the directory's shared lock first,
@@ -200,6 +206,7 @@ private:
     // A change of the board takes a second or so; a copy waiting longer
     // than that most likely waits for a person at the other copy's screen.
     std::chrono::milliseconds boardLockPatience_{1500};
+    std::function<bool()> boardLockWaitEnded_;
 };
 
 }  // namespace af::board

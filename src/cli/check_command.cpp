@@ -65,8 +65,7 @@ void WriteFindings(std::ostream& out, const std::vector<maint::Finding>& finding
 
 // An unmounted file system or a wrong directory must not pass as a whole board.
 int NoBoardHere(CommandSession& session) {
-    session.Err() << ct::ProgramPrefix() << ct::NoBoardHere() << ' ' << files::ForTerminal(session.WorkDir()) << ' '
-                  << ct::NoBoardFiles() << '\n';
+    session.SayNoBoardHere("check");
     session.Report(false);
     return kBoardUnreadable;
 }

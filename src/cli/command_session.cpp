@@ -1,8 +1,10 @@
 #include "cli/command_session.h"
 
 #include <algorithm>
+#include <string>
 
 #include "cli/command_texts.h"
+#include "maint/area_files.h"
 #include "platform/cp437.h"
 
 namespace af::cli {
@@ -58,6 +60,21 @@ void CommandSession::Report(bool done) {
 
 void CommandSession::Complain(std::string_view text) {
     context_.err << command_texts::ProgramPrefix() << platform::Utf8FromCp437(text) << '\n';
+    context_.err.flush();
+}
+
+bool CommandSession::BoardHere(std::string_view command, bool newBoardHint) {
+    for (const std::string& name : {maint::AreaFileName(), maint::AreaIndexName()})
+        if (context_.fs.Exists(name)) return true;
+    SayNoBoardHere(command, newBoardHint);
+    return false;
+}
+
+void CommandSession::SayNoBoardHere(std::string_view command, bool newBoardHint) {
+    context_.err << command_texts::ProgramPrefix() << command << ": " << command_texts::NoBoardHere() << ' '
+                 << files::ForTerminal(context_.workDir);
+    if (newBoardHint) context_.err << command_texts::NewBoardHint();
+    context_.err << '\n';
     context_.err.flush();
 }
 

@@ -14,6 +14,7 @@
 #include "files/file_conventions.h"
 #include "files/outcome.h"
 #include "platform/environment.h"
+#include "platform/stop_signals.h"
 
 namespace af::cli {
 
@@ -21,8 +22,17 @@ namespace af::cli {
 inline constexpr int kCommandDone = 0;
 inline constexpr int kCommandNotDone = 1;
 inline constexpr int kCommandBadArguments = 2;
-// Another copy held the board lock past the wait (EX_TEMPFAIL): try again later.
+// Another copy held the board lock all the time the command waited for it.
 inline constexpr int kCommandBusy = 75;
+// Ended by signal N before its change was made or complete: 128 + N.
+inline constexpr int kCommandSignalled = 128;
+
+// No signal ever arrives: for runs that are never asked to stop.
+class NoStopSignals final : public platform::StopSignals {
+public:
+    int Arrived() const override { return 0; }
+};
+inline const NoStopSignals kNoStopSignals;
 
 // Where a command runs and writes.
 struct CommandContext {
@@ -35,6 +45,15 @@ struct CommandContext {
     // refusal of what was asked; empty outside a command.
     std::string command = {};
     std::string quotedArguments = {};
+    // Asked at the safe points of a run: a signal ends it there.
+    const platform::StopSignals& stops = kNoStopSignals;
+    // The system's error that lost standard output, where it is known (0: not known).
+    std::function<int()> outputError = {};
+
+    // The same command on other files, writing its results elsewhere: a trial run.
+    CommandContext On(board::FileServices& files, std::ostream& results) const {
+        return {files, env, workDir, results, err, command, quotedArguments, stops, outputError};
+    }
 };
 
 class CommandSession : private files::FatalTeller {
@@ -49,6 +68,8 @@ public:
     std::ostream& Out() { return context_.out; }
     std::ostream& Err() { return context_.err; }
     const std::string& WorkDir() const { return context_.workDir; }
+    // The signal that asked the run to end, 0 while none has.
+    int StopSignal() const { return context_.stops.Arrived(); }
 
     // Runs the operation; false when a fatal error ended it (its cause is
     // kept for the report).
@@ -66,6 +87,12 @@ public:
     void Forget() { notices_.clear(); }
     // A line of the command's own on standard error.
     void Complain(std::string_view text);
+    // True when the board's area files, or one of them, are in the current
+    // directory (under any case of name); else says on standard error that
+    // `command` finds no board there (`newBoardHint`: and how to make one).
+    bool BoardHere(std::string_view command, bool newBoardHint = false);
+    // Says that `command` finds no board in the current directory.
+    void SayNoBoardHere(std::string_view command, bool newBoardHint = false);
 
 private:
     // A notice, and whether it refuses what was asked (an outcome that

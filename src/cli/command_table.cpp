@@ -38,6 +38,7 @@ int RunCreate(const Invocation& in) {
     options.comment = in.Has("--comment");
     options.skipExisting = in.Has("--skip-existing");
     options.dryRun = in.Has("--dry-run");
+    options.newBoard = in.Has("--new-board");
     return CreateCommand(in.Context(), options);
 }
 
@@ -67,12 +68,17 @@ std::vector<CommandRow> CommandTable() {
     const ArgumentSyntax count{"COUNT", ct::MissingCount(), ct::CountNotANumber()};
     return {
         {"list", {"--json"}, {}, ct::ListHelp(), RunList},
-        {"check", {"--json", "--repair", "--dry-run"}, {}, ct::CheckHelp(), RunCheck},
-        {"create", {"--comment", "--skip-existing", "--dry-run"}, {{"GROUP", ct::MissingGroup(), {}}}, ct::CreateHelp(),
+        {"check", {"--json", "--repair", "--dry-run", "--wait=SECONDS"}, {}, ct::CheckHelp(), RunCheck},
+        {"create",
+         {"--comment", "--skip-existing", "--dry-run", "--new-board", "--wait=SECONDS"},
+         {{"GROUP", ct::MissingGroup(), {}}},
+         ct::CreateHelp(),
          RunCreate},
-        {"insert", {"--dry-run"}, {position, count}, ct::InsertHelp(), RunIndexChange<InsertCommand, InsertDryRun>},
-        {"remove", {"--dry-run"}, {position, count}, ct::RemoveHelp(), RunIndexChange<RemoveCommand, RemoveDryRun>},
-        {"undo", {"--force", "--dry-run"}, {}, ct::UndoHelp(), RunUndo},
+        {"insert", {"--dry-run", "--wait=SECONDS"}, {position, count}, ct::InsertHelp(),
+         RunIndexChange<InsertCommand, InsertDryRun>},
+        {"remove", {"--dry-run", "--wait=SECONDS"}, {position, count}, ct::RemoveHelp(),
+         RunIndexChange<RemoveCommand, RemoveDryRun>},
+        {"undo", {"--force", "--dry-run", "--wait=SECONDS"}, {}, ct::UndoHelp(), RunUndo},
     };
 }
 
@@ -88,6 +94,8 @@ std::optional<std::uint64_t> Invocation::Number(std::size_t k) const {
     Refuse(row_.arguments[k].notANumber + " " + Quoted(text));
     return std::nullopt;
 }
+
+std::string_view Invocation::Name() const { return row_.name; }
 
 int Invocation::Refuse(const std::string& text) const { return RefuseArguments(context_, row_.name, text); }
 

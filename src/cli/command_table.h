@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,12 +21,23 @@ struct CommandRow;
 // that are wrong.
 class Invocation {
 public:
+    // `values`: the options with a value, by name ("--wait"), as given.
     Invocation(CommandContext& context, const CommandRow& row, std::set<std::string> options,
-               std::vector<std::string> arguments)
-        : context_(context), row_(row), options_(std::move(options)), arguments_(std::move(arguments)) {}
+               std::vector<std::string> arguments, std::map<std::string, std::string> values = {})
+        : context_(context),
+          row_(row),
+          options_(std::move(options)),
+          arguments_(std::move(arguments)),
+          values_(std::move(values)) {}
 
     CommandContext& Context() const { return context_; }
+    std::string_view Name() const;
     bool Has(std::string_view option) const { return options_.count(std::string(option)) > 0; }
+    // The value given to an option with a value; none when it was not given.
+    const std::string* Value(std::string_view option) const {
+        const auto found = values_.find(std::string(option));
+        return found == values_.end() ? nullptr : &found->second;
+    }
     const std::string& Argument(std::size_t k) const { return arguments_.at(k); }
     // Argument k as a number of at least 1; one too large for any limit
     // stays too large rather than wrapping. None, after the refusal, when
@@ -40,6 +52,7 @@ private:
     const CommandRow& row_;
     std::set<std::string> options_;
     std::vector<std::string> arguments_;
+    std::map<std::string, std::string> values_;
 };
 
 struct ArgumentSyntax {
@@ -50,6 +63,8 @@ struct ArgumentSyntax {
 
 struct CommandRow {
     std::string_view name;
+    // Each option as typed; one with a value is spelled with it, as
+    // "--wait=SECONDS", and given as "--wait 30" or "--wait=30".
     std::vector<std::string_view> options;
     std::vector<ArgumentSyntax> arguments;
     std::string help;

@@ -33,15 +33,19 @@ inline constexpr StoredText Usage{
     "                       removes COUNT positions from POSITION on\n"
     "  undo [--force] [--dry-run]\n"
     "                       puts AREAS.BAK back as AREAS.IDX; a second undo redoes\n"
+    "The changing ones (create, insert, remove, undo, check --repair) take\n"
+    "--wait SECONDS: how long to wait for the board lock while another copy\n"
+    "changes the board.\n"
     "\n"
     "  -h, --help  show this text; with a command, anywhere on the line, its own\n"
     "  --version   show the version\n"
     "  --          ends the options: every word after it is an argument\n"
     "\n"
     "A command exits with 0 when it did what it was asked, 1 when it did not (the\n"
-    "reason on standard error), 2 when its arguments are wrong; check exits with\n"
-    "0 for a whole board, 1 for one that is not, 2 for none or one that cannot be\n"
-    "read, 75 while another copy changes the board.\n"};
+    "reason on standard error), 2 when its arguments are wrong, 75 when another\n"
+    "copy held the board all the time it waited, 128+N when signal N ended it;\n"
+    "check exits with 0 for a whole board, 1 for one that is not, 2 for none or\n"
+    "one that cannot be read, 75 while another copy changes the board.\n"};
 
 inline constexpr StoredText VersionPrefix{"AreaForge "};
 
@@ -60,7 +64,7 @@ inline constexpr StoredText ListHelp{
     "A missing AREAS.IDX is said on standard error; the list is then empty.\n"};
 
 inline constexpr StoredText CheckHelp{
-    "Usage: areaforge check [--json] [--repair [--dry-run]]\n"
+    "Usage: areaforge check [--json] [--repair [--dry-run]] [--wait SECONDS]\n"
     "\n"
     "Checks AREAS.DAT, AREAS.IDX, AREAS.BAK and AREAFORG.SET against each other and\n"
     "prints one line per finding, then a closing line. Reads under the board lock,\n"
@@ -94,6 +98,7 @@ inline constexpr StoredText CheckHelp{
 
 inline constexpr StoredText CreateHelp{
     "Usage: areaforge create GROUP [--comment] [--skip-existing] [--dry-run]\n"
+    "                        [--new-board] [--wait SECONDS]\n"
     "\n"
     "Does what F10 does on the main menu for group letter GROUP (A to Z): every\n"
     "definition of kind 3 in the group becomes a new area, a copy of the Global\n"
@@ -104,11 +109,13 @@ inline constexpr StoredText CreateHelp{
     "  --dry-run        write nothing; list the areas that would be made. It opens\n"
     "                   and locks what the real run does, so it stops where that\n"
     "                   would, with the same exit status.\n"
+    "  --new-board      make the board where there is none (no AREAS.DAT, AREAS.IDX)\n"
+    "  --wait SECONDS   wait that long for the board lock (0: not at all)\n"
     "Prints how many areas were made. Needs AREAFORGE_SOURCE and AREAFORGE_BOARD,\n"
     "as the program does.\n"};
 
 inline constexpr StoredText InsertHelp{
-    "Usage: areaforge insert POSITION COUNT [--dry-run]\n"
+    "Usage: areaforge insert POSITION COUNT [--dry-run] [--wait SECONDS]\n"
     "\n"
     "Does what F10 does in the insert dialog: COUNT (1 to 100) empty positions go\n"
     "into AREAS.IDX before POSITION (1 to the last position + 1, which appends\n"
@@ -119,7 +126,7 @@ inline constexpr StoredText InsertHelp{
     "             where that would, with the same exit status.\n"};
 
 inline constexpr StoredText RemoveHelp{
-    "Usage: areaforge remove POSITION COUNT [--dry-run]\n"
+    "Usage: areaforge remove POSITION COUNT [--dry-run] [--wait SECONDS]\n"
     "\n"
     "Does what F10 does in the remove dialog: the COUNT positions of AREAS.IDX from\n"
     "POSITION on are removed, and the later ones move up. The areas stay in\n"
@@ -131,7 +138,7 @@ inline constexpr StoredText RemoveHelp{
     "             with the same exit status.\n"};
 
 inline constexpr StoredText UndoHelp{
-    "Usage: areaforge undo [--force] [--dry-run]\n"
+    "Usage: areaforge undo [--force] [--dry-run] [--wait SECONDS]\n"
     "\n"
     "Puts AREAS.BAK back as AREAS.IDX and keeps the index it replaces as the new\n"
     "AREAS.BAK: a second undo redoes. The two files swap names in one step where\n"
@@ -167,6 +174,21 @@ inline constexpr StoredText PositionsNow{"AREAS.IDX now has"};
 inline constexpr StoredText PositionWord{"position."};
 inline constexpr StoredText PositionsWord{"positions."};
 inline constexpr StoredText UndoDone{"AREAS.BAK is back as AREAS.IDX; the index it replaced is in AREAS.BAK."};
+
+// The options with a value.
+inline constexpr StoredText MissingValue{"missing value of option"};
+inline constexpr StoredText WaitNotANumber{"--wait must be a whole number of seconds, not"};
+
+// What a command ended by a signal, or whose standard output was lost, says
+// on standard error.
+inline constexpr StoredText StoppedBeforeChange{"stopped by a signal before the change began; nothing was done."};
+inline constexpr StoredText StandardOutput{"standard output"};
+
+// A changing command where there is no board: "areaforge: COMMAND: " first,
+// the directory after.
+inline constexpr StoredText NoBoardHere{"no board here: neither AREAS.DAT nor AREAS.IDX is in"};
+inline constexpr StoredText NewBoardHint{" (create --new-board makes a new board there)"};
+
 
 // The dry runs of insert, remove and undo: a header line and one line per
 // position the change touches, then what the index would have. A position
@@ -217,9 +239,5 @@ inline constexpr StoredText FindingWouldBeLeft{"finding would be left: the board
 // The check's options that go together only so.
 inline constexpr StoredText JsonWithoutRepair{"--json does not go with --repair"};
 inline constexpr StoredText DryRunNeedsRepair{"--dry-run goes with --repair only"};
-// The board check where neither AREAS.DAT nor AREAS.IDX is: "no board here:
-// DIR holds neither AREAS.DAT nor AREAS.IDX".
-inline constexpr StoredText NoBoardHere{"no board here:"};
-inline constexpr StoredText NoBoardFiles{"holds neither AREAS.DAT nor AREAS.IDX"};
 
 }  // namespace af::cli::command_texts

@@ -27,6 +27,7 @@ struct CreateOptions {
     bool comment = false;
     bool skipExisting = false;
     bool dryRun = false;
+    bool newBoard = false;  // where there is no board, make one
 };
 // A dry run works on a scratch view of the files, so it needs the context.
 int CreateCommand(CommandContext& context, const CreateOptions& options);

@@ -10,6 +10,7 @@
 #include "cli/command_texts.h"
 #include "cli/commands.h"
 #include "cli/counted_text.h"
+#include "files/outcome.h"
 #include "maint/create_areas.h"
 #include "maint/load_area_board.h"
 #include "maint/startup_files.h"
@@ -48,6 +49,16 @@ private:
     std::set<std::string> paths_;
 };
 
+// The run stops at the definition after a signal arrived.
+class StopOnSignal : public maint::CreationProgress {
+public:
+    explicit StopOnSignal(const CommandSession& session) : session_(session) {}
+    bool StopAsked() override { return session_.StopSignal() != 0; }
+
+private:
+    const CommandSession& session_;
+};
+
 // Runs the creation on the session's files, its notices kept for the report;
 // false when a fatal error ended it. The outcome tells the areas made
 // either way.
@@ -58,10 +69,10 @@ bool Create(CommandSession& session, const CreateOptions& options, maint::Creati
         maint::CreationRequest request = maint::CreationRequestFor(values, options.group, options.comment ? 1 : 0);
         ExistingPaths existing(session);
         if (options.skipExisting) request.admit = [&](const area::AreaRecord& area) { return existing.Admit(area); };
-        // A dry run's areas are in place nowhere: its count is told as what would be made.
-        request.tellCount = !options.dryRun;
-        maint::CreationProgress unseen;
-        outcome = maint::CreateAreas(session.Files(), request, values.globalRecord, unseen);
+        // The command tells the count once, in a line of its own.
+        request.tellCount = false;
+        StopOnSignal progress(session);
+        outcome = maint::CreateAreas(session.Files(), request, values.globalRecord, progress);
         session.Tell(outcome.Told());
         if (outcome.fatal) session.Files().FatalError(*outcome.fatal);
     });
@@ -77,6 +88,15 @@ void ListAdded(CommandSession& session, std::uint64_t made) {
     WriteTextList(session.Out(), board, board.Positions() - added + 1);
 }
 
+// The exit code of a run that is not done. A signal that ended a real run
+// is told with what was made by then; a trial run made nothing.
+int NotDone(CommandSession& session, const maint::CreationOutcome& outcome, bool trial) {
+    const int signal = session.StopSignal();
+    if (signal == 0) return outcome.work.ending == files::Ending::kBusy ? kCommandBusy : kCommandNotDone;
+    if (!trial) session.Complain(maint::CreationEndedReport(outcome.made));
+    return kCommandSignalled + signal;
+}
+
 }  // namespace
 
 int CreateCommand(CommandContext& context, const CreateOptions& options) {
@@ -84,28 +104,32 @@ int CreateCommand(CommandContext& context, const CreateOptions& options) {
     // run after some were made: told once, on standard output, whatever the
     // notices said.
     maint::CreationOutcome outcome;
+    const board::FileServices::Operation command(context.fs);  // the look for a board and the run alike
+    if (!options.newBoard && !CommandSession(context).BoardHere("create", true)) return kCommandNotDone;
     if (!options.dryRun) {
         CommandSession session(context);
         const bool ran = Create(session, options, outcome);
-        const bool done = ran && outcome.Finished();
+        const bool done = ran && outcome.Finished() && !outcome.stopAsked;
         session.Report(done);
+        const int code = done ? kCommandDone : NotDone(session, outcome, false);
         session.Out() << Counted(outcome.made, command_texts::AreaMade(), command_texts::AreasMade()) << '\n';
-        return done ? kCommandDone : kCommandNotDone;
+        return code;
     }
     // The very same run on a scratch view of the files: what it writes stays
     // in memory, and what it made is read back from there.
     platform::ScratchFileSystem scratch(context.fs.System());
     board::FileServices scratchServices(scratch);
-    CommandContext trial{scratchServices, context.env, context.workDir, context.out, context.err};
+    CommandContext trial = context.On(scratchServices, context.out);
     CommandSession session(trial);
     const bool ran = Create(session, options, outcome);
-    const bool done = ran && outcome.Finished();
+    const bool done = ran && outcome.Finished() && !outcome.stopAsked;
     if (done) session.Forget();
     else session.Report(false);
     if (ran || outcome.made > 0) ListAdded(session, outcome.made);
     session.Report(false);
+    const int code = done ? kCommandDone : NotDone(session, outcome, true);
     session.Out() << Counted(outcome.made, command_texts::AreaWouldBeMade(), command_texts::AreasWouldBeMade()) << '\n';
-    return done ? kCommandDone : kCommandNotDone;
+    return code;
 }
 
 }  // namespace af::cli

@@ -125,7 +125,7 @@ int DryRun(CommandContext& context, const std::function<int(CommandSession&)>& c
     platform::ScratchFileSystem scratch(context.fs.System());
     board::FileServices services(scratch);
     std::ostringstream unsaid;
-    CommandContext trial{services, context.env, context.workDir, unsaid, context.err, context.command, context.quotedArguments};
+    CommandContext trial = context.On(services, unsaid);
     CommandSession session(trial);
     const int code = command(session);
     if (code != kCommandDone) return code;

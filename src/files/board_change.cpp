@@ -2,6 +2,11 @@
 
 #include <cerrno>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "board/temporary_names.h"
+#include "platform/file_system.h"
 
 #include "screen/stored_text.h"
 
@@ -20,6 +25,23 @@ inline constexpr StoredText kLockHolder{"the board lock is held by a process of 
 static_assert(kBoardBusy.Length() <= 69 && kBoardLockFailed.Length() <= 69);
 }  // namespace texts
 
+namespace {
+
+// The temporary files a killed run left in the board's directory. No other
+// change is under way while this one holds the lock, and the lock is the
+// outermost, so none of them is in use. One that cannot be removed stays,
+// as before: it never stops a run.
+void RemoveLeftovers(board::FileServices& fs) {
+    platform::FileSystem& system = fs.System();
+    const std::string directory = platform::DirectoryOf(texts::kLockCarrier());
+    std::vector<std::string> names;
+    if (system.List(directory, names) != 0) return;
+    for (const std::string& name : names)
+        if (board::IsTemporaryName(name)) system.Erase(directory == "." ? name : directory + '/' + name);
+}
+
+}  // namespace
+
 std::string BoardBusyText() { return texts::kBoardBusy(); }
 std::string BoardLockFailedText() { return texts::kBoardLockFailed(); }
 std::string BoardLockRefusedCause() { return texts::kLockRefused(); }
@@ -31,12 +53,15 @@ BoardChange::~BoardChange() {
 bool BoardChange::Begin() {
     if (held_) return true;
     board::FileServices& fs = files_.Fs();
+    const bool outermost = !fs.HoldsBoardLock();
     const int error = use_ == Use::kReading ? fs.LockBoardForReading(texts::kLockCarrier())
                                             : fs.LockBoard(texts::kLockCarrier());
     held_ = error == 0;
     if (held_) {
         fs.ListAfresh();
         operation_.emplace(fs);
+        // A reader leaves the leftovers to the next change.
+        if (outermost && use_ == Use::kChange) RemoveLeftovers(fs);
         return true;
     }
     // A name that matched two files: the box names both, as every change's would.

@@ -21,10 +21,13 @@ std::string BoardLockRefusedCause();
 
 class BoardChange {
 public:
+    // kChange: the board lock, and the temporary files a killed run left
+    // are removed first. kRepair: the lock, the leftovers left to the repair,
+    // which tells of each (and a trial repair must change nothing).
     // kReading: the board lock for reading (FileServices::LockBoardForReading),
     // for a copy that reads all the files at once and must not see a change
     // half made; it refuses as a change would.
-    enum class Use { kChange, kReading };
+    enum class Use { kChange, kRepair, kReading };
     explicit BoardChange(FileConventions& files, Use use = Use::kChange) : files_(files), use_(use) {}
     ~BoardChange();
     BoardChange(const BoardChange&) = delete;

@@ -1,5 +1,7 @@
 #include "files/file_conventions.h"
 
+#include <cerrno>
+
 #include "platform/file_system.h"
 #include "screen/stored_text.h"
 
@@ -17,6 +19,10 @@ inline constexpr StoredText NameClash2{"and"};
 inline constexpr StoredText LinkRefused1{"a symbolic link of user"};
 inline constexpr StoredText LinkRefused2{
     "not followed: it belongs neither to this user nor to the owner of its directory"};
+// A read that the end of the file cut short: "the file ends at byte N" and,
+// where the caller knows it, ", inside " what was being read.
+inline constexpr StoredText EndsAt{"the file ends at byte"};
+inline constexpr StoredText EndsInside{", inside"};
 }  // namespace texts
 
 std::string OpenFailureText() { return texts::OpenFailure(); }
@@ -50,6 +56,15 @@ std::string FileConventions::RefusalReason(const board::RefusedLink& link) {
     return texts::LinkRefused1() + ' ' + UserShown(link.owner) + ", " + texts::LinkRefused2();
 }
 
+std::string FileConventions::ShortFileReason(const std::string& path, std::string_view endedInside) {
+    // The system has no words for it (a record file's short read is ENODATA).
+    platform::FileStatus status;
+    if (path.empty() || fs_.System().StatusOf(path, true, status) != 0) return {};
+    std::string reason = texts::EndsAt() + ' ' + std::to_string(status.size);
+    if (!endedInside.empty()) reason += texts::EndsInside() + ' ' + std::string(endedInside);
+    return reason;
+}
+
 void FileConventions::AddCause(FailureCause cause) {
     if (!causes_.Empty()) {
         const FailureCause& last = causes_.All().back();
@@ -60,10 +75,12 @@ void FileConventions::AddCause(FailureCause cause) {
     causes_.Add(std::move(cause));
 }
 
-void FileConventions::NoteFileFailure(std::string_view message) {
+void FileConventions::NoteFileFailure(std::string_view message, std::string_view endedInside) {
     FailureCause cause{std::string(message), fs_.LastFailedPath(), fs_.LastError()};
     if (const std::optional<board::RefusedLink>& refused = fs_.LastRefusedLink())
         cause.reason = RefusalReason(*refused);
+    else if (cause.error == ENODATA)
+        cause.reason = ShortFileReason(cause.path, endedInside);
     lastNoted_ = message;
     // The same failure met again at once (a file probed twice) is one.
     AddCause(std::move(cause));

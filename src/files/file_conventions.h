@@ -48,8 +48,10 @@ public:
     void Check(std::string_view failureText, std::string_view fileName);
     // Keeps the cause of the file operation that just failed (its path and
     // the system's reason) under the message its box shows. A FatalError
-    // with the same message then adds no second cause.
-    void NoteFileFailure(std::string_view message);
+    // with the same message then adds no second cause. A read the end of the
+    // file cut short says where the file ends and, given `endedInside`, in
+    // what ("a definition").
+    void NoteFileFailure(std::string_view message, std::string_view endedInside = {});
     // Keeps a failure that is no failed file operation's, for standard error.
     // The same failure met again at once (a file probed, then locked) is one.
     void AddCause(FailureCause cause);
@@ -70,6 +72,9 @@ private:
     [[noreturn]] void FatalClash(const board::NameClash& clash);
     // Tells the fatal box's text and ends the run.
     [[noreturn]] void EndWith(std::string_view message);
+    // Why a read of `path` was cut short: where the file ends; empty when
+    // that cannot be learnt (the system's reason stands then).
+    std::string ShortFileReason(const std::string& path, std::string_view endedInside);
     // Whether the file can be opened (for reading alone, or for reading and
     // writing) and closed again; a name matching two files is fatal.
     bool CanOpen(const std::string& name, bool forReadingOnly);

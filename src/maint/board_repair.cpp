@@ -201,7 +201,7 @@ RepairReport RepairBoard(files::FileConventions& files, bool dryRun) {
     RepairReport report;
     // The lock of a change even for a dry run, which must stop where the
     // repair would: the board as read stays so until the repair is done.
-    files::BoardChange change(files);
+    files::BoardChange change(files, files::BoardChange::Use::kRepair);
     if (!change.Begin()) {
         report.outcome = change.Refusal();
         return report;

@@ -94,15 +94,16 @@ private:
 };
 
 // Reads the definitions from where the source stands to its end, each after
-// a step of the progress, and hands each to `take` until it says to stop. A
-// read that fails is kept with its cause, and its message returned.
+// a step of the progress, and hands each to `take` until it says to stop or
+// the progress asks to (`stopAsked`). A read that fails is kept with its
+// cause, and its message returned.
 template <class Take>
 std::optional<std::string> ReadDefinitions(files::FileConventions& files, OpenSource& source,
-                                           CreationProgress& progress, Take take) {
+                                           CreationProgress& progress, Take take, bool& stopAsked) {
     RecordFile& file = source.File();
     const auto readFailed = [&] {
         std::string message = files::FailureMessage(files::ReadFailureText(), source.Name());
-        files.NoteFileFailure(message);
+        files.NoteFileFailure(message, texts::InsideDefinition());
         return message;
     };
     std::array<std::uint8_t, files::source_layout::kAreaDefSize> def{};
@@ -111,6 +112,10 @@ std::optional<std::string> ReadDefinitions(files::FileConventions& files, OpenSo
         if (!files.IOSucceeded()) return readFailed();
         if (atEnd) return std::nullopt;
         progress.Step();
+        if (progress.StopAsked()) {
+            stopAsked = true;
+            return std::nullopt;
+        }
         file.Read(def.data(), def.size());
         if (!files.IOSucceeded()) return readFailed();
         if (!take(def.data())) return std::nullopt;
@@ -136,6 +141,11 @@ files::Outcome CreationOutcome::Told() const {
 }
 
 std::string CreationStatusText() { return texts::CreationInProgress(); }
+
+std::string CreationEndedReport(std::uint64_t made) {
+    return texts::CreationEndedReport1() + std::to_string(made) + texts::CreationEndedReport2() + AreaIndexName() +
+           '.';
+}
 
 CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest& request,
                             area::AreaRecord& globalRecord, CreationProgress& progress) {
@@ -197,15 +207,15 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
         return !appender.Stopped();
     };
     std::optional<std::string> readFailure;
+    bool stopAsked = false;
     try {
-        readFailure = ReadDefinitions(files, source, progress, take);
+        readFailure = ReadDefinitions(files, source, progress, take, stopAsked);
     } catch (platform::EndRequested& end) {
         // Asked to end in the middle: the areas made so far get their
         // entries before the files close, and the sysop learns how many
         // there are once the screen is gone.
         appender.Finish();
-        end.report = texts::CreationEndedReport1() + std::to_string(appender.AreasIndexed()) +
-                     texts::CreationEndedReport2() + AreaIndexName() + '.';
+        end.report = CreationEndedReport(appender.AreasIndexed());
         throw;
     } catch (...) {
         // The run is ended under the work (the terminal went away): the
@@ -218,7 +228,9 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     CreationOutcome outcome{appender.AreasIndexed(),
                             {appender.Stopped() ? files::Ending::kStopped : files::Ending::kDone, appender.Told()},
                             {},
-                            {}};
+                            {},
+                            stopAsked};
+    if (stopAsked) outcome.work.ending = files::Ending::kStopped;
     if (readFailure) {
         outcome.work.ending = files::Ending::kStopped;
         outcome.fatal = readFailure;

@@ -53,6 +53,9 @@ public:
     virtual void Began() {}
     // One more definition is about to be read.
     virtual void Step() {}
+    // Asked before each definition: true stops the run there, as the end of
+    // the definitions would, the areas made so far put on disk.
+    virtual bool StopAsked() { return false; }
     // Every definition is read, or the run stopped, and the areas made are
     // on disk; not after a fatal error.
     virtual void Ended() {}
@@ -73,6 +76,8 @@ struct CreationOutcome {
     // disk that fails every operation also fails the closes, and what was
     // made is still seen.
     std::optional<std::string> fatal;
+    // The progress asked the run to stop before every definition was read.
+    bool stopAsked = false;
 
     // Every definition was read and every area taken made.
     bool Finished() const { return work.Done() && !fatal; }
@@ -89,5 +94,9 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
 
 // The status text while the definitions are read.
 std::string CreationStatusText();
+
+// What standard error says of a run asked to end in the middle: how many
+// areas it made, each of them in the index.
+std::string CreationEndedReport(std::uint64_t made);
 
 }  // namespace af::maint

@@ -74,6 +74,8 @@ static_assert(CreationDone.Length() + 7 <= kMessageTextMax && CreationStopped.Le
 inline constexpr StoredText CreationEndedReport1{"creation stopped; areas made: "};
 inline constexpr StoredText CreationEndedReport2{", each in "};
 static_assert(11 + CreationEndedReport1.Length() + 5 + CreationEndedReport2.Length() + 10 <= 80);
+// What a source configuration cut short ends inside, on standard error.
+inline constexpr StoredText InsideDefinition{"a definition"};
 // What a failed creation leaves that its clean-up could not take away, told
 // with the cause among the run's failures; each '#' stands for a number.
 inline constexpr StoredText CreationLeftRoom{"AREAS.IDX keeps # empty positions at its end"};

@@ -14,6 +14,11 @@ void ReadStartupFiles(files::FileConventions& files, const platform::Environment
     area::LoadSettings(files, values.globalRecord);
 }
 
+void CheckSecondConfig(files::FileConventions& files, const platform::Environment& env) {
+    StartupValues values;
+    ReadSecondConfig(files, env, values);
+}
+
 CreationRequest CreationRequestFor(const StartupValues& values, std::uint8_t group, std::uint8_t nameSource) {
     return {values.sourceConfigPath, texts::SourceFileName(), values.sourceAreaOffset, group, nameSource, {}};
 }

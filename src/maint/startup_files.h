@@ -15,6 +15,11 @@ namespace af::maint {
 // Every failure ends the run through FatalError.
 void ReadStartupFiles(files::FileConventions& files, const platform::Environment& env, StartupValues& values);
 
+// The start-up check of the second configuration alone (its version), for
+// the changes that read no source configuration; a failure ends the run
+// through FatalError.
+void CheckSecondConfig(files::FileConventions& files, const platform::Environment& env);
+
 // What F10 and the create command make: group `group` (1..26 for A..Z) of
 // the source configuration, named from its first text (`nameSource` 0) or
 // its second (1).

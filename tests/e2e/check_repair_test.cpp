@@ -63,7 +63,7 @@ TEST_F(CheckBoard, ADirectoryWithoutABoardIsNoWholeBoard) {
         const PlainRun run = Run(args);
         EXPECT_EQ(run.exitCode, 2) << args.size();
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "areaforge: no board here: " + board.WorkDir() + " holds neither AREAS.DAT nor AREAS.IDX\n");
+        EXPECT_EQ(run.err, "areaforge: check: no board here: neither AREAS.DAT nor AREAS.IDX is in " + board.WorkDir() + "\n");
     }
     // Either file in any case is a board to check.
     board.WriteWorkFile("areas.idx", IndexBytes({}));
@@ -385,7 +385,7 @@ TEST(BoardRepairRefusals, SaysWhyWhenItCannotRunAndChangesNothing) {
     const BoardFixture empty;
     const PlainRun noBoard = RunWithoutTerminal({"check", "--repair"}, empty.Env(), empty.WorkDir());
     EXPECT_EQ(noBoard.exitCode, 2);
-    EXPECT_TRUE(Has(noBoard.err, "no board here: " + empty.WorkDir())) << noBoard.err;
+    EXPECT_TRUE(Has(noBoard.err, "no board here: neither AREAS.DAT nor AREAS.IDX is in " + empty.WorkDir())) << noBoard.err;
 
     const BoardFixture board(Makeboard{{"--area-file", "20", "--index", "24", "--damage", "past-end"}});
     platform::PosixFileSystem disk;

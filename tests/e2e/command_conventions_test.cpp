@@ -55,16 +55,18 @@ TEST_P(HelpAnywhere, ShowsTheHelpOfTheCommandNamedAndExitsZero) {
 }
 
 const char* const kUsage = "Usage: areaforge [-h | --help | --version]";
+const char* const kInsertUsage = "Usage: areaforge insert POSITION COUNT [--dry-run] [--wait SECONDS]";
+const char* const kRemoveUsage = "Usage: areaforge remove POSITION COUNT [--dry-run] [--wait SECONDS]";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HelpAnywhere,
     ::testing::Values(HelpCase{{"-h"}, kUsage}, HelpCase{{"--help", "--version"}, kUsage},
                       HelpCase{{"--version", "-h"}, kUsage}, HelpCase{{"frobnicate", "-h"}, kUsage},
-                      HelpCase{{"-h", "insert"}, "Usage: areaforge insert POSITION COUNT [--dry-run]"},
-                      HelpCase{{"insert", "1", "1", "-h"}, "Usage: areaforge insert POSITION COUNT [--dry-run]"},
-                      HelpCase{{"remove", "--frob", "--help"}, "Usage: areaforge remove POSITION COUNT [--dry-run]"},
+                      HelpCase{{"-h", "insert"}, kInsertUsage},
+                      HelpCase{{"insert", "1", "1", "-h"}, kInsertUsage},
+                      HelpCase{{"remove", "--frob", "--help"}, kRemoveUsage},
                       HelpCase{{"list", "extra", "-h"}, "Usage: areaforge list [--json]"},
-                      HelpCase{{"undo", "--force", "-h"}, "Usage: areaforge undo [--force] [--dry-run]"},
+                      HelpCase{{"undo", "--force", "-h"}, "Usage: areaforge undo [--force] [--dry-run] [--wait SECONDS]"},
                       HelpCase{{"create", "-h", "--", "A"}, "Usage: areaforge create GROUP [--comment] "
                                                             "[--skip-existing] [--dry-run]"}));
 
@@ -138,12 +140,12 @@ TEST(CommandConventions, OneIsSaidInTheSingular) {
     EXPECT_TRUE(Has(removed.out, "AREAS.IDX now has 1 position.\n")) << removed.out;
 
     BoardFixture one(Makeboard{{"--areas", "1", "--groups", "1", "--kind3-ratio", "1"}});
-    const PlainRun dry = RunIn(one, {"create", "A", "--dry-run"});
+    const PlainRun dry = RunIn(one, {"create", "A", "--dry-run", "--new-board"});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_TRUE(Has(dry.out, "\n1 area would be made\n")) << dry.out;
-    const PlainRun made = RunIn(one, {"create", "A"});
+    const PlainRun made = RunIn(one, {"create", "A", "--new-board"});
     EXPECT_EQ(made.exitCode, 0) << made.err;
-    EXPECT_TRUE(Has(made.out, "\n1 area made\n")) << made.out;
+    EXPECT_TRUE(made.out == "1 area made\n" || Has(made.out, "\n1 area made\n")) << made.out;
 }
 
 

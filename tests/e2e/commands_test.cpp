@@ -242,19 +242,18 @@ Makeboard SourceOnly() { return Makeboard{{}}; }
 
 TEST(Commands, CreateSkippingExistingAreasMakesNothingTheSecondTime) {
     CommandBoard board(SourceOnly());
-    const PlainRun first = board.Run({"create", "a", "--skip-existing"});
+    const PlainRun first = board.Run({"create", "a", "--skip-existing", "--new-board"});
     EXPECT_EQ(first.exitCode, 0) << first.err;
-    const std::size_t made = std::stoul(first.out.substr(first.out.find('\n') + 1));
+    const std::size_t made = std::stoul(first.out);
     EXPECT_GT(made, 0u);
-    // The completion box's text, with its count, and the command's own count.
-    EXPECT_EQ(first.out, "The message areas have been created: " + std::to_string(made) + ".\n" +
-                             std::to_string(made) + " areas made\n");
+    // The count, told once.
+    EXPECT_EQ(first.out, std::to_string(made) + " areas made\n");
     EXPECT_EQ(board.Read("AREAS.DAT").size(), made * 224);
     const auto after = board.Files();
 
     const PlainRun second = board.Run({"create", "A", "--skip-existing"});
     EXPECT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_TRUE(Has(second.out, "\n0 areas made\n")) << second.out;
+    EXPECT_EQ(second.out, "0 areas made\n");
     EXPECT_EQ(board.Files(), after);
 
     // Without the option the same areas are made again, as F10 does.
@@ -265,13 +264,13 @@ TEST(Commands, CreateSkippingExistingAreasMakesNothingTheSecondTime) {
 
 TEST(Commands, CreateDryRunListsWhatARunMakesAndWritesNothing) {
     CommandBoard board(SourceOnly());
-    const PlainRun dry = board.Run({"create", "B", "--comment", "--dry-run"});
+    const PlainRun dry = board.Run({"create", "B", "--comment", "--dry-run", "--new-board"});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_FALSE(board.Exists("AREAS.DAT"));
     EXPECT_FALSE(board.Exists("AREAS.IDX"));
     EXPECT_FALSE(Has(dry.out, "have been created")) << dry.out;
 
-    const PlainRun real = board.Run({"create", "B", "--comment"});
+    const PlainRun real = board.Run({"create", "B", "--comment", "--new-board"});
     ASSERT_EQ(real.exitCode, 0) << real.err;
     const PlainRun list = board.Run({"list"});
     // The dry run's lines are the list's lines of the positions the real run added.
@@ -288,7 +287,7 @@ TEST(Commands, CreateEndedByAReadFailureStillCountsTheAreasMade) {
     Bytes bytes = testing::ReadBytes(source);
     bytes.insert(bytes.end(), 100, 0);
     testing::WriteBytes(source, bytes);
-    const PlainRun run = board.Run({"create", "A"});
+    const PlainRun run = board.Run({"create", "A", "--new-board"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.err, "Cannot read SOURCE.CFG")) << run.err;
     const std::size_t made = board.Read("AREAS.DAT").size() / 224;

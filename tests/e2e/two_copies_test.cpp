@@ -153,7 +153,7 @@ TEST(TwoCopies, CreateAgainstInsert) {
     EXPECT_EQ(TakeBox(*t.b), kBusy);
     // A command refused meanwhile says on standard error whose copy holds the board.
     const PlainRun command = RunWithoutTerminal({"insert", "1", "1"}, t.board.Env(), t.board.WorkDir());
-    EXPECT_EQ(command.exitCode, 1);
+    EXPECT_EQ(command.exitCode, 75) << "busy: try again later";
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_NE(user, nullptr);
     EXPECT_NE(command.err.find(std::string(kBusy)), std::string::npos) << command.err;

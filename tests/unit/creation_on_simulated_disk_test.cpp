@@ -430,8 +430,7 @@ TEST(CreateCommandOnSimulatedDisk, TellsTheAreasMadeOnceAndTruly) {
     ASSERT_EQ(clean.exitCode, 0) << clean.err;
     const std::size_t made = clean.entries - entriesBefore;
     ASSERT_GT(made, 0u);
-    EXPECT_EQ(clean.out, "The message areas have been created: " + std::to_string(made) + ".\n" +
-                             std::to_string(made) + " areas made\n");
+    EXPECT_EQ(clean.out, std::to_string(made) + " areas made\n");
 
     const CommandRun once = RunCreateCommand(board.ToDisk(), [&](testing::SimulatedFileSystem& disk, auto&) {
         disk.FailFlush({EIO, clean.indexFlushes, "AREAS.IDX"});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "area/settings.h"
+#include "board/temporary_names.h"
 #include "board_invariants.h"
 #include "maint/index_rebuild.h"
 #include "maint_test_support.h"
@@ -123,7 +124,26 @@ TEST_F(ReplacedFilesTest, NothingPlantedUnderATemporaryNameIsFollowedOrBlocksThe
             return false;
         };
         faults.fault.error = EPERM;
+        // What was planted is passed over and stays as it was to the end of the change.
+        const auto expectPlantedAsItWas = [&](const std::vector<std::string>& names) {
+            std::vector<std::string> left = testing::Temporaries();
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(left, names) << "what was planted stays; nothing else";
+            for (const std::string& name : names) {
+                if (c.planted == Planted::kLeftoverFile) {
+                    EXPECT_EQ(ReadBytes(name), kVictim) << name;
+                } else {
+                    EXPECT_EQ(LinkText(name), c.planted == Planted::kLinkToVictim ? "VICTIM" : "GONE") << name;
+                }
+            }
+        };
         EXPECT_TRUE(Save());
+        std::sort(planted.begin(), planted.end());
+        expectPlantedAsItWas(planted);
+        // The next change takes what stands under a name of the board's
+        // temporary files for a killed run's leftover and removes the name
+        // (never what a link leads to); other names stay.
+        std::erase_if(planted, [](const std::string& name) { return board::IsTemporaryName(name); });
         EXPECT_TRUE(Insert());
         faults.Disarm();
 
@@ -133,17 +153,8 @@ TEST_F(ReplacedFilesTest, NothingPlantedUnderATemporaryNameIsFollowedOrBlocksThe
         if (c.backupCopied) {
             EXPECT_EQ(std::filesystem::hard_link_count("AREAS.BAK"), 1u) << "a copy";
         }
-        std::vector<std::string> left = testing::Temporaries();
-        std::sort(left.begin(), left.end());
         std::sort(planted.begin(), planted.end());
-        EXPECT_EQ(left, planted) << "what was planted stays; nothing else";
-        for (const std::string& name : planted) {
-            if (c.planted == Planted::kLeftoverFile) {
-                EXPECT_EQ(ReadBytes(name), kVictim) << name;
-            } else {
-                EXPECT_EQ(LinkText(name), c.planted == Planted::kLinkToVictim ? "VICTIM" : "GONE") << name;
-            }
-        }
+        expectPlantedAsItWas(planted);
         EXPECT_FALSE(std::filesystem::exists("GONE")) << "a dangling link was followed";
     }
 }

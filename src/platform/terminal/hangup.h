@@ -14,8 +14,8 @@ struct Hangup : std::runtime_error {
     Hangup() : std::runtime_error("terminal hung up") {}
 };
 
-// Installs the handlers, without SA_RESTART so that a blocking key wait
-// returns when a signal arrives.
+// Installs the handlers (platform/stop_signals.h), without SA_RESTART so
+// that a blocking key wait returns when a signal arrives.
 void InstallHangupHandlers();
 // True once SIGHUP has arrived.
 bool HangupArrived();
