@@ -172,4 +172,39 @@ std::optional<BiosKey> DecodeAlt(char32_t c) {
     return std::nullopt;
 }
 
+AfterEscape ClassifyAfterEscape(char32_t next) {
+    if (next == 27) return AfterEscape::kEscThenKey;
+    if (next == '[' || next == 'O') return AfterEscape::kIntroducer;
+    return AfterEscape::kAlt;
+}
+
+SequencePart PartOfSequence(std::u32string_view sofar, char32_t c) {
+    // Sequences end within this many characters; a longer one is ended here.
+    constexpr std::size_t kLongest = 32;
+    if (sofar.size() >= kLongest) return SequencePart::kLast;
+    const bool csi = !sofar.empty() && sofar.front() == '[';
+    if (csi && sofar == U"[" && c == '[') return SequencePart::kMore;  // the Linux console's F1-F5
+    if (csi && sofar == U"[[") return c >= 0x40 && c <= 0x7E ? SequencePart::kLast : SequencePart::kNot;
+    if (c >= 0x30 && c <= 0x3F) return SequencePart::kMore;  // parameters
+    if (csi && sofar.size() > 1 && c >= 0x20 && c <= 0x2F) return SequencePart::kMore;  // intermediates
+    if (c >= 0x40 && c <= 0x7E) {
+        // Right behind the introducer only a capital letter ends a key's
+        // sequence; anything else is a key typed after Alt-[ or Alt-O.
+        if (sofar.size() > 1 || (c >= 'A' && c <= 'Z')) return SequencePart::kLast;
+    }
+    return SequencePart::kNot;
+}
+
+int EscapeDelayMs(const char* escDelay) {
+    constexpr int kLongestDelayMs = 10000;
+    if (escDelay == nullptr || *escDelay == '\0') return kDefaultEscapeDelayMs;
+    int ms = 0;
+    for (const char* c = escDelay; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return kDefaultEscapeDelayMs;
+        ms = ms * 10 + (*c - '0');
+        if (ms > kLongestDelayMs) return kDefaultEscapeDelayMs;
+    }
+    return ms;
+}
+
 }  // namespace af::platform::terminal

@@ -28,8 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A lone Esc is told from the start of a key's sequence by this pause.
-constexpr int kEscapeDelayMs = 25;
 // A paste still open after this long without input has ended.
 constexpr int kPasteGapMs = 500;
 // PresentThrottled updates the terminal at most this often (25 per second).
@@ -62,6 +60,14 @@ std::string WithoutPadding(const std::string& capability) {
 }
 
 int DiscardOutput(int) { return 0; }
+
+// The sequence curses knows the key code by begins with Esc.
+bool BeginsWithEscape(int keyCode) {
+    char* sequence = keybound(keyCode, 0);
+    const bool escape = sequence == nullptr || sequence[0] == '\x1b';
+    std::free(sequence);
+    return escape;
+}
 
 bool NoColourRequested() {
     const char* v = std::getenv("NO_COLOR");
@@ -98,7 +104,7 @@ void SetInputModes() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);  // the blocking wait is WaitForInput's poll
     scrollok(stdscr, FALSE);
-    set_escdelay(kEscapeDelayMs);
+    set_escdelay(EscapeDelayMs(std::getenv("ESCDELAY")));
 }
 
 }  // namespace
@@ -486,34 +492,57 @@ NcursesTerminal::Input NcursesTerminal::TakeInput() {
 NcursesTerminal::Input NcursesTerminal::TakeEscape() {
     // Curses gives Esc alone once the escape delay has passed; a character
     // already behind it came with it: Alt and a key, or a key whose sequence
-    // curses does not know, which must not act as Esc. In a paste it is no
+    // curses does not know, neither of which is Esc. In a paste it is no
     // key at all, and the characters after it are text again.
     wint_t next = 0;
     const int nextStatus = wget_wch(stdscr, &next);
-    const InputKind lone = arrivals_.InPaste() ? InputKind::kIgnored : InputKind::kKey;
+    const bool inPaste = arrivals_.InPaste();
+    const InputKind lone = inPaste ? InputKind::kIgnored : InputKind::kKey;
     if (nextStatus == ERR) return {lone, {27, 0}};
     if (nextStatus == KEY_CODE_YES) {
+        // A key of one character (Backspace as ^?) with Esc is Alt with it,
+        // which does nothing; a key's own sequence behind Esc is Esc and
+        // that key, typed soon after.
+        if (!BeginsWithEscape(static_cast<int>(next))) return {InputKind::kIgnored, {}};
         ungetch(static_cast<int>(next));
         return {lone, {27, 0}};
     }
-    if (next == '[' || next == 'O') {
-        SkipEscapeSequence(next);
+    switch (ClassifyAfterEscape(static_cast<char32_t>(next))) {
+        case AfterEscape::kEscThenKey:
+            unget_wch(static_cast<wchar_t>(next));
+            return {lone, {27, 0}};
+        case AfterEscape::kIntroducer:
+            SkipEscapeSequence(static_cast<char32_t>(next));
+            return {InputKind::kIgnored, {}};
+        case AfterEscape::kAlt:
+            break;
+    }
+    if (inPaste) {
+        unget_wch(static_cast<wchar_t>(next));
         return {InputKind::kIgnored, {}};
     }
-    if (!arrivals_.InPaste()) {
-        if (auto alt = DecodeAlt(static_cast<char32_t>(next))) return {InputKind::kKey, *alt};
-    }
-    unget_wch(static_cast<wchar_t>(next));
-    return {lone, {27, 0}};
+    // Alt keys the PC has no code for do nothing.
+    if (auto alt = DecodeAlt(static_cast<char32_t>(next))) return {InputKind::kKey, *alt};
+    return {InputKind::kIgnored, {}};
 }
 
-void NcursesTerminal::SkipEscapeSequence(std::uint32_t introducer) {
-    // SS3 is followed by one character; CSI by parameters and intermediates
-    // up to a final character 0x40-0x7E.
-    for (int i = 0; i < 32; ++i) {
+void NcursesTerminal::SkipEscapeSequence(char32_t introducer) {
+    // Only what came at once belongs to it, and only as far as it can be a
+    // sequence: a key typed after Alt-[ or Alt-O stays a key.
+    std::u32string sofar(1, introducer);
+    for (;;) {
         wint_t c = 0;
-        if (wget_wch(stdscr, &c) != OK) return;
-        if (introducer == 'O' || (c >= 0x40 && c <= 0x7E)) return;
+        const int status = wget_wch(stdscr, &c);
+        if (status == ERR) return;
+        if (status == KEY_CODE_YES) {
+            ungetch(static_cast<int>(c));
+            return;
+        }
+        switch (PartOfSequence(sofar, static_cast<char32_t>(c))) {
+            case SequencePart::kMore: sofar += static_cast<char32_t>(c); break;
+            case SequencePart::kLast: return;
+            case SequencePart::kNot: unget_wch(static_cast<wchar_t>(c)); return;
+        }
     }
 }
 

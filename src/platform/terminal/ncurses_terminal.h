@@ -89,7 +89,7 @@ private:
 
     Input TakeInput();
     Input TakeEscape();
-    void SkipEscapeSequence(std::uint32_t introducer);
+    void SkipEscapeSequence(char32_t introducer);
     // Takes all the terminal has sent; true when there was anything.
     bool TakeAllInput(bool waitedFor);
     void BracketPastes(bool on);
