@@ -84,6 +84,17 @@ constexpr NamedKey kExtensionKeys[] = {
     {"kLFT6", scan::kCtrlLeft}, {"kRIT6", scan::kCtrlRight}, {"kHOM6", 119},             {"kEND6", 117},
     {"kcbt2", scan::kShiftTab},
 };
+// The keypad's keys that terminfo names as themselves: their characters, as
+// the PC's keypad gives them with NumLock on.
+struct NamedCharacter {
+    const char* capability;
+    char ch;
+    int scan;
+};
+constexpr NamedCharacter kKeypadCharacters[] = {
+    {"kpZRO", '0', 82}, {"kpDOT", '.', 83}, {"kpCMA", ',', 83}, {"kpADD", '+', 78},
+    {"kpSUB", '-', 74}, {"kpMUL", '*', 55}, {"kpDIV", '/', 53},
+};
 
 // Codes for the common terminals' sequences, above those curses gives out.
 constexpr int kFirstCommonCode = 0x7010;
@@ -121,6 +132,11 @@ ExtraKeyCodes DefineExtraKeys() {
         const std::string sequence = TerminfoString(named.capability);
         const int code = sequence.empty() ? 0 : key_defined(sequence.c_str());
         if (code > 0) extra.Add(code, Extended(named.scan));
+    }
+    for (const NamedCharacter& named : kKeypadCharacters) {
+        const std::string sequence = TerminfoString(named.capability);
+        const int code = sequence.empty() ? 0 : key_defined(sequence.c_str());
+        if (code > 0) extra.Add(code, {static_cast<std::uint8_t>(named.ch), static_cast<std::uint8_t>(named.scan)});
     }
     const auto common = CommonKeySequences();
     for (std::size_t i = 0; i < common.size(); ++i) {
