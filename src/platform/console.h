@@ -71,6 +71,7 @@ private:
 struct BiosKey {
     std::uint8_t ch = 0;    // the character, or 0 for an extended key
     std::uint8_t scan = 0;  // the scan code
+    bool pasted = false;    // typed by a paste: text for a field, and nothing else
 };
 
 // What stands in for the BIOS keyboard service, its buffer and its Insert toggle.
@@ -81,6 +82,12 @@ public:
     virtual BiosKey ReadKey() = 0;
     // Discards every key typed ahead (Ins among them still flips the toggle).
     virtual void FlushKeys() = 0;
+    // Discards the keys that came while the program waited but are not read
+    // yet (the rest of a burst, a paste under way): a new box or screen
+    // answers only keys typed once it is seen. Ins still flips the toggle.
+    virtual void DiscardKeptKeys() = 0;
+    // Discards what is left of a paste: the field it went to has ended.
+    virtual void DiscardPaste() = 0;
 
     bool InsertToggle() const { return insert_; }
     void SetInsertToggle(bool on) { insert_ = on; }

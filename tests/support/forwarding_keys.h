@@ -14,6 +14,12 @@ public:
         script_.FlushKeys();
         SetInsertToggle(script_.InsertToggle());
     }
+    void DiscardKeptKeys() override {
+        script_.SetInsertToggle(InsertToggle());
+        script_.DiscardKeptKeys();
+        SetInsertToggle(script_.InsertToggle());
+    }
+    void DiscardPaste() override { script_.DiscardPaste(); }
 
 protected:
     explicit ForwardingKeys(testing::ScriptedKeys& script) : script_(script) {}

@@ -623,6 +623,12 @@ BiosKey NcursesTerminal::ReadKey() {
 
 void NcursesTerminal::FlushKeys() { TakeAllInput(false); }
 
+void NcursesTerminal::DiscardKeptKeys() {
+    for (const BiosKey& key : arrivals_.DiscardKept()) NoteInsert(key);
+}
+
+void NcursesTerminal::DiscardPaste() { arrivals_.DiscardPaste(); }
+
 bool StdIoIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace af::platform::terminal

@@ -63,6 +63,8 @@ public:
     void PresentThrottled() override;
     BiosKey ReadKey() override;
     void FlushKeys() override;
+    void DiscardKeptKeys() override;
+    void DiscardPaste() override;
     // Standard output goes through a pipe that every update and key wait
     // empties into `toScreen`; the terminal's own descriptor stays curses'.
     // Handed back or suspended, standard output is the terminal again.
