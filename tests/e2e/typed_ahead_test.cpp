@@ -1,7 +1,9 @@
 // Keys that came in one bundle with an earlier key were typed before what
 // that key brought up: a box, and the field that a box or a new screen
-// leaves behind, waits for a key typed once it stands.
+// leaves behind, waits for a key typed once it stands. Keys typed right
+// after Enter on the DOS shell item never come back to the menu.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -64,6 +66,27 @@ TEST(TypedAhead, TextBehindEnterStaysOutOfTheNewScreen) {
     ASSERT_EQ(term.CursorRow(), kOriginRow) << term.Dump();
     EXPECT_FALSE(ScreenContains(term, "TYPED")) << term.Dump();
     EXPECT_EQ(term.CursorCol(), kOriginCol) << term.Dump();
+}
+
+// Keys typed right after Enter on the shell item: the menu never gets them
+// back once the shell ends, so their Enter does not start it again.
+TEST(TypedAhead, KeysBehindTheShellItemNeverComeBackToTheMenu) {
+    const char* shell = "/bin/dash";
+    if (access(shell, X_OK) != 0) GTEST_SKIP() << shell << " is not installed";
+    BoardFixture board;
+    RunOptions options = board.Options();
+    options.env["COMSPEC"] = shell;
+    PtyHarness term(options);
+    term.Press(VTERM_KEY_UP);  // item 6
+    term.WaitForKeyWait();
+    term.SendRaw("\recho typed\r", term.Pid());
+    const pid_t child = term.WaitForChild();
+    term.SendRaw("EXIT\r", child);
+    term.WaitForKeyWait();
+    EXPECT_TRUE(term.Children().empty()) << "the shell again\n" << term.Dump();
+    EXPECT_EQ(SelectedRow(term), 6) << term.Dump();
+    term.Press(VTERM_KEY_ESCAPE);
+    EXPECT_EQ(term.WaitForExit(), 0);
 }
 
 }  // namespace

@@ -455,6 +455,10 @@ void NcursesTerminal::BracketPastes(bool on) {
 
 void NcursesTerminal::Suspend() {
     if (suspended_) return;
+    // Keys already read were typed ahead of the program that gets the
+    // terminal, and come back to no screen of this one: they are dropped.
+    // What the terminal has not handed over yet goes to that program.
+    DiscardKeptKeys();
     HandBack();
     suspended_ = true;
 }
