@@ -120,6 +120,7 @@ NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice))
     SetInputModes();
     SetUpColours();
     extraKeys_ = DefineExtraKeys();
+    ChoosePasteBrackets();
     BracketPastes(true);
 }
 
@@ -445,12 +446,27 @@ void NcursesTerminal::SendCapability(const char* name) {
 
 // While on, the terminal sends pasted text between brackets, so that it is
 // typed and never taken for keys. Off for whoever has the terminal next.
-// Terminals without it ignore the private mode, as shells rely on.
 void NcursesTerminal::BracketPastes(bool on) {
-    std::string sequence = TerminfoString(on ? "BE" : "BD");
-    if (sequence.empty()) sequence = on ? "\x1b[?2004h" : "\x1b[?2004l";
+    const std::string& sequence = on ? pasteBrackets_.on : pasteBrackets_.off;
+    if (sequence.empty()) return;
     std::fputs(sequence.c_str(), out_);
     std::fflush(out_);
+}
+
+// The switch as terminfo names it (BE and BD); else xterm's private mode,
+// but only to a terminal whose own entry uses private modes (\E[?...h):
+// one that reads them ignores those it lacks, as shells rely on, while a
+// VT52, an ADM-3A or an HP terminal would show the switch as text.
+void NcursesTerminal::ChoosePasteBrackets() {
+    pasteBrackets_ = {WithoutPadding(TerminfoString("BE")), WithoutPadding(TerminfoString("BD"))};
+    if (!pasteBrackets_.on.empty() && !pasteBrackets_.off.empty()) return;
+    pasteBrackets_ = {};
+    for (const char* name : {"smkx", "rmkx", "civis", "cnorm", "smcup", "rmcup", "smam", "rmam", "is2", "rs2"}) {
+        if (TerminfoString(name).find("\x1b[?") != std::string::npos) {
+            pasteBrackets_ = {"\x1b[?2004h", "\x1b[?2004l"};
+            return;
+        }
+    }
 }
 
 void NcursesTerminal::Suspend() {
@@ -572,6 +588,12 @@ bool NcursesTerminal::TakeAllInput(bool waitedFor) {
         any = true;
         switch (input.kind) {
             case InputKind::kKey: {
+                if (input.key.ch == kRedrawKey && !arrivals_.InPaste()) {
+                    // What another program wrote over the screen (a broadcast
+                    // message) goes with the next update, which sends it whole.
+                    ForgetShown();
+                    break;
+                }
                 if (TooSmall()) {
                     // Behind the notice no key may act on a screen the user cannot see.
                     if (input.key.ch == kEndKey) RequestEnd();
