@@ -142,6 +142,20 @@ TEST(Keys, InformationPagesNameTheStandIns) {
     term.WaitForKeyWait();
     for (const char* standIn : {"^A means Ctrl-A", "^Left ^Right or ^A ^F", "Ins or ^V", "Del or ^G"})
         EXPECT_TRUE(ScreenContains(term, standIn)) << standIn << "\n" << term.Dump();
+    EXPECT_FALSE(ScreenContains(term, "Keypad:")) << "xterm has its own keys\n" << term.Dump();
+}
+
+// On a VT100 F5-F10, Home, End, PgUp and PgDn are keys of its keypad, which
+// the second page names.
+TEST(Keys, TheSecondPageNamesTheTerminalsKeypadStandIns) {
+    BoardFixture board;
+    RunOptions options = board.Options();
+    options.env["TERM"] = "vt100";
+    PtyHarness term(options);
+    term.Press(PtyHarness::FunctionKey(3));
+    term.WaitForKeyWait();
+    EXPECT_EQ(term.Text(0, 18, 45), "Keypad: 4=F5 5=F6 6=F7 ,=F8 7=F9 8=F10 1=Home") << term.Dump();
+    EXPECT_EQ(term.Text(0, 19, 27), "        3=PgUp 0=End .=PgDn") << term.Dump();
 }
 
 }  // namespace

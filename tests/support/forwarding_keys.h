@@ -20,6 +20,7 @@ public:
         SetInsertToggle(script_.InsertToggle());
     }
     void DiscardPaste() override { script_.DiscardPaste(); }
+    std::vector<platform::KeypadStandIn> KeypadStandIns() const override { return script_.KeypadStandIns(); }
 
 protected:
     explicit ForwardingKeys(testing::ScriptedKeys& script) : script_(script) {}

@@ -119,8 +119,11 @@ public:
             ++keysDiscarded;
         }
     }
+    std::vector<platform::KeypadStandIn> KeypadStandIns() const override { return keypadStandIns; }
     bool Empty() const { return entries_.empty(); }
 
+    // What the keyboard says stands in for the keys it lacks.
+    std::vector<platform::KeypadStandIn> keypadStandIns;
     int keysRead = 0;
     int keysFlushed = 0;
     int keysDiscarded = 0;  // by DiscardKeptKeys and DiscardPaste

@@ -4,6 +4,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -149,6 +150,63 @@ ExtraKeyCodes DefineExtraKeys() {
     define_key("\x1b[200~", kPasteStartCode);
     define_key("\x1b[201~", kPasteEndCode);
     return extra;
+}
+
+namespace {
+
+// The numeric keypad's keys in application mode, as VT100 and its heirs send them.
+struct KeypadKey {
+    const char* sequence;
+    char marked;
+};
+constexpr KeypadKey kKeypadKeys[] = {
+    {"\x1bOp", '0'}, {"\x1bOq", '1'}, {"\x1bOr", '2'}, {"\x1bOs", '3'}, {"\x1bOt", '4'}, {"\x1bOu", '5'},
+    {"\x1bOv", '6'}, {"\x1bOw", '7'}, {"\x1bOx", '8'}, {"\x1bOy", '9'}, {"\x1bOl", ','}, {"\x1bOm", '-'},
+    {"\x1bOn", '.'},
+};
+
+bool IsKeypadSequence(const std::string& sequence) {
+    for (const KeypadKey& k : kKeypadKeys) {
+        if (sequence == k.sequence) return true;
+    }
+    return false;
+}
+
+// The terminfo capability of the PC's extended key, for the keys that may
+// lack one of their own.
+const char* OwnCapability(std::uint8_t scanCode) {
+    static constexpr const char* kFunctionKeys[] = {"kf1", "kf2", "kf3", "kf4", "kf5",
+                                                    "kf6", "kf7", "kf8", "kf9", "kf10"};
+    if (scanCode >= scan::kF1 && scanCode <= scan::kF10) return kFunctionKeys[scanCode - scan::kF1];
+    switch (scanCode) {
+        case scan::kHome: return "khome";
+        case scan::kEnd: return "kend";
+        case scan::kPgUp: return "kpp";
+        case scan::kPgDn: return "knp";
+        case scan::kIns: return "kich1";
+        case scan::kDel: return "kdch1";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::vector<KeypadStandIn> FindKeypadStandIns(const ExtraKeyCodes& extra) {
+    std::vector<KeypadStandIn> standIns;
+    for (const KeypadKey& keypad : kKeypadKeys) {
+        const int code = key_defined(keypad.sequence);
+        if (code <= 0) continue;
+        const std::optional<BiosKey> key = DecodeKeyCode(code, extra);
+        if (!key || key->ch != 0) continue;
+        const char* own = OwnCapability(key->scan);
+        if (own == nullptr) continue;
+        const std::string ownSequence = TerminfoString(own);
+        if (!ownSequence.empty() && !IsKeypadSequence(ownSequence)) continue;  // the terminal has the key
+        standIns.push_back({*key, keypad.marked});
+    }
+    std::sort(standIns.begin(), standIns.end(),
+              [](const KeypadStandIn& a, const KeypadStandIn& b) { return a.key.scan < b.key.scan; });
+    return standIns;
 }
 
 std::optional<BiosKey> DecodeCharacter(char32_t c) {

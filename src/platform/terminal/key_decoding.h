@@ -40,6 +40,10 @@ ExtraKeyCodes DefineExtraKeys();
 // stand in for Ctrl-Left, Ctrl-Right, Del and Ins, which some terminals lack.
 std::optional<BiosKey> DecodeCharacter(char32_t c);
 
+// The PC keys that the terminal lacks (terminfo names no key of their own
+// for them) and the keypad keys that send them on it, by what terminfo says.
+std::vector<KeypadStandIn> FindKeypadStandIns(const ExtraKeyCodes& extra);
+
 // A curses key code (KEY_...). Keys the PC keyboard has no equal of give nothing.
 std::optional<BiosKey> DecodeKeyCode(int keyCode, const ExtraKeyCodes& extra);
 

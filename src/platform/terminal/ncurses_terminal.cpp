@@ -120,6 +120,7 @@ NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice))
     SetInputModes();
     SetUpColours();
     extraKeys_ = DefineExtraKeys();
+    keypadStandIns_ = FindKeypadStandIns(extraKeys_);
     ChoosePasteBrackets();
     BracketPastes(true);
 }

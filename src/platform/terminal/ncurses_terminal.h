@@ -67,6 +67,7 @@ public:
     void FlushKeys() override;
     void DiscardKeptKeys() override;
     void DiscardPaste() override;
+    std::vector<KeypadStandIn> KeypadStandIns() const override { return keypadStandIns_; }
     // Standard output goes through a pipe that every update and key wait
     // empties into `toScreen`; the terminal's own descriptor stays curses'.
     // Handed back or suspended, standard output is the terminal again.
@@ -133,6 +134,7 @@ private:
     std::array<ShownGlyph, 256> glyphs_{};
     ColourScheme colours_{ColourDepth::kNone, 0};
     ExtraKeyCodes extraKeys_;
+    std::vector<KeypadStandIn> keypadStandIns_;
     // The switch of bracketed paste on this terminal; empty where it has none.
     struct PasteBrackets {
         std::string on, off;
