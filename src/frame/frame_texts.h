@@ -65,6 +65,9 @@ inline constexpr StoredText Info2Keys20{"Ins or ^V  insert/overwrite"};
 inline constexpr StoredText Info2Keys21{"Del or ^G, Backspace  delete"};
 static_assert(Info2Keys17.Length() <= 29 && Info2Keys18.Length() <= 29 && Info2Keys19.Length() <= 29);
 static_assert(Info2Keys20.Length() <= 29 && Info2Keys21.Length() <= 29);
+// Before the keypad keys that stand in for keys the terminal lacks, on rows
+// 18 and 19 left of the field keys.
+inline constexpr StoredText Info2KeypadStandIns{"Keypad:"};
 inline constexpr StoredText Info2Row20{"In a dialog F2 shows what F10 will change."};
 static_assert(8 + Info2Row20.Length() <= 51);
 inline constexpr StoredText Info2Row22{"Esc leaves a dialog or the form; the form saves the template on the way out."};

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace af::platform {
 
@@ -71,6 +72,14 @@ private:
 struct BiosKey {
     std::uint8_t ch = 0;    // the character, or 0 for an extended key
     std::uint8_t scan = 0;  // the scan code
+    bool pasted = false;    // typed by a paste: text for a field, and nothing else
+};
+
+// A key of the PC that the terminal lacks, and the key of its numeric keypad
+// that stands in for it there (on a VT100, F10 is the keypad's 8).
+struct KeypadStandIn {
+    BiosKey key;
+    char keypadKey = 0;  // what the keypad key is marked with: a digit, ',', '-' or '.'
 };
 
 // What stands in for the BIOS keyboard service, its buffer and its Insert toggle.
@@ -81,6 +90,15 @@ public:
     virtual BiosKey ReadKey() = 0;
     // Discards every key typed ahead (Ins among them still flips the toggle).
     virtual void FlushKeys() = 0;
+    // Discards the keys that came while the program waited but are not read
+    // yet (the rest of a burst, a paste under way): a new box or screen
+    // answers only keys typed once it is seen. Ins still flips the toggle.
+    virtual void DiscardKeptKeys() = 0;
+    // Discards what is left of a paste: the field it went to has ended.
+    virtual void DiscardPaste() = 0;
+    // The keypad keys that stand in for keys this keyboard lacks, in the
+    // order of the PC keys' scan codes.
+    virtual std::vector<KeypadStandIn> KeypadStandIns() const { return {}; }
 
     bool InsertToggle() const { return insert_; }
     void SetInsertToggle(bool on) { insert_ = on; }

@@ -14,7 +14,7 @@ void Toolkit::EditField(std::uint8_t x, std::uint8_t y, std::uint16_t width, con
         WriteAt(x, y, a, PadRight(text, width));
         SetCursor(static_cast<std::uint8_t>(x + p - 1), y);
 
-        const KeyCode k = ReadKeyCode();
+        const KeyCode k = ReadKey(&allowed);
         const std::size_t length = text.size();
         switch (k) {
         case key::kHome: p = 1; break;
@@ -78,6 +78,8 @@ void Toolkit::EditField(std::uint8_t x, std::uint8_t y, std::uint16_t width, con
             }
         }
     }
+    // The next field or screen gets none of a paste meant for this one.
+    keys_.DiscardPaste();
     HideCursor();
 }
 

@@ -48,6 +48,7 @@ void Toolkit::MessageBox(std::string_view text) {
         // Nothing saved, so no box may be drawn or closed: the message goes
         // on the prompt line, which is left blanked as after a box.
         ShowPrompt(text);
+        NewView();
         WaitAnyKey();
         ShowStatus({});
         return;

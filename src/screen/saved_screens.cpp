@@ -35,6 +35,7 @@ int Toolkit::SaveRect(std::uint8_t l, std::uint8_t t, std::uint8_t r, std::uint8
     node.handle = static_cast<std::uint16_t>(handle);
     saved_.push_back(std::move(node));
     saveMemoryUsed_ += kNodeHeaderBytes + n;
+    NewView();
     return static_cast<int>(handle);
 }
 
@@ -54,6 +55,7 @@ void Toolkit::CloseSaved(bool restore) {
     SetCursor(node.previousCursorCol, node.previousCursorRow);
     saveMemoryUsed_ -= kNodeHeaderBytes + node.cells.size();
     saved_.pop_back();
+    NewView();
 }
 
 int Toolkit::OpenShadowWindow(std::uint8_t l, std::uint8_t t, std::uint8_t r, std::uint8_t b) {

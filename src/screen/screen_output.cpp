@@ -85,6 +85,7 @@ void Toolkit::DrawFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::
 
 void Toolkit::ClearScreen() {
     FillRect(0, 0, LastCol(), LastRow(), ' ', textAttr_);
+    NewView();
 }
 
 void Toolkit::SetCursor(std::uint8_t x, std::uint8_t y) {

@@ -111,9 +111,16 @@ public:
     void StreamWrite(std::string_view text);
 
     // --- Keyboard ------------------------------------------------------
+    // Keys typed ahead are discarded before every key wait; so, once a new
+    // box or screen has come since the last key was read, are the keys that
+    // came before it (the rest of a burst): it answers only keys typed once
+    // it is seen. A paste is text for a field and no key anywhere else.
     void FlushKeys();
     KeyCode ReadKeyCode();
     void WaitAnyKey();
+    // A box or a screen takes the keys from now on (SaveRect, CloseSaved
+    // and ClearScreen say so themselves).
+    void NewView() { ++views_; }
     void InsertModeOff() { keys_.SetInsertToggle(false); }
     bool OverwriteMode() const { return !keys_.InsertToggle(); }
 
@@ -152,6 +159,9 @@ private:
         return at >= platform::kGridBytes ? 0 : std::min(bytes, platform::kGridBytes - at);
     }
     void StreamNewLine();
+    void PrepareKeyWait();
+    // ReadKeyCode, with pasted characters of `typeable` taken as typed.
+    KeyCode ReadKey(const CharSet* typeable);
 
     platform::Console& console_;
     platform::KeyInput& keys_;
@@ -164,6 +174,9 @@ private:
     std::uint8_t streamCol_ = 0, streamRow_ = 0;
 
     MessageSink* messageSink_ = nullptr;
+    // Boxes and screens shown so far, and how many of them when the last key was read.
+    std::uint32_t views_ = 0;
+    std::uint32_t viewsAtLastKey_ = 0;
 
     std::vector<SavedScreen> saved_;
     std::bitset<kSaveHandles> handlesInUse_;

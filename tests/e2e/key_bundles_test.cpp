@@ -162,6 +162,31 @@ TEST(KeyBundles, PastesAreBracketedForTheProgramAlone) {
     EXPECT_FALSE(term.PastesBracketed()) << "after the end";
 }
 
+// The brackets are switched on where terminfo names the switch, or where the
+// terminal's entry uses private modes and so ignores one it lacks; never on
+// a terminal that would show the switch as text (a VT52).
+TEST(KeyBundles, PastesAreBracketedOnlyWhereTheTerminalSpeaksIt) {
+    const struct {
+        const char* term;
+        bool bracketed;
+    } cases[] = {
+        {"xterm", true}, {"tmux-256color", true}, {"screen-256color", true}, {"linux", true},
+        {"vt100", true}, {"rxvt", true},          {"vt52", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        BoardFixture board;
+        RunOptions options = board.Options();
+        options.env["TERM"] = c.term;
+        PtyHarness term(options);
+        term.WaitForKeyWait();
+        EXPECT_EQ(term.PastesBracketed(), c.bracketed);
+        term.SendRaw("\x1b", term.Pid());
+        EXPECT_EQ(term.WaitForExit(), 0);
+        EXPECT_FALSE(term.PastesBracketed()) << "after the end";
+    }
+}
+
 // The shell reads its line and leaves the Down behind it unread: the program
 // finds it waiting when it next waits for a key, typed ahead.
 TEST(KeyBundles, KeysTypedWhileBusyAreDiscarded) {

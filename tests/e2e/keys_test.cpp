@@ -3,7 +3,9 @@
 // switch the information pages, and keys the PC lacks do nothing (an Alt
 // key or an unknown sequence never counts as Esc); the pages name the
 // stand-ins for keys a terminal lacks.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -86,6 +88,29 @@ TEST(Keys, UnknownSequenceIsIgnored) {
     EXPECT_EQ(SelectedRow(term), 2) << term.Dump();
 }
 
+// What another program writes over the screen (a broadcast message) goes
+// with Ctrl-L, which the program takes as no key of its own.
+TEST(Keys, CtrlLRedrawsTheWholeScreen) {
+    BoardFixture board;
+    PtyHarness term(board.Options());
+    term.Press(VTERM_KEY_DOWN);
+    term.WaitForKeyWait();
+    const Snapshot before = TakeSnapshot(term, 80, 25);
+    {
+        const std::string terminal = "/proc/" + std::to_string(term.Pid()) + "/fd/0";
+        const int fd = open(terminal.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << terminal;
+        const std::string broadcast = "\x1b[12;5H\x1b[0mBROADCAST MESSAGE FROM THE SYSTEM\r\n";
+        EXPECT_EQ(write(fd, broadcast.data(), broadcast.size()), static_cast<ssize_t>(broadcast.size()));
+        close(fd);
+    }
+    term.WaitUntil([&] { return ScreenContains(term, "BROADCAST"); }, "the broadcast on the screen");
+    term.SendRaw("\x0c", term.Pid());
+    term.WaitForKeyWait();
+    EXPECT_TRUE(TakeSnapshot(term, 80, 25) == before) << term.Dump();
+    EXPECT_EQ(SelectedRow(term), 2) << term.Dump();
+}
+
 // The information pages fill the work area, rows 8 to 22.
 std::vector<std::string> WorkArea(const PtyHarness& term) {
     std::vector<std::string> rows;
@@ -117,6 +142,20 @@ TEST(Keys, InformationPagesNameTheStandIns) {
     term.WaitForKeyWait();
     for (const char* standIn : {"^A means Ctrl-A", "^Left ^Right or ^A ^F", "Ins or ^V", "Del or ^G"})
         EXPECT_TRUE(ScreenContains(term, standIn)) << standIn << "\n" << term.Dump();
+    EXPECT_FALSE(ScreenContains(term, "Keypad:")) << "xterm has its own keys\n" << term.Dump();
+}
+
+// On a VT100 F5-F10, Home, End, PgUp and PgDn are keys of its keypad, which
+// the second page names.
+TEST(Keys, TheSecondPageNamesTheTerminalsKeypadStandIns) {
+    BoardFixture board;
+    RunOptions options = board.Options();
+    options.env["TERM"] = "vt100";
+    PtyHarness term(options);
+    term.Press(PtyHarness::FunctionKey(3));
+    term.WaitForKeyWait();
+    EXPECT_EQ(term.Text(0, 18, 45), "Keypad: 4=F5 5=F6 6=F7 ,=F8 7=F9 8=F10 1=Home") << term.Dump();
+    EXPECT_EQ(term.Text(0, 19, 27), "        3=PgUp 0=End .=PgDn") << term.Dump();
 }
 
 }  // namespace

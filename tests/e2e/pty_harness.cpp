@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -66,6 +67,19 @@ void PtyHarness::Type(char32_t c, VTermModifier mod) {
 void PtyHarness::SendRaw(std::string_view bytes, pid_t pid) {
     WaitForKeyWaitOf(pid);
     driver_.Send(bytes, pid);
+}
+
+void PtyHarness::SendSplit(std::string_view first, std::string_view second, int gapMs, pid_t pid) {
+    WaitForKeyWaitOf(pid);
+    driver_.Send(first, pid);
+    // The terminal's output is read meanwhile, so that the program is never
+    // held up writing.
+    const auto until = Clock::now() + std::chrono::milliseconds(gapMs);
+    for (auto now = Clock::now(); now < until; now = Clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+        driver_.ReadOutputFor(static_cast<int>(std::max<long long>(left, 1)));
+    }
+    driver_.Send(second, pid);
 }
 
 void PtyHarness::Paste(std::u32string_view text) {

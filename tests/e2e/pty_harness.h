@@ -52,6 +52,9 @@ public:
     void Type(char32_t c, VTermModifier mod = VTERM_MOD_NONE);
     // Bytes as typed, all at once (for a shell), once `pid` waits for a key.
     void SendRaw(std::string_view bytes, pid_t pid);
+    // `first`, once `pid` waits for a key, then `second` after a pause of
+    // `gapMs`: a key's sequence split in two by a slow link.
+    void SendSplit(std::string_view first, std::string_view second, int gapMs, pid_t pid);
     // Bytes to the program's standard output, once it waits for a key.
     void WriteToStandardOutput(std::string_view bytes) {
         WaitForKeyWait();

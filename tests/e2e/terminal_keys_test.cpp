@@ -172,7 +172,9 @@ void CheckFormKey(PtyHarness& term, const KeyCase& key) {
     }
     EXPECT_EQ(OriginShown(term), text) << term.Dump();
 
-    term.SendRaw("\x1b\r", term.Pid());
+    // Esc and Enter each alone: at once they would be Alt-Enter.
+    term.Press(VTERM_KEY_ESCAPE);
+    term.Press(VTERM_KEY_ENTER);
     term.WaitForKeyWait();
 }
 

@@ -14,6 +14,13 @@ public:
         script_.FlushKeys();
         SetInsertToggle(script_.InsertToggle());
     }
+    void DiscardKeptKeys() override {
+        script_.SetInsertToggle(InsertToggle());
+        script_.DiscardKeptKeys();
+        SetInsertToggle(script_.InsertToggle());
+    }
+    void DiscardPaste() override { script_.DiscardPaste(); }
+    std::vector<platform::KeypadStandIn> KeypadStandIns() const override { return script_.KeypadStandIns(); }
 
 protected:
     explicit ForwardingKeys(testing::ScriptedKeys& script) : script_(script) {}

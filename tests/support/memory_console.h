@@ -47,13 +47,17 @@ struct ScriptExhausted : std::runtime_error {
 
 // Keys fed to the program in order. A key marked as typed ahead is already
 // waiting in the buffer when the program next asks, so a flush discards it;
-// an unmarked key arrives only after the program has started waiting.
+// an unmarked key arrives only after the program has started waiting. A key
+// of a burst came in one bundle with the key before it while the program
+// waited: a flush keeps it, a new box or screen discards it (so does the end
+// of a field, when it was pasted).
 class ScriptedKeys final : public platform::KeyInput {
 public:
     struct Entry {
         platform::BiosKey key;
         bool typedAhead;
         bool endRequest = false;  // no key: the program is asked to end while it waits
+        bool burst = false;       // came with the key before it
     };
 
     ScriptedKeys& Char(std::uint8_t c) { return Add({c, 0}, false); }
@@ -63,6 +67,19 @@ public:
     }
     ScriptedKeys& Extended(std::uint8_t scanCode) { return Add({0, scanCode}, false); }
     ScriptedKeys& Ahead(platform::BiosKey k) { return Add(k, true); }
+    ScriptedKeys& Burst(platform::BiosKey k) {
+        entries_.push_back({k, false, false, true});
+        return *this;
+    }
+    ScriptedKeys& BurstText(std::string_view s) {
+        for (char c : s) Burst({static_cast<std::uint8_t>(c), 0});
+        return *this;
+    }
+    // Text pasted in one bundle with the key before it.
+    ScriptedKeys& Pasted(std::string_view s) {
+        for (char c : s) Burst({static_cast<std::uint8_t>(c), 0, true});
+        return *this;
+    }
     // The wait for the next key ends in a request to end (a termination signal).
     ScriptedKeys& EndRequest() {
         entries_.push_back({{}, false, true});
@@ -89,10 +106,27 @@ public:
             ++keysFlushed;
         }
     }
+    void DiscardKeptKeys() override {
+        while (!entries_.empty() && entries_.front().burst) {
+            if (entries_.front().key.ch == 0 && entries_.front().key.scan == platform::scan::kIns) FlipInsert();
+            entries_.pop_front();
+            ++keysDiscarded;
+        }
+    }
+    void DiscardPaste() override {
+        while (!entries_.empty() && entries_.front().burst && entries_.front().key.pasted) {
+            entries_.pop_front();
+            ++keysDiscarded;
+        }
+    }
+    std::vector<platform::KeypadStandIn> KeypadStandIns() const override { return keypadStandIns; }
     bool Empty() const { return entries_.empty(); }
 
+    // What the keyboard says stands in for the keys it lacks.
+    std::vector<platform::KeypadStandIn> keypadStandIns;
     int keysRead = 0;
     int keysFlushed = 0;
+    int keysDiscarded = 0;  // by DiscardKeptKeys and DiscardPaste
 
 private:
     std::deque<Entry> entries_;

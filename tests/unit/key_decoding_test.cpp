@@ -80,5 +80,65 @@ TEST(KeyDecoding, AltWithLettersAndDigits) {
     for (char32_t c : {U'[', U' ', U'\u00FC'}) EXPECT_FALSE(DecodeAlt(c));
 }
 
+// Whatever comes at once behind an Esc is Alt with it, never Esc with a key
+// after it; only a second Esc and the introducers of sequences differ.
+TEST(KeyDecoding, WhatFollowsAnEsc) {
+    const struct {
+        char32_t next;
+        AfterEscape is;
+    } cases[] = {
+        {27, AfterEscape::kEscThenKey}, {'[', AfterEscape::kIntroducer}, {'O', AfterEscape::kIntroducer},
+        {'x', AfterEscape::kAlt},       {127, AfterEscape::kAlt},        {8, AfterEscape::kAlt},
+        {13, AfterEscape::kAlt},        {9, AfterEscape::kAlt},          {' ', AfterEscape::kAlt},
+        {'.', AfterEscape::kAlt},       {'/', AfterEscape::kAlt},        {U'\u00FC', AfterEscape::kAlt},
+        {'o', AfterEscape::kAlt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClassifyAfterEscape(c.next), c.is) << static_cast<int>(c.next);
+}
+
+// An unknown sequence is passed over to its end and no further; a key typed
+// after Alt-[ or Alt-O is no part of one.
+TEST(KeyDecoding, UnknownSequencesEndWhereTheyEnd) {
+    const struct {
+        std::u32string_view sequence;  // introducer and what follows
+        std::size_t length;            // how many of its characters after the introducer belong to it
+    } cases[] = {
+        {U"[99~x", 3},   {U"[1;3Ax", 4}, {U"[[Fx", 2},  {U"[Ex", 1},    {U"[?1;2cx", 5}, {U"[2 qx", 3},
+        {U"O2Px", 2},    {U"OEx", 1},
+        // Alt-[ and Alt-O, then a key of its own.
+        {U"[x", 0},      {U"Ox", 0},     {U"[\r", 0},   {U"O\x7f", 0}, {U"[ ", 0},      {U"O\t", 0},
+        {U"[[\r", 1},   {U"[1\r", 1},
+    };
+    for (const auto& c : cases) {
+        std::u32string sofar(1, c.sequence.front());
+        std::size_t taken = 0;
+        for (std::size_t i = 1; i < c.sequence.size(); ++i) {
+            const SequencePart part = PartOfSequence(sofar, c.sequence[i]);
+            if (part == SequencePart::kNot) break;
+            ++taken;
+            if (part == SequencePart::kLast) break;
+            sofar += c.sequence[i];
+        }
+        EXPECT_EQ(taken, c.length) << std::string(c.sequence.begin(), c.sequence.end());
+    }
+    // However long, a sequence ends.
+    EXPECT_EQ(PartOfSequence(U"[" + std::u32string(40, U'1'), '1'), SequencePart::kLast);
+}
+
+TEST(KeyDecoding, EscapeDelay) {
+    const struct {
+        const char* escDelay;
+        int ms;
+    } cases[] = {
+        {nullptr, kDefaultEscapeDelayMs}, {"", kDefaultEscapeDelayMs},      {"300", 300},
+        {"0", 0},                         {"10000", 10000},                 {"10001", kDefaultEscapeDelayMs},
+        {"-5", kDefaultEscapeDelayMs},    {"25ms", kDefaultEscapeDelayMs},  {" 300", kDefaultEscapeDelayMs},
+        {"99999999999999999999", kDefaultEscapeDelayMs},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EscapeDelayMs(c.escDelay), c.ms) << (c.escDelay ? c.escDelay : "unset");
+    // Long enough for an arrow key whose bytes a slow link splits.
+    EXPECT_GE(kDefaultEscapeDelayMs, 100);
+}
+
 }  // namespace
 }  // namespace af::platform::terminal

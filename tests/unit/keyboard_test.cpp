@@ -92,5 +92,52 @@ TEST_F(Keyboard, InsertToggle) {
     EXPECT_TRUE(tk.OverwriteMode());
 }
 
+// A burst that came while the program waited arrives whole, however often
+// it reads, until a box or a screen comes: that answers only keys typed once
+// it is seen, and so does the field it leaves behind.
+TEST_F(Keyboard, ABurstArrivesWholeUntilANewBoxOrScreen) {
+    const struct {
+        const char* name;
+        void (*change)(Toolkit&);
+        bool discards;
+    } cases[] = {
+        {"nothing new", [](Toolkit&) {}, false},
+        {"text written", [](Toolkit& t) { t.WriteAt(0, 0, 0x07, "text"); }, false},
+        {"a box opened", [](Toolkit& t) { t.OpenShadowWindow(10, 10, 30, 12); }, true},
+        {"a box closed", [](Toolkit& t) { t.CloseSaved(true); }, true},
+        {"a screen saved", [](Toolkit& t) { t.SaveRect(0, 0, 79, 24); }, true},
+        {"the screen cleared", [](Toolkit& t) { t.ClearScreen(); }, true},
+    };
+    tk.OpenShadowWindow(1, 1, 20, 5);  // for the box to close
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.Char('a').BurstText("bc").Burst(Ext(scan::kIns)).Char('d');
+        const bool insert = tk.Keys().InsertToggle();
+        EXPECT_EQ(tk.ReadKeyCode(), 'a');
+        c.change(tk);
+        if (c.discards) {
+            EXPECT_EQ(tk.ReadKeyCode(), 'd');
+            EXPECT_NE(tk.Keys().InsertToggle(), insert) << "a dropped Ins still flips the toggle";
+        } else {
+            EXPECT_EQ(tk.ReadKeyCode(), 'b');
+            EXPECT_EQ(tk.ReadKeyCode(), 'c');
+            EXPECT_EQ(tk.ReadKeyCode(), 128 + scan::kIns);
+            EXPECT_EQ(tk.ReadKeyCode(), 'd');
+        }
+        EXPECT_TRUE(script.Empty());
+    }
+}
+
+// Outside a field a paste is no key: it never answers a box, moves on a
+// menu or opens anything, however it is bundled.
+TEST_F(Keyboard, PastedKeysAreNoKeysOutsideAField) {
+    script.Char('a').Pasted("\rx").Add({0, scan::kF10, true}, false).Char('y');
+    EXPECT_EQ(tk.ReadKeyCode(), 'a');
+    EXPECT_EQ(tk.ReadKeyCode(), 'y');
+    script.Add({'z', 0, true}, false).Add({'\r', 0, true}, false).Char(' ').Char('q');
+    tk.WaitAnyKey();
+    EXPECT_EQ(tk.ReadKeyCode(), 'q');
+}
+
 }  // namespace
 }  // namespace af::screen

@@ -196,5 +196,33 @@ TEST_F(LineEditor, KeysTypedAheadAreDiscarded) {
     EXPECT_EQ(script.keysFlushed, 2);
 }
 
+// A paste types the characters the field takes and nothing else: it never
+// leaves the field, and what is left of it when the field ends is dropped,
+// so the next field or screen gets none of it.
+TEST_F(LineEditor, PasteTypesTextAndNeverLeavesTheField) {
+    const struct {
+        const char* name;
+        CharSet allowed;
+        const char* pasted;
+        const char* text;
+    } cases[] = {
+        {"text", TextChars(), "b\r\tc\x1b\x1f", "bc"},
+        {"digits", CharSet::Digits(), "1x\r2", "12"},
+        {"nothing typeable", CharSet::NothingTypeable(), "xyz\r", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.Pasted(c.pasted).Char('\t').Pasted("rest").Char('\x1b');
+        std::string text;
+        ExitCode exit = 99;
+        std::uint8_t fieldNo = 1;
+        tk.EditField(kX, kY, 10, c.allowed, text, exit, fieldNo);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(exit, kExitNext);
+        EXPECT_EQ(tk.ReadKeyCode(), 27) << "the rest of the paste went on";
+        EXPECT_TRUE(script.Empty());
+    }
+}
+
 }  // namespace
 }  // namespace af::screen

@@ -153,6 +153,40 @@ TEST(MainMenu, FunctionKeysShowPagesFromAnyItem) {
     EXPECT_EQ(rig.console.CursorRow(), 2);  // still on item 2
 }
 
+// The second page names the keypad keys that stand in for keys the
+// terminal lacks, as many as its two rows hold; a terminal that lacks none
+// gets the rows blank.
+TEST(MainMenu, TheSecondPageNamesTheKeypadStandIns) {
+    namespace scan = platform::scan;
+    const struct {
+        const char* name;
+        std::vector<platform::KeypadStandIn> standIns;
+        std::string row18, row19;
+    } cases[] = {
+        {"none", {}, "", ""},
+        {"a VT100's",
+         {{{0, 63}, '4'}, {{0, 64}, '5'}, {{0, 65}, '6'}, {{0, 66}, ','}, {{0, 67}, '7'}, {{0, 68}, '8'},
+          {{0, scan::kHome}, '1'}, {{0, scan::kPgUp}, '3'}, {{0, scan::kEnd}, '0'}, {{0, scan::kPgDn}, '.'}},
+         "Keypad: 4=F5 5=F6 6=F7 ,=F8 7=F9 8=F10 1=Home", "        3=PgUp 0=End .=PgDn"},
+        {"more than two rows hold",
+         {{{0, 59}, '1'}, {{0, 60}, '2'}, {{0, 61}, '3'}, {{0, 62}, '4'}, {{0, 63}, '5'}, {{0, 64}, '6'},
+          {{0, 65}, '7'}, {{0, 66}, '8'}, {{0, 67}, '9'}, {{0, 68}, '0'}, {{0, scan::kHome}, ','},
+          {{0, scan::kEnd}, '-'}, {{0, scan::kIns}, '.'}, {{0, scan::kDel}, '0'}, {{0, scan::kPgUp}, '1'},
+          {{0, scan::kPgDn}, '2'}, {{0, scan::kUp}, '3'}},
+         "Keypad: 1=F1 2=F2 3=F3 4=F4 5=F5 6=F6 7=F7 8=F8", "        9=F9 0=F10 ,=Home -=End .=Ins 0=Del 1=PgUp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuRig rig;
+        rig.keys.keypadStandIns = c.standIns;
+        rig.keys.Extended(kF3);
+        RunUntilIdle(rig);
+        EXPECT_EQ(rig.Text(0, 18, 51), c.row18 + std::string(51 - c.row18.size(), ' '));
+        EXPECT_EQ(rig.Text(0, 19, 51), c.row19 + std::string(51 - c.row19.size(), ' '));
+        EXPECT_EQ(rig.Text(51, 18, 4), "Home") << "the field keys stay";
+    }
+}
+
 // A request to end (a termination signal) where the program waits inside
 // the Global Record form: the closing screen as after Esc, nothing to tell.
 TEST(MainMenu, EndRequestEndsThroughTheClosingScreen) {

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 
 #include "toolkit_fixture.h"
@@ -139,6 +140,25 @@ TEST_F(MessageBoxTest, KeysTypedAheadDoNotCloseIt) {
     EXPECT_EQ(script.keysRead, 1);
     ASSERT_EQ(keys.grids.size(), 1u);
     EXPECT_EQ(testing::Cells(Shown()).Text(33, 12, 15), " Press any key ");
+    ExpectScreenGivenBack();
+}
+
+// The rest of a burst that came with the key before the box (F10 and `x` in
+// one write) was typed before it was seen, and a paste is no answer: the box
+// waits for a key typed once it stands, on the prompt line too.
+TEST_F(MessageBoxTest, KeysThatCameBeforeItOrArePastedDoNotCloseIt) {
+    for (const std::size_t memory : {std::numeric_limits<std::size_t>::max(), std::size_t{0}}) {
+        SCOPED_TRACE(memory == 0 ? "on the prompt line" : "in a box");
+        tk.SetSaveMemoryLimit(memory);
+        const int discarded = script.keysDiscarded;
+        script.Char('a').Burst(Ch('x')).Burst(Ext(platform::scan::kF1)).Pasted("\r");
+        script.Add({'y', 0, true}, false).Add({'\r', 0, true}, false).Char(' ').Char('q');
+        EXPECT_EQ(tk.ReadKeyCode(), 'a');
+        tk.MessageBox("Done.");
+        EXPECT_EQ(script.keysDiscarded - discarded, 3);
+        EXPECT_EQ(tk.ReadKeyCode(), 'q');
+        EXPECT_TRUE(script.Empty());
+    }
     ExpectScreenGivenBack();
 }
 

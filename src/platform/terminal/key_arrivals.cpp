@@ -17,7 +17,11 @@ std::optional<BiosKey> KeyArrivals::Take(Kind kind, BiosKey key, bool waitedFor)
     if (inPaste_) {
         // Pasted text is characters only; what it holds besides is dropped,
         // with the paste when that came while the program was busy.
-        if (pasteKept_ && key.ch != 0 && key.ch != 27) kept_.push_back(key);
+        constexpr std::uint8_t kFirstCharacter = 0x20;
+        if (pasteKept_ && key.ch >= kFirstCharacter) {
+            key.pasted = true;
+            kept_.push_back(key);
+        }
         return std::nullopt;
     }
     if (!waitedFor) return key;
@@ -30,6 +34,18 @@ std::optional<BiosKey> KeyArrivals::Next() {
     const BiosKey key = kept_.front();
     kept_.pop_front();
     return key;
+}
+
+std::vector<BiosKey> KeyArrivals::DiscardKept() {
+    std::vector<BiosKey> discarded(kept_.begin(), kept_.end());
+    kept_.clear();
+    pasteKept_ = false;
+    return discarded;
+}
+
+void KeyArrivals::DiscardPaste() {
+    std::erase_if(kept_, [](const BiosKey& key) { return key.pasted; });
+    pasteKept_ = false;
 }
 
 }  // namespace af::platform::terminal

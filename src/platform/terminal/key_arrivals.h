@@ -5,14 +5,17 @@
 // while the program waits are kept here and given out one by one, in order,
 // and only what was typed while it was busy counts as typed ahead.
 //
-// A bracketed paste is typed character by character: an escape sequence or
-// a lone Esc inside it is no key, so that pasted text never acts as Esc or a
-// function key. A paste that began while the program waited is the
-// program's to the end, however long it takes to come through.
+// A bracketed paste is typed character by character: an escape sequence, a
+// lone Esc or a control key (a line break, a tab) inside it is no key, so
+// that pasted text never acts as Esc, Enter or a function key; its keys are
+// marked as pasted. A paste that began while the program waited is the
+// program's to the end, however long it takes to come through, unless the
+// program drops the rest of it.
 #pragma once
 
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -28,6 +31,11 @@ public:
     std::optional<BiosKey> Take(Kind kind, BiosKey key, bool waitedFor);
     // The next key kept for the program.
     std::optional<BiosKey> Next();
+    // Drops the keys kept for the program and the rest of a paste under
+    // way; gives them back, since an Ins still flips the Insert toggle.
+    std::vector<BiosKey> DiscardKept();
+    // Drops the pasted keys kept for the program and the rest of the paste.
+    void DiscardPaste();
     // Between the brackets of a paste.
     bool InPaste() const { return inPaste_; }
 

@@ -4,6 +4,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -84,6 +85,17 @@ constexpr NamedKey kExtensionKeys[] = {
     {"kLFT6", scan::kCtrlLeft}, {"kRIT6", scan::kCtrlRight}, {"kHOM6", 119},             {"kEND6", 117},
     {"kcbt2", scan::kShiftTab},
 };
+// The keypad's keys that terminfo names as themselves: their characters, as
+// the PC's keypad gives them with NumLock on.
+struct NamedCharacter {
+    const char* capability;
+    char ch;
+    int scan;
+};
+constexpr NamedCharacter kKeypadCharacters[] = {
+    {"kpZRO", '0', 82}, {"kpDOT", '.', 83}, {"kpCMA", ',', 83}, {"kpADD", '+', 78},
+    {"kpSUB", '-', 74}, {"kpMUL", '*', 55}, {"kpDIV", '/', 53},
+};
 
 // Codes for the common terminals' sequences, above those curses gives out.
 constexpr int kFirstCommonCode = 0x7010;
@@ -122,6 +134,11 @@ ExtraKeyCodes DefineExtraKeys() {
         const int code = sequence.empty() ? 0 : key_defined(sequence.c_str());
         if (code > 0) extra.Add(code, Extended(named.scan));
     }
+    for (const NamedCharacter& named : kKeypadCharacters) {
+        const std::string sequence = TerminfoString(named.capability);
+        const int code = sequence.empty() ? 0 : key_defined(sequence.c_str());
+        if (code > 0) extra.Add(code, {static_cast<std::uint8_t>(named.ch), static_cast<std::uint8_t>(named.scan)});
+    }
     const auto common = CommonKeySequences();
     for (std::size_t i = 0; i < common.size(); ++i) {
         const std::string sequence(common[i].bytes);
@@ -133,6 +150,63 @@ ExtraKeyCodes DefineExtraKeys() {
     define_key("\x1b[200~", kPasteStartCode);
     define_key("\x1b[201~", kPasteEndCode);
     return extra;
+}
+
+namespace {
+
+// The numeric keypad's keys in application mode, as VT100 and its heirs send them.
+struct KeypadKey {
+    const char* sequence;
+    char marked;
+};
+constexpr KeypadKey kKeypadKeys[] = {
+    {"\x1bOp", '0'}, {"\x1bOq", '1'}, {"\x1bOr", '2'}, {"\x1bOs", '3'}, {"\x1bOt", '4'}, {"\x1bOu", '5'},
+    {"\x1bOv", '6'}, {"\x1bOw", '7'}, {"\x1bOx", '8'}, {"\x1bOy", '9'}, {"\x1bOl", ','}, {"\x1bOm", '-'},
+    {"\x1bOn", '.'},
+};
+
+bool IsKeypadSequence(const std::string& sequence) {
+    for (const KeypadKey& k : kKeypadKeys) {
+        if (sequence == k.sequence) return true;
+    }
+    return false;
+}
+
+// The terminfo capability of the PC's extended key, for the keys that may
+// lack one of their own.
+const char* OwnCapability(std::uint8_t scanCode) {
+    static constexpr const char* kFunctionKeys[] = {"kf1", "kf2", "kf3", "kf4", "kf5",
+                                                    "kf6", "kf7", "kf8", "kf9", "kf10"};
+    if (scanCode >= scan::kF1 && scanCode <= scan::kF10) return kFunctionKeys[scanCode - scan::kF1];
+    switch (scanCode) {
+        case scan::kHome: return "khome";
+        case scan::kEnd: return "kend";
+        case scan::kPgUp: return "kpp";
+        case scan::kPgDn: return "knp";
+        case scan::kIns: return "kich1";
+        case scan::kDel: return "kdch1";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::vector<KeypadStandIn> FindKeypadStandIns(const ExtraKeyCodes& extra) {
+    std::vector<KeypadStandIn> standIns;
+    for (const KeypadKey& keypad : kKeypadKeys) {
+        const int code = key_defined(keypad.sequence);
+        if (code <= 0) continue;
+        const std::optional<BiosKey> key = DecodeKeyCode(code, extra);
+        if (!key || key->ch != 0) continue;
+        const char* own = OwnCapability(key->scan);
+        if (own == nullptr) continue;
+        const std::string ownSequence = TerminfoString(own);
+        if (!ownSequence.empty() && !IsKeypadSequence(ownSequence)) continue;  // the terminal has the key
+        standIns.push_back({*key, keypad.marked});
+    }
+    std::sort(standIns.begin(), standIns.end(),
+              [](const KeypadStandIn& a, const KeypadStandIn& b) { return a.key.scan < b.key.scan; });
+    return standIns;
 }
 
 std::optional<BiosKey> DecodeCharacter(char32_t c) {
@@ -170,6 +244,41 @@ std::optional<BiosKey> DecodeAlt(char32_t c) {
     if (c >= '1' && c <= '9') return Extended(120 + static_cast<int>(c - '1'));
     if (c == '0') return Extended(129);
     return std::nullopt;
+}
+
+AfterEscape ClassifyAfterEscape(char32_t next) {
+    if (next == 27) return AfterEscape::kEscThenKey;
+    if (next == '[' || next == 'O') return AfterEscape::kIntroducer;
+    return AfterEscape::kAlt;
+}
+
+SequencePart PartOfSequence(std::u32string_view sofar, char32_t c) {
+    // Sequences end within this many characters; a longer one is ended here.
+    constexpr std::size_t kLongest = 32;
+    if (sofar.size() >= kLongest) return SequencePart::kLast;
+    const bool csi = !sofar.empty() && sofar.front() == '[';
+    if (csi && sofar == U"[" && c == '[') return SequencePart::kMore;  // the Linux console's F1-F5
+    if (csi && sofar == U"[[") return c >= 0x40 && c <= 0x7E ? SequencePart::kLast : SequencePart::kNot;
+    if (c >= 0x30 && c <= 0x3F) return SequencePart::kMore;  // parameters
+    if (csi && sofar.size() > 1 && c >= 0x20 && c <= 0x2F) return SequencePart::kMore;  // intermediates
+    if (c >= 0x40 && c <= 0x7E) {
+        // Right behind the introducer only a capital letter ends a key's
+        // sequence; anything else is a key typed after Alt-[ or Alt-O.
+        if (sofar.size() > 1 || (c >= 'A' && c <= 'Z')) return SequencePart::kLast;
+    }
+    return SequencePart::kNot;
+}
+
+int EscapeDelayMs(const char* escDelay) {
+    constexpr int kLongestDelayMs = 10000;
+    if (escDelay == nullptr || *escDelay == '\0') return kDefaultEscapeDelayMs;
+    int ms = 0;
+    for (const char* c = escDelay; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return kDefaultEscapeDelayMs;
+        ms = ms * 10 + (*c - '0');
+        if (ms > kLongestDelayMs) return kDefaultEscapeDelayMs;
+    }
+    return ms;
 }
 
 }  // namespace af::platform::terminal

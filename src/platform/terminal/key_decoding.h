@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,11 +40,36 @@ ExtraKeyCodes DefineExtraKeys();
 // stand in for Ctrl-Left, Ctrl-Right, Del and Ins, which some terminals lack.
 std::optional<BiosKey> DecodeCharacter(char32_t c);
 
+// The PC keys that the terminal lacks (terminfo names no key of their own
+// for them) and the keypad keys that send them on it, by what terminfo says.
+std::vector<KeypadStandIn> FindKeypadStandIns(const ExtraKeyCodes& extra);
+
 // A curses key code (KEY_...). Keys the PC keyboard has no equal of give nothing.
 std::optional<BiosKey> DecodeKeyCode(int keyCode, const ExtraKeyCodes& extra);
 
 // The key for Esc followed at once by the character: the terminal's Alt with
 // a letter or digit. Other characters give nothing.
 std::optional<BiosKey> DecodeAlt(char32_t c);
+
+// What the character that came at once behind an Esc makes of it. Alt with
+// a key is never Esc: a terminal sends it as Esc and the key in one go.
+enum class AfterEscape {
+    kEscThenKey,    // a second Esc: the first is Esc alone, the second a key of its own
+    kIntroducer,    // '[' or 'O': a sequence may follow (else Alt-[ or Alt-O)
+    kAlt,           // Alt with the character (DecodeAlt)
+};
+AfterEscape ClassifyAfterEscape(char32_t next);
+
+// How `c` stands to a sequence that curses does not know, begun by Esc and
+// `sofar` (its introducer and what followed): a part of it, its last
+// character, or no part (a key of its own, typed after Alt-[ or Alt-O).
+enum class SequencePart { kMore, kLast, kNot };
+SequencePart PartOfSequence(std::u32string_view sofar, char32_t c);
+
+// The pause that tells a lone Esc from the start of a key's sequence: long
+// enough for a sequence that a slow link splits in two, or ESCDELAY (ms,
+// from the environment) where it holds a number from 0 to 10000.
+inline constexpr int kDefaultEscapeDelayMs = 150;
+int EscapeDelayMs(const char* escDelay);
 
 }  // namespace af::platform::terminal

@@ -11,6 +11,8 @@ constexpr BiosKey kHome = Key(scan::kHome), kEnd = Key(scan::kEnd), kUp = Key(sc
                   kLeft = Key(scan::kLeft), kRight = Key(scan::kRight), kIns = Key(scan::kIns), kDel = Key(scan::kDel),
                   kCtrlLeft = Key(scan::kCtrlLeft), kCtrlRight = Key(scan::kCtrlRight);
 constexpr BiosKey F(int n) { return Key(static_cast<std::uint8_t>(scan::kF1 + n - 1)); }
+// A keypad key with NumLock on: its character, with the key's PC scan code.
+constexpr BiosKey Pad(char c, std::uint8_t scanCode) { return {static_cast<std::uint8_t>(c), scanCode}; }
 
 constexpr std::array kSequences = {
     // Home and End: VT220 style (Linux console, screen, tmux, PuTTY), rxvt,
@@ -50,6 +52,16 @@ constexpr std::array kSequences = {
     // rxvt's shifted cursor keys.
     KeySequence{"\x1b[a", kUp}, KeySequence{"\x1b[b", kDown}, KeySequence{"\x1b[c", kRight},
     KeySequence{"\x1b[d", kLeft},
+    // The numeric keypad in the application mode that the program switches
+    // on (PuTTY, VT100, VT220, linux, screen): its characters, as the PC's
+    // keypad gives them with NumLock on. Where terminfo names one as another
+    // key (F5-F10 on a VT100), that meaning stands.
+    KeySequence{"\x1bOp", Pad('0', 82)}, KeySequence{"\x1bOq", Pad('1', 79)}, KeySequence{"\x1bOr", Pad('2', 80)},
+    KeySequence{"\x1bOs", Pad('3', 81)}, KeySequence{"\x1bOt", Pad('4', 75)}, KeySequence{"\x1bOu", Pad('5', 76)},
+    KeySequence{"\x1bOv", Pad('6', 77)}, KeySequence{"\x1bOw", Pad('7', 71)}, KeySequence{"\x1bOx", Pad('8', 72)},
+    KeySequence{"\x1bOy", Pad('9', 73)}, KeySequence{"\x1bOn", Pad('.', 83)}, KeySequence{"\x1bOl", Pad(',', 83)},
+    KeySequence{"\x1bOk", Pad('+', 78)}, KeySequence{"\x1bOm", Pad('-', 74)}, KeySequence{"\x1bOj", Pad('*', 55)},
+    KeySequence{"\x1bOo", Pad('/', 53)}, KeySequence{"\x1bOX", Pad('=', 13)},
 };
 
 }  // namespace

@@ -28,8 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A lone Esc is told from the start of a key's sequence by this pause.
-constexpr int kEscapeDelayMs = 25;
 // A paste still open after this long without input has ended.
 constexpr int kPasteGapMs = 500;
 // PresentThrottled updates the terminal at most this often (25 per second).
@@ -62,6 +60,14 @@ std::string WithoutPadding(const std::string& capability) {
 }
 
 int DiscardOutput(int) { return 0; }
+
+// The sequence curses knows the key code by begins with Esc.
+bool BeginsWithEscape(int keyCode) {
+    char* sequence = keybound(keyCode, 0);
+    const bool escape = sequence == nullptr || sequence[0] == '\x1b';
+    std::free(sequence);
+    return escape;
+}
 
 bool NoColourRequested() {
     const char* v = std::getenv("NO_COLOR");
@@ -98,7 +104,7 @@ void SetInputModes() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);  // the blocking wait is WaitForInput's poll
     scrollok(stdscr, FALSE);
-    set_escdelay(kEscapeDelayMs);
+    set_escdelay(EscapeDelayMs(std::getenv("ESCDELAY")));
 }
 
 }  // namespace
@@ -114,6 +120,8 @@ NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice))
     SetInputModes();
     SetUpColours();
     extraKeys_ = DefineExtraKeys();
+    keypadStandIns_ = FindKeypadStandIns(extraKeys_);
+    ChoosePasteBrackets();
     BracketPastes(true);
 }
 
@@ -439,16 +447,35 @@ void NcursesTerminal::SendCapability(const char* name) {
 
 // While on, the terminal sends pasted text between brackets, so that it is
 // typed and never taken for keys. Off for whoever has the terminal next.
-// Terminals without it ignore the private mode, as shells rely on.
 void NcursesTerminal::BracketPastes(bool on) {
-    std::string sequence = TerminfoString(on ? "BE" : "BD");
-    if (sequence.empty()) sequence = on ? "\x1b[?2004h" : "\x1b[?2004l";
+    const std::string& sequence = on ? pasteBrackets_.on : pasteBrackets_.off;
+    if (sequence.empty()) return;
     std::fputs(sequence.c_str(), out_);
     std::fflush(out_);
 }
 
+// The switch as terminfo names it (BE and BD); else xterm's private mode,
+// but only to a terminal whose own entry uses private modes (\E[?...h):
+// one that reads them ignores those it lacks, as shells rely on, while a
+// VT52, an ADM-3A or an HP terminal would show the switch as text.
+void NcursesTerminal::ChoosePasteBrackets() {
+    pasteBrackets_ = {WithoutPadding(TerminfoString("BE")), WithoutPadding(TerminfoString("BD"))};
+    if (!pasteBrackets_.on.empty() && !pasteBrackets_.off.empty()) return;
+    pasteBrackets_ = {};
+    for (const char* name : {"smkx", "rmkx", "civis", "cnorm", "smcup", "rmcup", "smam", "rmam", "is2", "rs2"}) {
+        if (TerminfoString(name).find("\x1b[?") != std::string::npos) {
+            pasteBrackets_ = {"\x1b[?2004h", "\x1b[?2004l"};
+            return;
+        }
+    }
+}
+
 void NcursesTerminal::Suspend() {
     if (suspended_) return;
+    // Keys already read were typed ahead of the program that gets the
+    // terminal, and come back to no screen of this one: they are dropped.
+    // What the terminal has not handed over yet goes to that program.
+    DiscardKeptKeys();
     HandBack();
     suspended_ = true;
 }
@@ -486,34 +513,57 @@ NcursesTerminal::Input NcursesTerminal::TakeInput() {
 NcursesTerminal::Input NcursesTerminal::TakeEscape() {
     // Curses gives Esc alone once the escape delay has passed; a character
     // already behind it came with it: Alt and a key, or a key whose sequence
-    // curses does not know, which must not act as Esc. In a paste it is no
+    // curses does not know, neither of which is Esc. In a paste it is no
     // key at all, and the characters after it are text again.
     wint_t next = 0;
     const int nextStatus = wget_wch(stdscr, &next);
-    const InputKind lone = arrivals_.InPaste() ? InputKind::kIgnored : InputKind::kKey;
+    const bool inPaste = arrivals_.InPaste();
+    const InputKind lone = inPaste ? InputKind::kIgnored : InputKind::kKey;
     if (nextStatus == ERR) return {lone, {27, 0}};
     if (nextStatus == KEY_CODE_YES) {
+        // A key of one character (Backspace as ^?) with Esc is Alt with it,
+        // which does nothing; a key's own sequence behind Esc is Esc and
+        // that key, typed soon after.
+        if (!BeginsWithEscape(static_cast<int>(next))) return {InputKind::kIgnored, {}};
         ungetch(static_cast<int>(next));
         return {lone, {27, 0}};
     }
-    if (next == '[' || next == 'O') {
-        SkipEscapeSequence(next);
+    switch (ClassifyAfterEscape(static_cast<char32_t>(next))) {
+        case AfterEscape::kEscThenKey:
+            unget_wch(static_cast<wchar_t>(next));
+            return {lone, {27, 0}};
+        case AfterEscape::kIntroducer:
+            SkipEscapeSequence(static_cast<char32_t>(next));
+            return {InputKind::kIgnored, {}};
+        case AfterEscape::kAlt:
+            break;
+    }
+    if (inPaste) {
+        unget_wch(static_cast<wchar_t>(next));
         return {InputKind::kIgnored, {}};
     }
-    if (!arrivals_.InPaste()) {
-        if (auto alt = DecodeAlt(static_cast<char32_t>(next))) return {InputKind::kKey, *alt};
-    }
-    unget_wch(static_cast<wchar_t>(next));
-    return {lone, {27, 0}};
+    // Alt keys the PC has no code for do nothing.
+    if (auto alt = DecodeAlt(static_cast<char32_t>(next))) return {InputKind::kKey, *alt};
+    return {InputKind::kIgnored, {}};
 }
 
-void NcursesTerminal::SkipEscapeSequence(std::uint32_t introducer) {
-    // SS3 is followed by one character; CSI by parameters and intermediates
-    // up to a final character 0x40-0x7E.
-    for (int i = 0; i < 32; ++i) {
+void NcursesTerminal::SkipEscapeSequence(char32_t introducer) {
+    // Only what came at once belongs to it, and only as far as it can be a
+    // sequence: a key typed after Alt-[ or Alt-O stays a key.
+    std::u32string sofar(1, introducer);
+    for (;;) {
         wint_t c = 0;
-        if (wget_wch(stdscr, &c) != OK) return;
-        if (introducer == 'O' || (c >= 0x40 && c <= 0x7E)) return;
+        const int status = wget_wch(stdscr, &c);
+        if (status == ERR) return;
+        if (status == KEY_CODE_YES) {
+            ungetch(static_cast<int>(c));
+            return;
+        }
+        switch (PartOfSequence(sofar, static_cast<char32_t>(c))) {
+            case SequencePart::kMore: sofar += static_cast<char32_t>(c); break;
+            case SequencePart::kLast: return;
+            case SequencePart::kNot: unget_wch(static_cast<wchar_t>(c)); return;
+        }
     }
 }
 
@@ -539,6 +589,12 @@ bool NcursesTerminal::TakeAllInput(bool waitedFor) {
         any = true;
         switch (input.kind) {
             case InputKind::kKey: {
+                if (input.key.ch == kRedrawKey && !arrivals_.InPaste()) {
+                    // What another program wrote over the screen (a broadcast
+                    // message) goes with the next update, which sends it whole.
+                    ForgetShown();
+                    break;
+                }
                 if (TooSmall()) {
                     // Behind the notice no key may act on a screen the user cannot see.
                     if (input.key.ch == kEndKey) RequestEnd();
@@ -593,6 +649,12 @@ BiosKey NcursesTerminal::ReadKey() {
 }
 
 void NcursesTerminal::FlushKeys() { TakeAllInput(false); }
+
+void NcursesTerminal::DiscardKeptKeys() {
+    for (const BiosKey& key : arrivals_.DiscardKept()) NoteInsert(key);
+}
+
+void NcursesTerminal::DiscardPaste() { arrivals_.DiscardPaste(); }
 
 bool StdIoIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 

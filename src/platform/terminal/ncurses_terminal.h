@@ -47,6 +47,8 @@ public:
     // While the notice stands, every key is dropped but this one (Ctrl-C),
     // which ends the program through its normal end (EndRequested).
     static constexpr std::uint8_t kEndKey = 3;
+    // Ctrl-L is no key of the program's: it draws the whole screen again.
+    static constexpr std::uint8_t kRedrawKey = 12;
 
     // Takes over the terminal on standard input and output. Throws
     // TerminalUnavailable when TERM names no terminal that can show a screen.
@@ -63,6 +65,9 @@ public:
     void PresentThrottled() override;
     BiosKey ReadKey() override;
     void FlushKeys() override;
+    void DiscardKeptKeys() override;
+    void DiscardPaste() override;
+    std::vector<KeypadStandIn> KeypadStandIns() const override { return keypadStandIns_; }
     // Standard output goes through a pipe that every update and key wait
     // empties into `toScreen`; the terminal's own descriptor stays curses'.
     // Handed back or suspended, standard output is the terminal again.
@@ -89,9 +94,10 @@ private:
 
     Input TakeInput();
     Input TakeEscape();
-    void SkipEscapeSequence(std::uint32_t introducer);
+    void SkipEscapeSequence(char32_t introducer);
     // Takes all the terminal has sent; true when there was anything.
     bool TakeAllInput(bool waitedFor);
+    void ChoosePasteBrackets();
     void BracketPastes(bool on);
     // Waits for input (-1: however long); false when the time ran out.
     bool WaitForInput(int timeoutMs);
@@ -128,6 +134,12 @@ private:
     std::array<ShownGlyph, 256> glyphs_{};
     ColourScheme colours_{ColourDepth::kNone, 0};
     ExtraKeyCodes extraKeys_;
+    std::vector<KeypadStandIn> keypadStandIns_;
+    // The switch of bracketed paste on this terminal; empty where it has none.
+    struct PasteBrackets {
+        std::string on, off;
+    };
+    PasteBrackets pasteBrackets_;
     KeyArrivals arrivals_;
 
     // What the terminal shows of the grid (character, attribute), to send
