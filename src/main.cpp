@@ -112,6 +112,9 @@ void Tell(const RunOutcome& outcome) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A limit on the size of files is a write failure like any other (EFBIG),
+    // told with its cause, never a kill in the middle of a file's protocol.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc > 1) return CommandLine(argc, argv);
     if (!terminal::StdIoIsTerminal()) {
         Print(stderr, texts::NoTerminal());

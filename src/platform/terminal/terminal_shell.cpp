@@ -17,7 +17,7 @@ namespace {
 
 // In the child: the signals as a shell expects to find them.
 [[noreturn]] void ExecProgram(const std::string& program, const ExitWord& exitWord) {
-    for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM, SIGPIPE, SIGWINCH}) {
+    for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM, SIGPIPE, SIGWINCH, SIGXFSZ}) {
         std::signal(signal, SIG_DFL);
     }
     sigset_t none;
