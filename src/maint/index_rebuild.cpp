@@ -337,7 +337,9 @@ files::Outcome Unpositioned(const std::vector<std::uint16_t>& left) {
                    texts::UndoUnpositionedMore2();
     files::Outcome outcome = files::EndedWith(
         files::Ending::kRefused,
-        {texts::UndoUnpositioned1() + ' ' + std::to_string(left.size()) + ' ' + texts::UndoUnpositioned2(), true});
+        {texts::UndoUnpositioned1() + ' ' + std::to_string(left.size()) + ' ' +
+             (left.size() == 1 ? texts::UndoUnpositionedOne() : texts::UndoUnpositioned2()),
+         true});
     outcome.Tell({numbers}).Tell({texts::UndoForceHint()});
     return outcome;
 }

@@ -56,6 +56,7 @@ static_assert(9 + 1 + IndexHalfWritten.Length() <= kMessageTextMax &&
 // joined with blanks, and, for more, "and M more"; then the hint.
 inline constexpr StoredText UndoUnpositioned1{"Undo would leave"};
 inline constexpr StoredText UndoUnpositioned2{"records of AREAS.DAT with no position:"};
+inline constexpr StoredText UndoUnpositionedOne{"record of AREAS.DAT with no position:"};
 inline constexpr StoredText UndoUnpositionedMore1{"and"};
 inline constexpr StoredText UndoUnpositionedMore2{"more"};
 inline constexpr StoredText UndoForceHint{"Nothing was done; undo --force puts AREAS.BAK back all the same."};

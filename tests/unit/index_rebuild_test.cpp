@@ -308,7 +308,7 @@ TEST_F(IndexRebuildOnDiskTest, EveryFailureLeavesAWholeIndexUnderItsName) {
 }
 
 
-TEST_F(IndexRebuildTest, FailureMessagesNameTheSpecFiles) {
+TEST_F(IndexRebuildTest, FailureMessagesNameTheBoardsFiles) {
     struct Case {
         testing::FileOp op;
         std::string name;  // the operations on a name holding this fail
@@ -453,6 +453,10 @@ TEST_F(IndexRebuildTest, UndoRefusesWhatItCannotPutBackWhole) {
          [](SimulatedFileSystem& d) { d.WriteFile("AREAS.IDX", testing::IndexBytes({1, 2, 3, 4, 0, 5, 9, 12})); },
          false,
          {"Undo would leave 3 records of AREAS.DAT with no position:", "4 5 9",
+          "Nothing was done; undo --force puts AREAS.BAK back all the same."}},
+        {"one of them",
+         [](SimulatedFileSystem& d) { d.WriteFile("AREAS.IDX", testing::IndexBytes({1, 2, 3, 9})); }, false,
+         {"Undo would leave 1 record of AREAS.DAT with no position:", "9",
           "Nothing was done; undo --force puts AREAS.BAK back all the same."}},
         {"more than ten of them",
          [](SimulatedFileSystem& d) {
