@@ -1,31 +1,18 @@
 #include "maint/board_check.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <map>
 #include <unordered_map>
 
 #include "area/area_record.h"
 #include "maint/area_files.h"
+#include "maint/filled_text.h"
 #include "maint/maint_texts.h"
 
 namespace af::maint {
 namespace {
 
 using kind = FindingKind;
-
-std::string Number(std::uint64_t n) { return std::to_string(n); }
-
-// The text with each '#' replaced by the next of `values`.
-std::string Fill(const std::string& text, std::initializer_list<std::string> values) {
-    std::string out;
-    auto value = values.begin();
-    for (const char c : text) {
-        if (c == '#' && value != values.end()) out += *value++;
-        else out += c;
-    }
-    return out;
-}
 
 std::string Positions(const std::vector<std::uint32_t>& positions) {
     std::string text;

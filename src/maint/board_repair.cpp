@@ -1,7 +1,6 @@
 #include "maint/board_repair.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "area/area_record.h"
 #include "board/file_replacement.h"
@@ -10,25 +9,13 @@
 #include "files/board_change.h"
 #include "maint/area_files.h"
 #include "maint/board_snapshot.h"
+#include "maint/filled_text.h"
 #include "maint/index_rebuild.h"
 #include "maint/maint_texts.h"
 #include "platform/little_endian.h"
 
 namespace af::maint {
 namespace {
-
-std::string Number(std::uint64_t n) { return std::to_string(n); }
-
-// The text with each '#' replaced by the next of `values`.
-std::string Fill(const std::string& text, std::initializer_list<std::string> values) {
-    std::string out;
-    auto value = values.begin();
-    for (const char c : text) {
-        if (c == '#' && value != values.end()) out += *value++;
-        else out += c;
-    }
-    return out;
-}
 
 // What the repair would make of AREAS.IDX, and the lines that say it.
 struct IndexPlan {
