@@ -69,6 +69,28 @@ TEST(TooSmall, KeysBehindTheNoticeAreDropped) {
     EXPECT_TRUE(WorkFiles(board) == before);
 }
 
+// The terminal's own size counts, whatever LINES and COLUMNS say: a large
+// enough terminal shows the screen, a small one the notice.
+TEST(TooSmall, TheTerminalsRealSizeCountsNotLinesAndColumns) {
+    for (const bool large : {true, false}) {
+        SCOPED_TRACE(large ? "80 x 25, LINES=10 COLUMNS=40" : "80 x 24, LINES=100000 COLUMNS=200");
+        BoardFixture board;
+        RunOptions options = large ? board.Options() : At80x24(board.Options());
+        options.env["LINES"] = large ? "10" : "100000";
+        options.env["COLUMNS"] = large ? "40" : "200";
+        PtyHarness term(options);
+        term.WaitForKeyWait();
+        if (large) {
+            EXPECT_FALSE(ScreenContains(term, "AreaForge needs 80 x 25.")) << term.Dump();
+            EXPECT_EQ(term.Attr(0, 0), 0x0E) << term.Dump();
+            term.Press(VTERM_KEY_ESCAPE);
+            EXPECT_EQ(term.WaitForExit(), 0);
+        } else {
+            ExpectNotice(term, "80 x 24");
+        }
+    }
+}
+
 TEST(TooSmall, FatalBoxWaitsBehindTheNoticeUntilItCanBeSeen) {
     BoardFixture board;
     RunOptions options;  // neither configuration variable set: a fatal box

@@ -148,6 +148,11 @@ void NcursesTerminal::OpenOutput() {
 }
 
 void NcursesTerminal::StartCurses() {
+    // The size is the terminal's own, as the kernel tells it: LINES and
+    // COLUMNS left over in the environment (an ssh or a shell that set them
+    // once) must not stand for a size the terminal does not have. Where they
+    // are set, curses writes the real size into them.
+    use_tioctl(TRUE);
     screen_ = newterm(nullptr, out_, stdin);
     if (screen_ == nullptr) {
         std::fclose(out_);
