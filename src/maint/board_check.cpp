@@ -181,11 +181,11 @@ private:
     // Areas (records a position names) whose JAMbase path is empty: the
     // board program has nowhere to keep their messages.
     void EmptyJamBase(const std::vector<std::uint16_t>& entries, const Namings& namings) {
-        std::vector<std::uint32_t> empty;
+        std::vector<std::uint32_t> pathless;
         for (std::uint32_t r = 1; r <= Records(); ++r)
-            if (namings.count[r] != 0 && board_.areas.JamBase(r).empty()) empty.push_back(r);
-        if (empty.empty()) return;
-        for (const auto& [r, positions] : PositionsNaming(entries, empty))
+            if (namings.count[r] != 0 && board_.areas.JamBase(r).empty()) pathless.push_back(r);
+        if (pathless.empty()) return;
+        for (const auto& [r, positions] : PositionsNaming(entries, pathless))
             Say(kind::kEmptyJamBase, board_.areaFile.name,
                 Fill(positions.size() == 1 ? texts::CheckEmptyJamBaseOne() : texts::CheckEmptyJamBaseMany(),
                      {Positions(positions), Number(r)}),
