@@ -14,6 +14,9 @@ using screen::StoredText;
 // written to before it replaces the settings file.
 inline constexpr StoredText SettingsFileName{"AREAFORG.SET"};
 inline constexpr StoredText SettingsTempName{"AREAFORG.$$$"};
+// Told below the closing screen when the program was asked to end in the form.
+inline constexpr StoredText FormEndedSaved{"the Global record was saved in AREAFORG.SET."};
+inline constexpr StoredText FormEndedNotSaved{"the Global record's edits were not saved in AREAFORG.SET."};
 
 // Origin line of a new template (an origin line holds at most 60 characters).
 inline constexpr StoredText DefaultOrigin{"A message board whose areas are kept by AreaForge"};

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "area/area_texts.h"
+#include "platform/console.h"
 #include "screen/char_set.h"
 #include "screen/text_helpers.h"
 
@@ -173,12 +174,33 @@ const CharSet& NothingTypeable() {
 
 // A number field: the typed digits, or the limit with a beep and a message
 // when they say more; an empty text (-1) becomes the limit without a word.
+// A field edited as the line editor edits it. A request to end (a
+// termination signal) while it is edited ends the field as Esc does, what
+// was typed kept: true then, and the caller stores the field and passes
+// the request on (EndWhereAsked).
+bool EditOrEnd(screen::Toolkit& tk, const FormField& field, std::uint16_t width, const CharSet& allowed,
+               std::string& text, ExitCode& exitCode, std::uint8_t& fieldNo) {
+    try {
+        tk.EditField(field.col, field.row, width, allowed, text, exitCode, fieldNo);
+        return false;
+    } catch (const platform::EndRequested&) {
+        exitCode = screen::kExitEsc;
+        return true;
+    }
+}
+
+void EndWhereAsked(bool endAsked) {
+    if (endAsked) throw platform::EndRequested();
+}
+
 std::uint16_t EditNumber(screen::Toolkit& tk, const FormField& field, std::uint16_t value, std::uint16_t digits,
-                         std::uint16_t limit, ExitCode& exitCode, std::uint8_t& fieldNo) {
+                         std::uint16_t limit, ExitCode& exitCode, std::uint8_t& fieldNo, bool& endAsked) {
     std::string text = screen::WordToStr(value);
-    tk.EditField(field.col, field.row, digits, Digits(), text, exitCode, fieldNo);
+    endAsked = EditOrEnd(tk, field, digits, Digits(), text, exitCode, fieldNo);
     const std::int32_t n = screen::StrToLong(text);
     if (n > limit) {
+        // No box can be answered once the end is asked for: the limit stands without one.
+        if (endAsked) return limit;
         tk.Beep();
         tk.MessageBox(field.tooLarge());
         return limit;
@@ -227,25 +249,34 @@ void EditRecordField(screen::Toolkit& tk, const FormField& field, AreaRecord& re
     switch (field.kind) {
     case FieldKind::kText: {
         std::string origin = record.Origin();
-        tk.EditField(field.col, field.row, kOriginCapacity, TextCharacters(), origin, exitCode, fieldNo);
+        const bool endAsked = EditOrEnd(tk, field, kOriginCapacity, TextCharacters(), origin, exitCode, fieldNo);
         screen::TrimSpaces(origin);
         record.SetOrigin(origin);
+        EndWhereAsked(endAsked);
         break;
     }
-    case FieldKind::kWord:
-        record.SetWord(field.offset, EditNumber(tk, field, record.Word(field.offset), 5, 0xFFFF, exitCode, fieldNo));
+    case FieldKind::kWord: {
+        bool endAsked = false;
+        record.SetWord(field.offset,
+                       EditNumber(tk, field, record.Word(field.offset), 5, 0xFFFF, exitCode, fieldNo, endAsked));
+        EndWhereAsked(endAsked);
         break;
-    case FieldKind::kByte:
+    }
+    case FieldKind::kByte: {
+        bool endAsked = false;
         record.SetByte(field.offset,
-                       static_cast<std::uint8_t>(EditNumber(tk, field, value, 3, 0xFF, exitCode, fieldNo)));
+                       static_cast<std::uint8_t>(EditNumber(tk, field, value, 3, 0xFF, exitCode, fieldNo, endAsked)));
+        EndWhereAsked(endAsked);
         break;
+    }
     case FieldKind::kFlags: {
         std::string text = FlagsToText(value, record.Byte(field.offset + 4));
-        tk.EditField(field.col, field.row, 8, FlagCharacters(), text, exitCode, fieldNo);
+        const bool endAsked = EditOrEnd(tk, field, 8, FlagCharacters(), text, exitCode, fieldNo);
         std::uint8_t x = 0, o = 0;
         TextToFlags(screen::UpperCase(text), x, o);
         record.SetByte(field.offset, x);
         record.SetByte(field.offset + 4, o);
+        EndWhereAsked(endAsked);
         break;
     }
     case FieldKind::kCode: {

@@ -5,7 +5,9 @@
 
 #include "area/field_editors.h"
 #include "area/notice_boxes.h"
+#include "area/area_texts.h"
 #include "area/settings.h"
+#include "platform/console.h"
 #include "screen/text_helpers.h"
 
 namespace af::area {
@@ -134,7 +136,18 @@ void GlobalRecordForm(screen::Toolkit& tk, files::FileConventions& files, AreaRe
     std::uint8_t fieldNo = 1;
     screen::ExitCode exitCode = screen::kExitNone;
     for (;;) {
-        EditFields(tk, globalRecord, fieldNo, exitCode);
+        try {
+            EditFields(tk, globalRecord, fieldNo, exitCode);
+        } catch (platform::EndRequested& end) {
+            // Asked to end while the form is open: it is left as Esc leaves
+            // it, the edits saved, and the sysop learns so once the screen
+            // is gone (no box can be answered now).
+            const files::Outcome outcome = SaveSettings(files, globalRecord);
+            end.report = outcome.Done() ? texts::FormEndedSaved() : texts::FormEndedNotSaved();
+            if (!outcome.Done() && !outcome.notices.empty() && !outcome.notices.front().cause)
+                end.report += " " + outcome.notices.front().text;
+            throw;
+        }
         // While another copy changes the board, the form stays with its
         // edits, where the busy box leaves it: a later Esc saves them.
         const files::Outcome outcome = SaveSettings(files, globalRecord);

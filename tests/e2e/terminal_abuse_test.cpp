@@ -109,7 +109,7 @@ TEST_P(TerminalGone, EndsWithZeroAndEveryFileWhole) {
     case Where::kForm:
         for (int i = 0; i < 2; ++i) term.Press(VTERM_KEY_DOWN);
         term.Press(VTERM_KEY_ENTER);
-        term.Type(U'Z');  // an edit the form never gets to save
+        term.Type(U'Z');  // saved as Esc saves it on SIGTERM; never on a hangup
         term.WaitForKeyWait();
         ASSERT_TRUE(ScreenContains(term, "Global Record")) << term.Dump();
         break;
@@ -138,27 +138,37 @@ TEST_P(TerminalGone, EndsWithZeroAndEveryFileWhole) {
     EXPECT_EQ(term.WaitForExit(), 0);
 
     const BoardFiles now = BoardFiles::Read();
+    // SIGTERM in the form leaves it as Esc does: the edit is saved, and told.
+    const bool formSaved = a.how == How::kTermSignal && a.where == Where::kForm;
     if (a.how == How::kTermSignal) {
-        // The closing screen, and below its emblem what creation had done.
+        // The closing screen, and below its emblem what creation had done,
+        // or that the form was saved.
+        const bool told = a.where == Where::kCreation || formSaved;
         EXPECT_EQ(term.Attr(0, 2), 0x03) << term.Dump();
         EXPECT_EQ(term.Attr(0, 4), 0x0C) << term.Dump();
-        EXPECT_EQ(Trimmed(term, 4, 67), a.where == Where::kCreation
-                                            ? "AreaForge was stopped in its work; what it did is told below."
-                                            : "The board's message areas are as you left them.")
+        EXPECT_EQ(Trimmed(term, 4, 67), told ? "AreaForge was stopped in its work; what it did is told below."
+                                             : "The board's message areas are as you left them.")
             << term.Dump();
         const std::string made = std::to_string(now["AREAS.IDX"]->size() / 2 - 7);
         EXPECT_EQ(Trimmed(term, 7), a.where == Where::kCreation
                                         ? "areaforge: creation stopped; areas made: " + made + ", each in AREAS.IDX."
-                                        : "")
+                                    : formSaved ? "areaforge: the Global record was saved in AREAFORG.SET."
+                                                : "")
             << term.Dump();
-        EXPECT_EQ(term.CursorRow(), a.where == Where::kCreation ? 8 : 5) << term.Dump();
+        EXPECT_EQ(term.CursorRow(), told ? 8 : 5) << term.Dump();
     }
     testing::DamageReport damage;
     testing::CheckStructure(now, {}, damage);
     EXPECT_TRUE(damage.Whole()) << damage.Text();
     EXPECT_EQ(now["SOURCE.CFG"], b.before["SOURCE.CFG"]);
     EXPECT_EQ(now["BOARD.CFG"], b.before["BOARD.CFG"]);
-    EXPECT_EQ(now["AREAFORG.SET"], b.before["AREAFORG.SET"]) << "the form was never left, so nothing was saved";
+    if (formSaved) {
+        ASSERT_TRUE(now["AREAFORG.SET"].has_value());
+        ASSERT_EQ(now["AREAFORG.SET"]->size(), testing::kRecordBytes);
+        EXPECT_NE(now["AREAFORG.SET"], b.before["AREAFORG.SET"]) << "the edit was saved";
+    } else {
+        EXPECT_EQ(now["AREAFORG.SET"], b.before["AREAFORG.SET"]) << "the form was never left, so nothing was saved";
+    }
     EXPECT_FALSE(now.HasTemporaries()) << "a temporary file stayed";
     if (a.where == Where::kCreation) {
         // Stopped in the middle: the old board, then whole records, each
@@ -172,7 +182,7 @@ TEST_P(TerminalGone, EndsWithZeroAndEveryFileWhole) {
         EXPECT_LT(dat.size() / testing::kRecordBytes, 5 + AreasOfGroupA(source)) << "creation had already ended";
         // Ended in order, not killed: every record made is in the index.
         EXPECT_EQ(dat.size() / testing::kRecordBytes - 5, idx.size() / 2 - 7) << "records made without entries";
-    } else {
+    } else if (!formSaved) {
         EXPECT_EQ(now.files, b.before.files);
     }
 }

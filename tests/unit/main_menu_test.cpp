@@ -188,16 +188,22 @@ TEST(MainMenu, TheSecondPageNamesTheKeypadStandIns) {
 }
 
 // A request to end (a termination signal) where the program waits inside
-// the Global Record form: the closing screen as after Esc, nothing to tell.
-TEST(MainMenu, EndRequestEndsThroughTheClosingScreen) {
+// the Global Record form: the form is left as Esc leaves it, its edits
+// saved, and the closing screen tells that below it.
+TEST(MainMenu, EndRequestInTheFormSavesItThenEndsThroughTheClosingScreen) {
     MenuRig rig;
-    rig.keys.Extended(kDown).Extended(kDown).Char(13).EndRequest();
-    EXPECT_EQ(RunProgram(rig.program), "");
+    rig.keys.Extended(kDown).Extended(kDown).Char(13).Text("Kept").EndRequest();
+    EXPECT_EQ(RunProgram(rig.program), "the Global record was saved in AREAFORG.SET.");
     EXPECT_EQ(rig.Text(0, 2, 30), texts::ClosingText() + " " + maint::texts::ProgramName() + " ");
-    EXPECT_EQ(rig.Attr(0, 4), 0x0C);
+    EXPECT_EQ(rig.Text(0, 4, static_cast<int>(texts::ClosingLineAfterStop().size())), texts::ClosingLineAfterStop());
     EXPECT_EQ(rig.console.CursorCol(), 0);
     EXPECT_EQ(rig.console.CursorRow(), 5);
     EXPECT_TRUE(rig.keys.Empty());
+    const testing::Bytes saved = rig.disk.ReadFile("AREAFORG.SET");
+    ASSERT_EQ(saved.size(), area::kAreaRecordSize);
+    area::AreaRecord record;
+    std::copy(saved.begin(), saved.end(), record.Raw().begin());
+    EXPECT_NE(record.Origin().find("Kept"), std::string::npos) << record.Origin();
 }
 
 TEST(MainMenu, EscEndsThroughTheClosingScreen) {
