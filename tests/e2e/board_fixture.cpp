@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,6 +107,30 @@ std::vector<std::uint8_t> BoardFixture::ReadWorkFile(const std::string& name) co
 
 bool BoardFixture::WorkFileExists(const std::string& name) const {
     return std::filesystem::exists(work_ + "/" + name);
+}
+
+std::vector<std::uint8_t> Record(const std::string& name, const std::string& path, std::uint8_t type,
+                                 std::uint16_t group) {
+    std::vector<std::uint8_t> r(224, 0);
+    r[4] = static_cast<std::uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), r.begin() + 5);
+    r[45] = type;
+    r[145] = static_cast<std::uint8_t>(path.size());
+    std::copy(path.begin(), path.end(), r.begin() + 146);
+    r[206] = static_cast<std::uint8_t>(group);
+    r[207] = static_cast<std::uint8_t>(group >> 8);
+    return r;
+}
+
+std::map<std::string, std::vector<std::uint8_t>> AreaFiles(const BoardFixture& board) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const char* name : {"AREAS.DAT", "AREAS.IDX", "AREAS.BAK", "AREAFORG.SET"})
+        if (board.WorkFileExists(name)) files[name] = board.ReadWorkFile(name);
+    return files;
+}
+
+PlainRun RunIn(const BoardFixture& board, const std::vector<std::string>& args) {
+    return RunWithoutTerminal(args, board.Env(), board.WorkDir());
 }
 
 }  // namespace af::e2e

@@ -61,4 +61,13 @@ private:
 using testing::IndexBytes;
 using testing::IndexEntries;
 
+// A 224-byte record of zeros but for its name and path (length-prefixed
+// strings), type and group.
+std::vector<std::uint8_t> Record(const std::string& name, const std::string& path, std::uint8_t type = 0,
+                                 std::uint16_t group = 0);
+// The board's area files as they stand in its working directory (missing ones left out).
+std::map<std::string, std::vector<std::uint8_t>> AreaFiles(const BoardFixture& board);
+// A command run without a terminal in the board's working directory, with its environment.
+PlainRun RunIn(const BoardFixture& board, const std::vector<std::string>& args);
+
 }  // namespace af::e2e

@@ -30,16 +30,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// A 224-byte record with the given name and path (length-prefixed strings).
-Bytes Record(const std::string& name, const std::string& path) {
-    Bytes r(224, 0);
-    r[4] = static_cast<std::uint8_t>(name.size());
-    std::copy(name.begin(), name.end(), r.begin() + 5);
-    r[145] = static_cast<std::uint8_t>(path.size());
-    std::copy(path.begin(), path.end(), r.begin() + 146);
-    return r;
-}
-
 Bytes Records(const std::vector<Bytes>& records) {
     Bytes all;
     for (const Bytes& r : records) all.insert(all.end(), r.begin(), r.end());

@@ -20,18 +20,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The board's area files as they stand (missing ones empty).
-std::map<std::string, Bytes> AreaFiles(const BoardFixture& board) {
-    std::map<std::string, Bytes> files;
-    for (const char* name : {"AREAS.DAT", "AREAS.IDX", "AREAS.BAK", "AREAFORG.SET"})
-        if (board.WorkFileExists(name)) files[name] = board.ReadWorkFile(name);
-    return files;
-}
-
-PlainRun RunIn(const BoardFixture& board, const std::vector<std::string>& args) {
-    return RunWithoutTerminal(args, board.Env(), board.WorkDir());
-}
-
 // A board of 5 positions naming 5 records.
 Makeboard FivePositions() { return Makeboard{{"--area-file", "5", "--index", "5"}}; }
 
@@ -150,17 +138,6 @@ TEST(CommandConventions, OneIsSaidInTheSingular) {
 
 
 // --- list ----------------------------------------------------------------
-
-// A 224-byte record with the given name, path and type (length-prefixed strings).
-Bytes Record(const std::string& name, const std::string& path, std::uint8_t type) {
-    Bytes r(224, 0);
-    r[4] = static_cast<std::uint8_t>(name.size());
-    std::copy(name.begin(), name.end(), r.begin() + 5);
-    r[45] = type;
-    r[145] = static_cast<std::uint8_t>(path.size());
-    std::copy(path.begin(), path.end(), r.begin() + 146);
-    return r;
-}
 
 struct IndexPresence {
     const char* name;

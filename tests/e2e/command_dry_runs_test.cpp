@@ -31,17 +31,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::map<std::string, Bytes> AreaFiles(const BoardFixture& board) {
-    std::map<std::string, Bytes> files;
-    for (const char* name : {"AREAS.DAT", "AREAS.IDX", "AREAS.BAK", "AREAFORG.SET"})
-        if (board.WorkFileExists(name)) files[name] = board.ReadWorkFile(name);
-    return files;
-}
-
-PlainRun RunIn(const BoardFixture& board, const std::vector<std::string>& args) {
-    return RunWithoutTerminal(args, board.Env(), board.WorkDir());
-}
-
 std::vector<std::string> With(std::vector<std::string> args, const char* more) {
     args.push_back(more);
     return args;
@@ -63,16 +52,6 @@ std::vector<std::vector<std::string>> Rows(const std::string& out, std::size_t c
         rows.push_back(cells);
     }
     return rows;
-}
-
-// A 224-byte record with the given name and path (length-prefixed strings).
-Bytes Record(const std::string& name, const std::string& path) {
-    Bytes r(224, 0);
-    r[4] = static_cast<std::uint8_t>(name.size());
-    std::copy(name.begin(), name.end(), r.begin() + 5);
-    r[145] = static_cast<std::uint8_t>(path.size());
-    std::copy(path.begin(), path.end(), r.begin() + 146);
-    return r;
 }
 
 // Records 1 to 5, "Area 1" to "Area 5", at positions 1 to 5, and an older

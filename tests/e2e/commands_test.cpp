@@ -50,19 +50,6 @@ private:
     BoardFixture board_;
 };
 
-// A 224-byte record with the given name and path (length-prefixed strings).
-Bytes Record(const std::string& name, const std::string& path, std::uint8_t type = 0, std::uint16_t group = 0) {
-    Bytes r(224, 0);
-    r[4] = static_cast<std::uint8_t>(name.size());
-    std::copy(name.begin(), name.end(), r.begin() + 5);
-    r[45] = type;
-    r[145] = static_cast<std::uint8_t>(path.size());
-    std::copy(path.begin(), path.end(), r.begin() + 146);
-    r[206] = static_cast<std::uint8_t>(group);
-    r[207] = static_cast<std::uint8_t>(group >> 8);
-    return r;
-}
-
 Bytes Concat(const std::vector<Bytes>& parts) {
     Bytes all;
     for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
