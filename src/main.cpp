@@ -19,6 +19,7 @@
 #include "platform/descriptor_output.h"
 #include "platform/directories.h"
 #include "platform/environment.h"
+#include "platform/locale_text.h"
 #include "platform/posix_file_system.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal/ncurses_terminal.h"
@@ -103,7 +104,8 @@ RunOutcome Run() {
 void Tell(const RunOutcome& outcome) {
     if (outcome.report.empty() && outcome.causes.empty()) return;
     std::string text = "\n\n";
-    if (!outcome.report.empty()) text += texts::ReportPrefix() + outcome.report + "\n";
+    if (!outcome.report.empty())
+        text += texts::ReportPrefix() + af::platform::OutputCharset().FromCp437(outcome.report) + "\n";
     const std::string directory = af::platform::CurrentDirectory().value_or("");
     for (const af::files::FailureCause& cause : outcome.causes) text += af::files::FailureLine(cause, directory);
     Print(stderr, text);
@@ -115,6 +117,8 @@ int main(int argc, char** argv) {
     // A limit on the size of files is a write failure like any other (EFBIG),
     // told with its cause, never a kill in the middle of a file's protocol.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Every text for people goes out in the locale's character set.
+    af::platform::AdoptEnvironmentCharset();
     if (argc > 1) return CommandLine(argc, argv);
     if (!terminal::StdIoIsTerminal()) {
         Print(stderr, texts::NoTerminal());
@@ -126,7 +130,7 @@ int main(int argc, char** argv) {
         Print(stderr, RefusalText(e.reason));
     } catch (const std::exception& e) {
         // The terminal has been handed back by now.
-        Print(stderr, texts::InternalError() + e.what() + "\n");
+        Print(stderr, texts::InternalError() + af::files::ForTerminal(e.what()) + "\n");
     }
     return 0;
 }

@@ -31,17 +31,36 @@ void AppendHexBytes(std::string& out, std::string_view bytes) {
     out += '"';
 }
 
-void AppendQuoted(std::string& out, std::string_view utf8) {
+void AppendQuoted(std::string& out, std::string_view utf8, bool asciiOnly = false) {
     out += '"';
-    AppendJsonEscaped(out, utf8);
+    AppendJsonEscaped(out, utf8, asciiOnly);
     out += '"';
 }
 
 // JSON strings of texts from the files: escaped after their conversion.
-void AppendQuotedCp437(std::string& out, std::string_view cp437, std::string& scratch) {
+void AppendQuotedCp437(std::string& out, std::string_view cp437, std::string& scratch, bool asciiOnly) {
     scratch.clear();
     platform::AppendUtf8FromCp437(scratch, cp437);
-    AppendQuoted(out, scratch);
+    AppendQuoted(out, scratch, asciiOnly);
+}
+
+// A character of well-formed UTF-8 as one JSON escape, or two for one past
+// the Basic Multilingual Plane; `at` moves past its last byte.
+void AppendJsonEscape(std::string& out, std::string_view utf8, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    char32_t code = length == 1 ? 0xFFFD : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && at + 1 < utf8.size(); ++k) code = (code << 6) | (byte(++at) & 0x3F);
+    char escaped[24];
+    if (code > 0xFFFF) {
+        code -= 0x10000;
+        std::snprintf(escaped, sizeof escaped, "\\u%04X\\u%04X", static_cast<unsigned>(0xD800 + (code >> 10)),
+                      static_cast<unsigned>(0xDC00 + (code & 0x3FF)));
+    } else {
+        std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(code));
+    }
+    out += escaped;
 }
 
 }  // namespace
@@ -79,11 +98,12 @@ void ListPrinter::TextLine(OutputBlock& out, const maint::AreaLine& line) {
     else AppendNumber(text, line.record);
     text += '\t';
     if (line.hasArea) {
-        platform::AppendUtf8FromCp437(text, line.name);
+        charset_.AppendCp437(text, line.name);
         text += '\t';
-        platform::AppendUtf8FromCp437(text, line.jamBase);
+        charset_.AppendCp437(text, line.jamBase);
         text += '\t';
-        text += TypeText(line.type);
+        if (charset_.IsUtf8()) text += TypeText(line.type);
+        else charset_.AppendCp437(text, area::TypeName(line.type));
         text += '\t';
         AppendNumber(text, line.group);
         text += '\t';
@@ -103,9 +123,9 @@ const std::array<std::string, ListPrinter::kColumns>& ListPrinter::JsonValues(co
     if (line.record == 0) values[1] = "null";
     else AppendNumber(values[1], line.record);
     if (line.hasArea) {
-        AppendQuotedCp437(values[2], line.name, scratch_);
-        AppendQuotedCp437(values[3], line.jamBase, scratch_);
-        AppendQuoted(values[4], TypeText(line.type));
+        AppendQuotedCp437(values[2], line.name, scratch_, jsonAscii_);
+        AppendQuotedCp437(values[3], line.jamBase, scratch_, jsonAscii_);
+        AppendQuoted(values[4], TypeText(line.type), jsonAscii_);
         AppendNumber(values[5], line.group);
     } else {
         for (std::size_t k = 2; k <= 5; ++k) values[k] = "null";
@@ -147,9 +167,12 @@ void WriteTextList(std::ostream& out, const maint::AreaBoard& board, std::uint32
     for (std::uint32_t p = first; p <= board.Positions(); ++p) printer.TextLine(block, board.Line(p));
 }
 
-void AppendJsonEscaped(std::string& out, std::string_view utf8) {
-    for (const char c : utf8) {
-        if (c == '"' || c == '\\') {
+void AppendJsonEscaped(std::string& out, std::string_view utf8, bool asciiOnly) {
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const char c = utf8[at];
+        if (asciiOnly && static_cast<unsigned char>(c) >= 0x80) {
+            AppendJsonEscape(out, utf8, at);
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {

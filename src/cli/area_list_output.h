@@ -1,5 +1,6 @@
 // The area list as the commands print it: the columns of one position as
-// text and as a JSON object, texts from the files in UTF-8.
+// text and as a JSON object, texts from the files in the locale's character
+// set (JSON: in UTF-8).
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 
 #include "cli/output_block.h"
 #include "maint/area_board.h"
+#include "platform/locale_text.h"
 
 namespace af::cli {
 
@@ -37,10 +39,14 @@ private:
     static constexpr std::size_t kColumns = 7;
     // Each column's value as JSON; the texts of an empty position are null.
     const std::array<std::string, kColumns>& JsonValues(const maint::AreaLine& line);
-    // The type's name in UTF-8, made once per code.
+    // The type's name in UTF-8 (for JSON), made once per code.
     const std::string& TypeText(std::uint8_t code) { return typeKnown_[code] ? types_[code] : NewTypeText(code); }
     const std::string& NewTypeText(std::uint8_t code);
 
+    // Texts go out in the locale's character set; JSON stays UTF-8, and
+    // outside a UTF-8 locale all ASCII.
+    const platform::OutputCharset charset_;
+    const bool jsonAscii_ = !charset_.IsUtf8();
     std::string header_;
     std::vector<std::string> keys_;  // each quoted for JSON
     std::string noRecordText_, pastEnd_, shared_;
@@ -56,6 +62,8 @@ private:
 void WriteTextList(std::ostream& out, const maint::AreaBoard& board, std::uint32_t first);
 
 // Text made safe inside a JSON string (without the quotes), appended.
-void AppendJsonEscaped(std::string& out, std::string_view utf8);
+// `asciiOnly`: every character past ASCII as \uXXXX too, for a terminal
+// whose locale is not UTF-8 (the string's value stays the same).
+void AppendJsonEscaped(std::string& out, std::string_view utf8, bool asciiOnly = false);
 
 }  // namespace af::cli

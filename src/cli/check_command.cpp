@@ -11,13 +11,14 @@
 #include "maint/board_check.h"
 #include "maint/board_repair.h"
 #include "platform/cp437.h"
+#include "platform/locale_text.h"
 
 namespace af::cli {
 namespace {
 
-void AppendQuoted(std::string& out, std::string_view utf8) {
+void AppendQuoted(std::string& out, std::string_view utf8, bool asciiOnly) {
     out += '"';
-    AppendJsonEscaped(out, utf8);
+    AppendJsonEscaped(out, utf8, asciiOnly);
     out += '"';
 }
 
@@ -30,18 +31,19 @@ void AppendNumbers(std::string& out, const std::vector<std::uint32_t>& numbers) 
     out += ']';
 }
 
-// One finding as a JSON object on one line, texts in UTF-8.
-std::string JsonLine(const maint::Finding& finding) {
+// One finding as a JSON object on one line, texts in UTF-8 (outside a UTF-8
+// locale all ASCII).
+std::string JsonLine(const maint::Finding& finding, bool asciiOnly) {
     std::string line = "{\"kind\": ";
-    AppendQuoted(line, maint::FindingKindName(finding.kind));
+    AppendQuoted(line, maint::FindingKindName(finding.kind), asciiOnly);
     line += ", \"file\": ";
-    AppendQuoted(line, platform::Utf8FromCp437(finding.file));
+    AppendQuoted(line, platform::Utf8FromCp437(finding.file), asciiOnly);
     line += ", \"positions\": ";
     AppendNumbers(line, finding.positions);
     line += ", \"records\": ";
     AppendNumbers(line, finding.records);
     line += ", \"text\": ";
-    AppendQuoted(line, platform::Utf8FromCp437(finding.text));
+    AppendQuoted(line, platform::Utf8FromCp437(finding.text), asciiOnly);
     line += "}\n";
     return line;
 }
@@ -49,10 +51,11 @@ std::string JsonLine(const maint::Finding& finding) {
 namespace ct = command_texts;
 
 // `dryRun`: the findings a repair would leave.
-void WriteFindings(std::ostream& out, const std::vector<maint::Finding>& findings, bool json, bool dryRun = false) {
+void WriteFindings(std::ostream& out, const platform::OutputCharset& charset, const std::vector<maint::Finding>& findings,
+                   bool json, bool dryRun = false) {
     for (const maint::Finding& finding : findings) {
-        if (json) out << JsonLine(finding);
-        else out << platform::Utf8FromCp437(finding.text) << '\n';
+        if (json) out << JsonLine(finding, !charset.IsUtf8());
+        else out << charset.FromCp437(finding.text) << '\n';
     }
     if (json) return;
     const bool one = findings.size() == 1;
@@ -84,12 +87,12 @@ int RepairCommand(CommandSession& session, bool dryRun) {
     }
     if (report.noBoard) return NoBoardHere(session);
     std::ostream& out = session.Out();
-    for (const std::string& line : report.repairs) out << platform::Utf8FromCp437(line) << '\n';
+    for (const std::string& line : report.repairs) out << session.Charset().FromCp437(line) << '\n';
     if (report.failed) {
         session.Report(false);
         return kBoardNotWhole;
     }
-    WriteFindings(out, report.left, false, dryRun);
+    WriteFindings(out, session.Charset(), report.left, false, dryRun);
     session.Report(true);
     return report.left.empty() ? kBoardWhole : kBoardNotWhole;
 }
@@ -122,7 +125,7 @@ int CheckCommand(CommandSession& session, const CheckOptions& options) {
     }
     if (!read.board->areaFile.present && !read.board->areaIndex.present) return NoBoardHere(session);
     const std::vector<maint::Finding> findings = maint::CheckBoard(*read.board);
-    WriteFindings(session.Out(), findings, options.json);
+    WriteFindings(session.Out(), session.Charset(), findings, options.json);
     session.Report(true);
     return findings.empty() ? kBoardWhole : kBoardNotWhole;
 }

@@ -5,7 +5,6 @@
 
 #include "cli/command_texts.h"
 #include "maint/area_files.h"
-#include "platform/cp437.h"
 
 namespace af::cli {
 
@@ -35,17 +34,17 @@ void CommandSession::Report(bool done) {
     std::vector<const files::FailureCause*> told;
     for (const auto& [notice, ofArguments] : notices_) {
         if (done) {
-            context_.out << platform::Utf8FromCp437(notice.text) << '\n';
+            context_.out << charset_.FromCp437(notice.text) << '\n';
         } else if (notice.cause) {
             context_.err << files::FailureLine(*notice.cause, context_.workDir);
             if (const files::FailureCause* kept = Kept(*notice.cause)) told.push_back(kept);
         } else if (ofArguments && !context_.command.empty()) {
             context_.err << command_texts::ProgramPrefix() << context_.command << ": "
-                         << platform::Utf8FromCp437(notice.text);
+                         << charset_.FromCp437(notice.text);
             if (!context_.quotedArguments.empty()) context_.err << " (" << files::ForTerminal(context_.quotedArguments) << ')';
             context_.err << '\n';
         } else {
-            context_.err << command_texts::ProgramPrefix() << platform::Utf8FromCp437(notice.text) << '\n';
+            context_.err << command_texts::ProgramPrefix() << charset_.FromCp437(notice.text) << '\n';
         }
     }
     if (!done)
@@ -59,7 +58,7 @@ void CommandSession::Report(bool done) {
 }
 
 void CommandSession::Complain(std::string_view text) {
-    context_.err << command_texts::ProgramPrefix() << platform::Utf8FromCp437(text) << '\n';
+    context_.err << command_texts::ProgramPrefix() << charset_.FromCp437(text) << '\n';
     context_.err.flush();
 }
 

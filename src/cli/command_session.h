@@ -14,6 +14,7 @@
 #include "files/file_conventions.h"
 #include "files/outcome.h"
 #include "platform/environment.h"
+#include "platform/locale_text.h"
 #include "platform/stop_signals.h"
 
 namespace af::cli {
@@ -67,6 +68,8 @@ public:
     const platform::Environment& Env() const { return context_.env; }
     std::ostream& Out() { return context_.out; }
     std::ostream& Err() { return context_.err; }
+    // The character set that texts for the terminal are made in.
+    const platform::OutputCharset& Charset() const { return charset_; }
     const std::string& WorkDir() const { return context_.workDir; }
     // The signal that asked the run to end, 0 while none has.
     int StopSignal() const { return context_.stops.Arrived(); }
@@ -111,6 +114,7 @@ private:
     // A command is one operation: each directory is listed once in it.
     board::FileServices::Operation operation_;
     files::FileConventions files_;
+    const platform::OutputCharset charset_;
     std::vector<Told> notices_;
     std::size_t causesReported_ = 0;  // the kept causes already on standard error
 };

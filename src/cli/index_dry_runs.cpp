@@ -13,7 +13,7 @@
 #include "maint/area_files.h"
 #include "maint/index_preview.h"
 #include "maint/maint_texts.h"
-#include "platform/cp437.h"
+#include "platform/locale_text.h"
 #include "platform/scratch_file_system.h"
 
 namespace af::cli {
@@ -45,7 +45,7 @@ bool ReadBoards(CommandSession& session, BoardsAround& boards) {
 // The record a position names, its area's name and its flag, as three
 // columns; "none" and two empty ones where there is no such position.
 void AppendRecord(std::string& text, std::uint64_t position, std::uint16_t record, const maint::AreaBoard& board,
-                  const std::string& pastEnd) {
+                  const std::string& pastEnd, const platform::OutputCharset& charset) {
     if (position == 0) {
         text += ct::NoPosition();
         text += "\t\t";
@@ -55,7 +55,7 @@ void AppendRecord(std::string& text, std::uint64_t position, std::uint16_t recor
     else text += std::to_string(record);
     text += '\t';
     const maint::AreaLine line = board.Line(static_cast<std::uint32_t>(position));
-    if (line.hasArea) platform::AppendUtf8FromCp437(text, line.name);
+    if (line.hasArea) charset.AppendCp437(text, line.name);
     text += '\t';
     if (line.pastEnd) text += pastEnd;
 }
@@ -80,6 +80,7 @@ void WriteShift(std::ostream& out, const maint::IndexPreview& preview, const Boa
         block.Append(ct::ShiftHeader());
         block.Append("\n");
         const std::string added = ct::NewPosition(), gone = ct::GonePosition(), pastEnd = ct::PastEndFlag();
+        const platform::OutputCharset charset;
         for (const maint::PositionChange& change : preview.changes) {
             std::string& text = block.Text();
             AppendPosition(text, change.before, added);
@@ -87,8 +88,8 @@ void WriteShift(std::ostream& out, const maint::IndexPreview& preview, const Boa
             AppendPosition(text, change.after, gone);
             text += '\t';
             // A position that comes is empty; one that moves or goes names what it named.
-            if (change.before == 0) AppendRecord(text, change.after, change.recordAfter, boards.after, pastEnd);
-            else AppendRecord(text, change.before, change.recordBefore, boards.before, pastEnd);
+            if (change.before == 0) AppendRecord(text, change.after, change.recordAfter, boards.after, pastEnd, charset);
+            else AppendRecord(text, change.before, change.recordBefore, boards.before, pastEnd, charset);
             text += '\n';
             block.WriteOutIfFull();
         }
@@ -102,13 +103,14 @@ void WriteRewrite(std::ostream& out, const maint::IndexPreview& preview, const B
         block.Append(ct::RewriteHeader());
         block.Append("\n");
         const std::string pastEnd = ct::PastEndFlag();
+        const platform::OutputCharset charset;
         for (const maint::PositionChange& change : preview.changes) {
             std::string& text = block.Text();
             text += std::to_string(change.before != 0 ? change.before : change.after);
             text += '\t';
-            AppendRecord(text, change.before, change.recordBefore, boards.before, pastEnd);
+            AppendRecord(text, change.before, change.recordBefore, boards.before, pastEnd, charset);
             text += '\t';
-            AppendRecord(text, change.after, change.recordAfter, boards.after, pastEnd);
+            AppendRecord(text, change.after, change.recordAfter, boards.after, pastEnd, charset);
             text += '\n';
             block.WriteOutIfFull();
         }

@@ -37,7 +37,8 @@ private:
 std::string FailureLine(const FailureCause& cause, std::string_view directory);
 
 // The bytes of `text` safe to write to a terminal: printable ASCII and whole
-// UTF-8 sequences stay, every other byte becomes \xNN.
+// characters of the locale's character set (no control among them) stay,
+// every other byte becomes \xNN.
 std::string ForTerminal(std::string_view text);
 
 }  // namespace af::files

@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "board_paths.h"
+#include "test_locales.h"
 #include "whole_program_run.h"
 
 namespace af::testing {
 namespace {
 
 TEST(FailureCauses, LinesNameThePathAndTheReasonAndCarryNoControls) {
+    // Lines in a UTF-8 locale; other character sets are the locale text's tests.
+    const ScopedCharset utf8("C.UTF-8");
+    ASSERT_TRUE(utf8.Active());
     const struct {
         files::FailureCause cause;
         std::string directory;

@@ -4,7 +4,6 @@
 
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -12,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cwchar>
 #include <cstdio>
 #include <csignal>
@@ -22,6 +20,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/locale_text.h"
 
 namespace af::platform::terminal {
 namespace {
@@ -74,13 +73,6 @@ bool NoColourRequested() {
     return v != nullptr && *v != '\0';
 }
 
-// The locale decides whether glyphs go out as Unicode or as ASCII: true
-// when it encodes UTF-8.
-bool AdoptLocale() {
-    std::setlocale(LC_CTYPE, "");
-    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
-
 // Before curses starts, so that it installs no handlers of its own for
 // these: SIGHUP, SIGTERM and SIGINT end the program in order, and a
 // suspension by SIGTSTP (Ctrl-Z arrives as a character anyway) would switch
@@ -110,12 +102,14 @@ void SetInputModes() {
 }  // namespace
 
 NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice)) {
-    const bool utf8 = AdoptLocale();
+    // The locale decides which glyphs go out as characters and which as stand-ins.
+    AdoptEnvironmentCharset();
+    const OutputCharset charset;
     KeepSignalsFromCurses();
     RequireTerminalType();
     OpenOutput();
     StartCurses();
-    ChooseGlyphs(utf8);
+    ChooseGlyphs(charset);
     StayOnNormalScreen();
     SetInputModes();
     SetUpColours();
@@ -293,15 +287,19 @@ void NcursesTerminal::DrawNotice(int height, int width) {
 // Every byte's glyph as this terminal in this locale can show it. In UTF-8
 // the Unicode glyph. Otherwise box lines, shades and the block through the
 // terminal's line-drawing set where terminfo names one, other glyphs in the
-// locale's character set where it has them, then the line-drawing set, and
+// locale's character set where it shows them, then the line-drawing set, and
 // an ASCII stand-in for the rest.
-void NcursesTerminal::ChooseGlyphs(bool utf8) {
+void NcursesTerminal::ChooseGlyphs(const OutputCharset& charset) {
     static_assert(sizeof(chtype) <= sizeof(ShownGlyph::narrow));
-    // Pairs of the set's letter and the terminal's own character.
+    const bool utf8 = charset.IsUtf8();
+    // Pairs of the set's letter and the terminal's own character. A letter
+    // whose character is a C1 byte would reach the terminal as a control.
     const std::string acsc = TerminfoString("acsc");
     auto inSet = [&acsc](char letter) {
-        for (std::size_t i = 0; i + 1 < acsc.size(); i += 2)
-            if (acsc[i] == letter) return true;
+        for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+            const auto shown = static_cast<unsigned char>(acsc[i + 1]);
+            if (acsc[i] == letter) return shown < 0x80 || shown > 0x9F;
+        }
         return false;
     };
     for (int code = 0; code < 256; ++code) {
@@ -313,10 +311,7 @@ void NcursesTerminal::ChooseGlyphs(bool utf8) {
             glyph.wide = unicode;
             continue;
         }
-        char encoded[MB_LEN_MAX];
-        std::mbstate_t state{};
-        const bool inCharset = std::wcrtomb(encoded, unicode, &state) != static_cast<std::size_t>(-1) &&
-                              wcwidth(unicode) == 1;
+        const bool inCharset = charset.Shows(static_cast<char32_t>(unicode)) && wcwidth(unicode) == 1;
         const char letter = Cp437LineDrawing(byte);
         const bool lineDrawing = letter != '\0' && inSet(letter);
         if (lineDrawing && (Cp437IsBoxGlyph(byte) || !inCharset))

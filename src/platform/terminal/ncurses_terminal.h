@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/locale_text.h"
 #include "platform/terminal/colour_scheme.h"
 #include "platform/terminal/hangup.h"
 #include "platform/terminal/key_arrivals.h"
@@ -104,7 +105,7 @@ private:
     void Draw(bool handingBack);
     void DrawGrid(int rows, int cols);
     void DrawNotice(int height, int width);
-    void ChooseGlyphs(bool utf8);
+    void ChooseGlyphs(const OutputCharset& charset);
     bool TooSmall() const;
     void ActOnSignals();
     void RequestEnd();
