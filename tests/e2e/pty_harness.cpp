@@ -45,6 +45,7 @@ testing::PtyOptions DriverOptions(const RunOptions& options) {
     driver.cols = options.cols;
     driver.rows = options.rows;
     driver.latin1 = options.latin1Terminal;
+    driver.keepOutput = options.keepOutput;
     driver.waitLimit = kWaitLimit;
     driver.quietMs = kQuietMs;
     return driver;

@@ -28,6 +28,7 @@ struct RunOptions {
     int cols = 80;
     int rows = 25;
     bool latin1Terminal = false;                 // the terminal shows ISO 8859-1, not UTF-8
+    bool keepOutput = false;                     // keep the bytes sent to the terminal, for TakeOutput
 };
 
 class PtyHarness {
@@ -102,6 +103,8 @@ public:
     // The colours of the terminal's pen: true when they are the defaults.
     bool PenIsDefault() const;
     std::string Dump() const { return driver_.Dump(); }
+    // The bytes the program sent to the terminal since the last call (with `keepOutput`).
+    std::string TakeOutput() { return driver_.TakeOutput(); }
 
 private:
     testing::PtyDriver driver_;
