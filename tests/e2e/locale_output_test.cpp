@@ -176,6 +176,11 @@ const std::string kGroupName = "\xF5\xF8\xFD\xF6\xB3\x81\xE1\x9B";
 struct ScreenCase {
     Charset charset;
     std::u32string shown;  // the group name's cells
+    // A type without `rep`: libvterm loses the character after a repeat that
+    // reaches the last column, and curses repeats the rules' line-drawing
+    // characters.
+    const char* term = "xterm-color";
+    std::string groupName = kGroupName;
 };
 
 class LocaleScreen : public ::testing::TestWithParam<ScreenCase> {};
@@ -183,13 +188,11 @@ class LocaleScreen : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(LocaleScreen, GlyphsReachTheTerminalAsTheLocaleShowsThemAndNoControlBytes) {
     const ScreenCase& c = GetParam();
     std::array<std::string, 26> groups{};
-    groups[0] = kGroupName;
+    groups[0] = c.groupName;
     BoardFixture board(groups);
     RunOptions options = board.Options();
     for (const auto& [name, value] : LocaleEnvironment(c.charset)) options.env[name] = value;
-    // No `rep`: libvterm loses the character after a repeat that reaches the
-    // last column, and curses repeats the rules' line-drawing characters.
-    options.env["TERM"] = "xterm-color";
+    options.env["TERM"] = c.term;
     options.latin1Terminal = c.charset == Charset::kLatin1;
     options.keepOutput = true;
     PtyHarness term(options);
@@ -208,10 +211,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScreenCase{Charset::kLatin1, U"|\u00B0\u00B2\u00F7\u2502\u00FC\u00DF\u00A2"},
                       // The degree sign and the line from the terminal's line-drawing set.
                       ScreenCase{Charset::kKoi8r, U"|\u00B02/\u2502uBc"},
-                      ScreenCase{Charset::kAscii, U"|\u00B02/\u2502uBc"}),
+                      ScreenCase{Charset::kAscii, U"|\u00B02/\u2502uBc"},
+                      // A PC console's line-drawing set holds the pound sign as its own 0x9C.
+                      ScreenCase{Charset::kKoi8r, U"L", "pcansi", "\x9C"}),
     [](const ::testing::TestParamInfo<ScreenCase>& param) {
         std::string name = NameOf(param.param.charset);
         std::erase(name, '-');
+        if (std::string(param.param.term) != "xterm-color") name += std::string("_") + param.param.term;
         return name;
     });
 
