@@ -103,9 +103,14 @@ TEST_P(LocaleList, NamesInTheLocalesCharacterSetAndJsonStillUtf8) {
                     std::string::npos)
             << json.out;
     }
+    // A dry run lists the names of the positions it would move the same way.
+    const PlainRun dry = RunInLocale(board, c.charset, {"insert", "1", "1", "--dry-run"}, board.WorkDir());
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_TRUE(dry.out.find("\t" + c.name + "\t") != std::string::npos) << dry.out;
     if (c.charset != Charset::kUtf8) {
         EXPECT_EQ(ControlBytes(text.out), "");
         EXPECT_EQ(ControlBytes(json.out), "");
+        EXPECT_EQ(ControlBytes(dry.out), "");
     }
 }
 
