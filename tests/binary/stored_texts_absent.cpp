@@ -45,7 +45,9 @@ bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 // True when `text` stands in the image as a text of its own. An occurrence
 // that continues a word is part of a longer name, as in the sanitizers'
 // tables of variable names ("fileName:14" holds "Name:"), not a copy; nor
-// is a whole name there, a word followed by its line ("empty:184").
+// is a whole name there, a word followed by its line ("empty:184"), nor a
+// function called in an expression, as the C++ library's assertions print
+// their conditions ("!this->empty()").
 bool PlainCopyIn(const std::string& image, const std::string& text) {
     for (std::size_t at = image.find(text); at != std::string::npos; at = image.find(text, at + 1)) {
         if (at > 0 && IsWordChar(text.front()) && IsWordChar(image[at - 1])) continue;
@@ -53,6 +55,7 @@ bool PlainCopyIn(const std::string& image, const std::string& text) {
         const bool namedAtLine = IsWordChar(text.back()) && end + 1 < image.size() && image[end] == ':' &&
                                  std::isdigit(static_cast<unsigned char>(image[end + 1]));
         if (namedAtLine) continue;
+        if (IsWordChar(text.back()) && end < image.size() && image[end] == '(') continue;
         return true;
     }
     return false;

@@ -317,10 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"areas made twice are the sysop's to choose between",
                    {"--damage", "same-path"},
                    nullptr,
-                   "AREAS.IDX: the areas at positions 1, 2 have the same JAMbase path: C:\\JAM\\RIME\\SYSOPCHT\n"
+                   "AREAS.IDX: the areas at positions 1, 2 have the same JAMbase path: C:\\JAM\\QUILL\\SYSOPCHT\n"
                    "1 finding: the board is not whole.\n",
                    1,
-                   "AREAS.IDX: the areas at positions 1, 2 have the same JAMbase path: C:\\JAM\\RIME\\SYSOPCHT\n"
+                   "AREAS.IDX: the areas at positions 1, 2 have the same JAMbase path: C:\\JAM\\QUILL\\SYSOPCHT\n"
                    "1 finding: the board is not whole.\n"},
         RepairCase{"a short Global record is not guessed at",
                    {"--damage", "short-settings"},

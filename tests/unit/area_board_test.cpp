@@ -52,9 +52,9 @@ TEST_P(AreaBoardLines, EachPositionShowsItsRecordAndFlags) {
     }
 }
 
-const Area kFido{"FidoNet Sysop Chat", "C:\\JAM\\FIDO\\SYSOPCHT"};
+const Area kMoss{"Mossnet Sysop Chat", "C:\\JAM\\MOSS\\SYSOPCHT"};
 const Area kLocal{"Local C Programming", "C:\\JAM\\LOCAL\\C_PROG"};
-const Area kFidoAgain{"Sysop chat once more", "c:\\jam\\fido\\sysopcht"};
+const Area kMossAgain{"Sysop chat once more", "c:\\jam\\moss\\sysopcht"};
 const Area kNoPath{"Without a base", ""};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,40 +63,40 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"nothing", {}, {}, {}},
         BoardCase{"in order, an empty position between",
                   {1, 0, 2},
-                  {kFido, kLocal},
-                  {{1, false, 0, 0, kFido.name, kFido.path},
+                  {kMoss, kLocal},
+                  {{1, false, 0, 0, kMoss.name, kMoss.path},
                    {0, false, 0, 0, "", ""},
                    {2, false, 0, 0, kLocal.name, kLocal.path}}},
         BoardCase{"past the end, and with no AreaFile at all",
                   {2, 3, 1},
-                  {kFido, kLocal},
+                  {kMoss, kLocal},
                   {{2, false, 0, 0, kLocal.name, kLocal.path},
                    {3, true, 0, 0, "", ""},
-                   {1, false, 0, 0, kFido.name, kFido.path}}},
+                   {1, false, 0, 0, kMoss.name, kMoss.path}}},
         BoardCase{"no records", {1, 65535}, {}, {{1, true, 0, 0, "", ""}, {65535, true, 0, 0, "", ""}}},
         // DOS names are the same in either case: each area points at the other.
         BoardCase{"the same JAMbase twice",
                   {1, 2, 3},
-                  {kFido, kLocal, kFidoAgain},
-                  {{1, false, 3, 1, kFido.name, kFido.path},
+                  {kMoss, kLocal, kMossAgain},
+                  {{1, false, 3, 1, kMoss.name, kMoss.path},
                    {2, false, 0, 0, kLocal.name, kLocal.path},
-                   {3, false, 1, 1, kFidoAgain.name, kFidoAgain.path}}},
+                   {3, false, 1, 1, kMossAgain.name, kMossAgain.path}}},
         // The first of three points at the second, the others at the first.
         BoardCase{"three areas of one JAMbase, out of order",
                   {3, 2, 0, 1, 4},
-                  {kFido, kLocal, kFidoAgain, kFido},
-                  {{3, false, 4, 2, kFidoAgain.name, kFidoAgain.path},
+                  {kMoss, kLocal, kMossAgain, kMoss},
+                  {{3, false, 4, 2, kMossAgain.name, kMossAgain.path},
                    {2, false, 0, 0, kLocal.name, kLocal.path},
                    {0, false, 0, 0, "", ""},
-                   {1, false, 1, 2, kFido.name, kFido.path},
-                   {4, false, 1, 2, kFido.name, kFido.path}}},
+                   {1, false, 1, 2, kMoss.name, kMoss.path},
+                   {4, false, 1, 2, kMoss.name, kMoss.path}}},
         // One record at two positions is one area; a record that no position
         // names is no area of the board; a record without a path shares none.
         BoardCase{"one record twice, a record not named, no paths",
                   {1, 1, 3, 4},
-                  {kFido, kFidoAgain, kNoPath, kNoPath},
-                  {{1, false, 0, 0, kFido.name, kFido.path},
-                   {1, false, 0, 0, kFido.name, kFido.path},
+                  {kMoss, kMossAgain, kNoPath, kNoPath},
+                  {{1, false, 0, 0, kMoss.name, kMoss.path},
+                   {1, false, 0, 0, kMoss.name, kMoss.path},
                    {3, false, 0, 0, kNoPath.name, ""},
                    {4, false, 0, 0, kNoPath.name, ""}}}),
     [](const ::testing::TestParamInfo<BoardCase>& param) { return "Case" + std::to_string(param.index); });

@@ -26,10 +26,10 @@ using testing::Shot;
 using testing::TestArea;
 namespace scan = platform::scan;
 
-const TestArea kFido{"FidoNet Sysop Chat", "C:\\JAM\\FIDO\\SYSOPCHT", 2, 3};
+const TestArea kMoss{"Mossnet Sysop Chat", "C:\\JAM\\MOSS\\SYSOPCHT", 2, 3};
 const TestArea kLocal{"Local C Programming", "C:\\JAM\\LOCAL\\C_PROG", 0, 12};
-// Longer than its column, and the same base as kFido but for the case.
-const TestArea kFidoAgain{"FidoNet Sysop Chat made a second time by hand", "c:\\jam\\fido\\sysopcht", 9, 65535};
+// Longer than its column, and the same base as kMoss but for the case.
+const TestArea kMossAgain{"Mossnet Sysop Chat made a second time by hand", "c:\\jam\\moss\\sysopcht", 9, 65535};
 
 const std::string kHelp = "Up, Down, PgUp, PgDn, Home, End move; type a position to go to it; Esc leaves.";
 
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(AreaListTest, LinesDetailsFlagsAndTheScreenGivenBack) {
-    Board({1, 0, 5, 2, 3}, {kFido, kLocal, kFidoAgain});
+    Board({1, 0, 5, 2, 3}, {kMoss, kLocal, kMossAgain});
     const auto dat = disk.ReadFile("AREAS.DAT"), idx = disk.ReadFile("AREAS.IDX");
     Esc();
     Open();
@@ -86,21 +86,21 @@ TEST_F(AreaListTest, LinesDetailsFlagsAndTheScreenGivenBack) {
     EXPECT_TRUE(s.AttrRun(1, 1, 77, 0x0E));
 
     // One line per position; the first is current, in the selection colour.
-    EXPECT_EQ(Line(s, 2), "     1     1= FidoNet Sysop Chat     C:\\JAM\\FIDO\\SYSOPCHT     Echomail      3 ");
+    EXPECT_EQ(Line(s, 2), "     1     1= Mossnet Sysop Chat     C:\\JAM\\MOSS\\SYSOPCHT     Echomail      3 ");
     EXPECT_TRUE(s.AttrRun(1, 2, 78, 0x21));
     EXPECT_EQ(Line(s, 3), Padded("     2 empty", 78));
     EXPECT_TRUE(s.AttrRun(1, 3, 78, 0x03));
     EXPECT_EQ(Line(s, 4), Padded("     3     5!", 78));
     EXPECT_EQ(s.Attr(13, 4), 0x0C);
     EXPECT_EQ(Line(s, 5), "     4     2  Local C Programming    C:\\JAM\\LOCAL\\C_PROG      Local        12 ");
-    EXPECT_EQ(Line(s, 6), "     5     3= FidoNet Sysop Chat mad c:\\jam\\fido\\sysopcht     Code 9    65535 ");
+    EXPECT_EQ(Line(s, 6), "     5     3= Mossnet Sysop Chat mad c:\\jam\\moss\\sysopcht     Code 9    65535 ");
     EXPECT_EQ(s.Attr(13, 6), 0x0C);
     EXPECT_TRUE(s.AttrRun(14, 6, 64, 0x03));
     for (int row = 7; row <= 19; ++row) EXPECT_EQ(Line(s, row), std::string(78, ' ')) << row;
 
     // The current area in full below, its flag in words in the bottom line.
-    EXPECT_EQ(s.Text(2, 21, 49), "Name     " + Padded(kFido.name, 40));
-    EXPECT_EQ(s.Text(2, 22, 69), "JAMbase  " + Padded(kFido.path, 60));
+    EXPECT_EQ(s.Text(2, 21, 49), "Name     " + Padded(kMoss.name, 40));
+    EXPECT_EQ(s.Text(2, 22, 69), "JAMbase  " + Padded(kMoss.path, 60));
     EXPECT_TRUE(s.AttrRun(11, 22, 68, 0x03));
     EXPECT_EQ(Note(s, 23), " Same JAMbase as the area at position 5 ");
     EXPECT_TRUE(s.AttrRun(2, 23, 40, 0x0C));
@@ -117,7 +117,7 @@ TEST_F(AreaListTest, LinesDetailsFlagsAndTheScreenGivenBack) {
 
 // The list only reads: a board the user may read but not write is shown.
 TEST_F(AreaListTest, ABoardThatMayOnlyBeReadIsShown) {
-    Board({1, 2}, {kFido, kLocal});
+    Board({1, 2}, {kMoss, kLocal});
     testing::DiskState state = disk.CurrentState();
     for (const char* name : {"AREAS.IDX", "AREAS.DAT"}) state.files[name].mode = 0444;
     disk.Restart(state);
@@ -125,13 +125,13 @@ TEST_F(AreaListTest, ABoardThatMayOnlyBeReadIsShown) {
     Open();
     ASSERT_EQ(keys.shots.size(), 1u);
     const Shot& s = ShotAt(0);
-    EXPECT_EQ(Line(s, 2), "     1     1  FidoNet Sysop Chat     C:\\JAM\\FIDO\\SYSOPCHT     Echomail      3 ");
+    EXPECT_EQ(Line(s, 2), "     1     1  Mossnet Sysop Chat     C:\\JAM\\MOSS\\SYSOPCHT     Echomail      3 ");
     EXPECT_EQ(Line(s, 3), "     2     2  Local C Programming    C:\\JAM\\LOCAL\\C_PROG      Local        12 ");
     EXPECT_EQ(Beeps(), 0);
 }
 
 TEST_F(AreaListTest, TheCurrentLineMovesAndItsDetailsFollow) {
-    Board({1, 0, 5, 2, 3}, {kFido, kLocal, kFidoAgain});
+    Board({1, 0, 5, 2, 3}, {kMoss, kLocal, kMossAgain});
     for (int i = 0; i < 5; ++i) Scan(scan::kDown);
     Scan(scan::kUp).Esc();
     Open();
@@ -150,7 +150,7 @@ TEST_F(AreaListTest, TheCurrentLineMovesAndItsDetailsFollow) {
     // The whole name and base of an area whose line cuts them.
     const Shot& last = ShotAt(4);
     EXPECT_TRUE(last.AttrRun(1, 6, 78, 0x21));
-    EXPECT_EQ(last.Text(11, 21, 41), kFidoAgain.name.substr(0, 40) + ' ');
+    EXPECT_EQ(last.Text(11, 21, 41), kMossAgain.name.substr(0, 40) + ' ');
     EXPECT_EQ(Note(last, 23), " Same JAMbase as the area at position 1 ");
     // Down on the last position changes nothing; Up goes back one.
     EXPECT_EQ(ShotAt(5).Grid(), last.Grid());
@@ -338,7 +338,7 @@ TEST_F(AreaListTest, ABoardItCannotShowIsToldInABox) {
 // F2 in either dialog opens the list at the dialog's position, marking what
 // its F10 would change; Esc comes back to the same field of the dialog.
 TEST_F(AreaListTest, TheInsertDialogsMarksAndItsFieldAfterwards) {
-    Board({1, 2, 3, 4, 5}, {kFido, kLocal, kFidoAgain, kFido, kLocal});
+    Board({1, 2, 3, 4, 5}, {kMoss, kLocal, kMossAgain, kMoss, kLocal});
     Type("2").Tab().Type("3");
     F2().Esc().Esc();
     InsertDialog(tk, files, lastKey, kTitle);
@@ -365,7 +365,7 @@ TEST_F(AreaListTest, TheInsertDialogsMarksAndItsFieldAfterwards) {
 }
 
 TEST_F(AreaListTest, TheRemoveDialogsMarks) {
-    Board({1, 2, 3, 4, 5}, {kFido, kLocal, kFidoAgain, kFido, kLocal});
+    Board({1, 2, 3, 4, 5}, {kMoss, kLocal, kMossAgain, kMoss, kLocal});
     Type("2").Tab().Type("2");
     F2().Esc().Tab();
     F2().Esc().Esc();
@@ -389,7 +389,7 @@ TEST_F(AreaListTest, TheRemoveDialogsMarks) {
 }
 
 TEST_F(AreaListTest, AppendingAndRemovingTheTailMoveNothing) {
-    Board({1, 2, 3}, {kFido, kLocal, kFidoAgain});
+    Board({1, 2, 3}, {kMoss, kLocal, kMossAgain});
     Type("4");
     F2().Esc().Esc();
     InsertDialog(tk, files, lastKey, kTitle);

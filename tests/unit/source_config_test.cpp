@@ -39,9 +39,9 @@ SourceConfigImage TypicalImage() {
     image.tableRecordSize = 50;
     image.fillerSeed = 77;
     image.blocks.push_back(Block(1, 100));
-    image.blocks.push_back(board_writer::GroupNameBlock(board_writer::GroupNameFields(Names({"FidoNet Echomail", "Local Areas"}))));
+    image.blocks.push_back(board_writer::GroupNameBlock(board_writer::GroupNameFields(Names({"Mossnet Echomail", "Local Areas"}))));
     image.blocks.push_back(board_writer::GroupNameBlock(board_writer::GroupNameFields(Names({"Second block", "Never read"}))));
-    image.areas.push_back(AreaDef::Make("FidoNet Sysop Chat", "C:\\JAM\\SYSOPCHT", "Chat among sysops", 0, 3));
+    image.areas.push_back(AreaDef::Make("Mossnet Sysop Chat", "C:\\JAM\\SYSOPCHT", "Chat among sysops", 0, 3));
     image.areas.push_back(AreaDef::Make("Local Games", "C:\\JAM\\GAMES", "Games and hints", 1, 3));
     return image;
 }
@@ -78,7 +78,7 @@ TEST_F(SourceConfigTest, ReadsPathOffsetAndFirstGroupBlock) {
     EXPECT_EQ(program.startup.sourceAreaOffset, image.AreaDefsOffset());
     EXPECT_EQ(program.startup.sourceAreaOffset, 4644u + (6 + 100) + 2 * (6 + 936) + 3 * 50);
     std::array<std::string, 26> expected = Unnamed();
-    expected[0] = "FidoNet Echomail";
+    expected[0] = "Mossnet Echomail";
     expected[1] = "Local Areas";
     EXPECT_EQ(program.startup.groupNames, expected);
 }
@@ -97,7 +97,7 @@ TEST_F(SourceConfigTest, DirectoryWithOrWithoutSeparatorGivesTheSamePath) {
         env.values["AREAFORGE_SOURCE"] = value;
         ASSERT_EQ(Read(), std::nullopt);
         EXPECT_EQ(program.startup.sourceConfigPath, dir + "/board/SOURCE.CFG");
-        EXPECT_EQ(program.startup.groupNames[0], "FidoNet Echomail");
+        EXPECT_EQ(program.startup.groupNames[0], "Mossnet Echomail");
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F(SourceConfigTest, GroupNameFields) {
         {std::string(36, '\0'), "(not named)"},
         {std::string(36, ' '), "(not named)"},
         {std::string("  \0 \0 ", 6), "(not named)"},
-        {std::string("Fido\0Net", 8), "FidoNet"},
+        {std::string("Moss\0Net", 8), "MossNet"},
         {std::string("\0\0Echo", 6), "Echo"},
         {std::string("a \0 b", 5), "a  b"},
         {std::string("Trailing \0 \0 ", 13), "Trailing"},
@@ -360,7 +360,7 @@ TEST_F(SourceConfigLockTest, ReadsOnWhenAnotherProgramHoldsTheLock) {
     testing::LockHolder other(PathOf("SOURCE.CFG"), 0, 1);
     ASSERT_TRUE(other.Held());
     ASSERT_EQ(Read(), std::nullopt);
-    EXPECT_EQ(program.startup.groupNames[0], "FidoNet Echomail");
+    EXPECT_EQ(program.startup.groupNames[0], "Mossnet Echomail");
 }
 
 // A board as makeboard writes it: names of the groups in use, placeholders
