@@ -264,6 +264,9 @@ inline constexpr StoredText RecordTwice{"record # is named twice; nothing was do
 inline constexpr StoredText RecordLocked{"record # is held by another program; nothing was done."};
 inline constexpr StoredText RecordLockFailed{"record # cannot be locked; nothing was done."};
 inline constexpr StoredText RecordChangedBehind{"record # was changed by another copy; nothing was done."};
+// After "AREAS.IDX " when a command names a position the index does not
+// have: the position, then the last one.
+inline constexpr StoredText PositionPastLast{"has no position #: its last is #; nothing was done."};
 static_assert(9 + 1 + RecordLocked.Length() + 4 <= kMessageTextMax &&
               9 + 1 + RecordChangedBehind.Length() + 4 <= kMessageTextMax);
 

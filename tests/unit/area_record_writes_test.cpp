@@ -226,8 +226,9 @@ TEST_F(AreaRecordWritesTest, EveryFailureAtEveryCallLeavesTheOldBoardOrTheNewOne
                 }
                 faults.Disarm();
                 // Nothing is said to be done that is not on disk.
-                if (!fatal && outcome.Done())
+                if (!fatal && outcome.Done()) {
                     EXPECT_TRUE(disk.ReadFile("AREAS.DAT") == WithEdits(board, edits));
+                }
                 if (!fatal && !outcome.Done()) {
                     EXPECT_FALSE(outcome.notices.empty());
                     EXPECT_EQ(disk.ReadFile("AREAS.DAT"), board);
@@ -321,34 +322,34 @@ TEST_F(AreaRecordWritesTest, TheNextChangeFinishesOrDropsAJournal) {
 class AreaRecordWritesOnDiskTest : public testing::MaintTest {};
 
 TEST_F(AreaRecordWritesOnDiskTest, ARecordHeldByAnotherProgramIsBusy) {
-    const Bytes board = AreaFileOf(40);
-    testing::WriteBytes("AREAS.DAT", board);
+    const Bytes areaFile = AreaFileOf(40);
+    testing::WriteBytes("AREAS.DAT", areaFile);
     testing::WriteIndex("AREAS.IDX", {1, 2});
     board::FileServices other(disk);
     board::RecordFile held(other, "AREAS.DAT");
     held.OpenExisting(area::kAreaRecordSize);
     ASSERT_EQ(held.LockRecords(18, 1), 0);
-    const std::vector<AreaRecordEdit> edits{OriginEdit(board, 2, "A"), OriginEdit(board, 19, "B")};
+    const std::vector<AreaRecordEdit> edits{OriginEdit(areaFile, 2, "A"), OriginEdit(areaFile, 19, "B")};
     const files::Outcome outcome = WriteAreaRecords(files, edits, std::chrono::milliseconds(100));
     EXPECT_EQ(outcome.ending, files::Ending::kBusy);
     ASSERT_EQ(outcome.notices.size(), 1u);
     EXPECT_EQ(outcome.notices[0].text, "AREAS.DAT record 19 is held by another program; nothing was done.");
-    EXPECT_EQ(testing::ReadBytes("AREAS.DAT"), board);
+    EXPECT_EQ(testing::ReadBytes("AREAS.DAT"), areaFile);
     // Once it lets go, the same write goes through.
     held.UnlockRecords(18, 1);
     EXPECT_TRUE(WriteAreaRecords(files, edits).Done());
-    EXPECT_EQ(testing::ReadBytes("AREAS.DAT"), WithEdits(board, edits));
+    EXPECT_EQ(testing::ReadBytes("AREAS.DAT"), WithEdits(areaFile, edits));
 }
 
 // The process killed just before or just after each file operation of the
 // write, on the real disk: once a next run has looked, the change is whole
 // or absent, and the run after that finds nothing to finish.
 TEST_F(AreaRecordWritesOnDiskTest, AKillAtEveryCallLeavesTheOldBoardOrTheNewOne) {
-    const Bytes board = AreaFileOf(40);
+    const Bytes areaFile = AreaFileOf(40);
     const Bytes index = testing::IndexBytes({1, 2, 3});
-    const std::vector<AreaRecordEdit> edits = ProtocolEdits(board);
+    const std::vector<AreaRecordEdit> edits = ProtocolEdits(areaFile);
     auto prepare = [&] {
-        testing::WriteBytes("AREAS.DAT", board);
+        testing::WriteBytes("AREAS.DAT", areaFile);
         testing::WriteBytes("AREAS.IDX", index);
         std::remove(files::RecordJournalName().c_str());
     };
@@ -377,7 +378,7 @@ TEST_F(AreaRecordWritesOnDiskTest, AKillAtEveryCallLeavesTheOldBoardOrTheNewOne)
             ++kills;
             platform::PosixFileSystem next;
             for (const std::string& text : NextRunLooks(next)) EXPECT_EQ(text.find("fatal"), std::string::npos) << text;
-            ExpectWholeChangeOrNone(board, index, edits, testing::ReadBytes("AREAS.DAT"), testing::ReadBytes("AREAS.IDX"),
+            ExpectWholeChangeOrNone(areaFile, index, edits, testing::ReadBytes("AREAS.DAT"), testing::ReadBytes("AREAS.IDX"),
                                     testing::ReadIfThere(files::RecordJournalName()).has_value());
             EXPECT_TRUE(NextRunLooks(next).empty());
             if (HasFailure()) return;
