@@ -46,6 +46,11 @@ public:
     // run's in-place change that it finished or dropped (record_journal.h);
     // nothing when there was none. The change tells it before its own.
     const std::vector<Notice>& Recovered() const { return recovered_; }
+    // The outcome of the change with what Recovered holds told first.
+    Outcome WithRecovered(Outcome outcome) const {
+        outcome.notices.insert(outcome.notices.begin(), recovered_.begin(), recovered_.end());
+        return outcome;
+    }
 
 private:
     FileConventions& files_;

@@ -22,7 +22,7 @@ inline constexpr StoredText kEraseFailure{"Cannot erase"};
 inline constexpr StoredText kNoJournal{"No journal can be made beside AREAS.DAT; nothing was done."};
 inline constexpr StoredText kJournalLeft{"A change's journal is there; nothing was done."};
 inline constexpr StoredText kJournalNotErased{"AREAFORG.JNL cannot be erased; the next change erases it."};
-inline constexpr StoredText kFinished{"A stopped change of AREAS.DAT was finished: # records written."};
+inline constexpr StoredText kFinished{"A stopped change of AREAS.DAT was finished; records written: #."};
 inline constexpr StoredText kDropped{"A change of AREAS.DAT stopped before it began was dropped."};
 inline constexpr StoredText kChangedSince{"AREAS.DAT record # changed since a stopped change; left as it is."};
 inline constexpr StoredText kPending{"AREAS.DAT has a stopped change; the next change finishes it."};

@@ -184,12 +184,25 @@ TEST_F(RecordCommands, AStoppedChangeIsFinishedByTheNextAndShownByNone) {
 
     const PlainRun set = Run({"set", "1", "Age=3"});
     EXPECT_EQ(set.exitCode, 0) << set.err;
-    EXPECT_EQ(set.out.rfind("A stopped change of AREAS.DAT was finished: 1 records written.\n", 0), 0u) << set.out;
+    EXPECT_EQ(set.out.rfind("A stopped change of AREAS.DAT was finished; records written: 1.\n", 0), 0u) << set.out;
     records_[1] = after;
     records_[0].SetByte(area::offset::kAge, 3);
     EXPECT_EQ(OnDisk("AREAS.DAT"), AreaFile());
     EXPECT_FALSE(board_.WorkFileExists(files::RecordJournalName()));
     EXPECT_EQ(Run({"show", "1"}).exitCode, 0);
+
+    // Any change of the board finishes it, and says so before its own lines.
+    area::AreaRecord later = records_[2];
+    later.SetWord(area::offset::kGroup, 77);
+    board_.WriteWorkFile(files::RecordJournalName(),
+                         files::JournalBytes(area::kAreaRecordSize, {{3, {records_[2].Raw().begin(), records_[2].Raw().end()},
+                                                                      {later.Raw().begin(), later.Raw().end()}}}));
+    const PlainRun insert = Run({"insert", "5", "1"});
+    EXPECT_EQ(insert.exitCode, 0) << insert.err;
+    EXPECT_EQ(insert.out.rfind("A stopped change of AREAS.DAT was finished; records written: 1.\n", 0), 0u) << insert.out;
+    records_[2] = later;
+    EXPECT_EQ(OnDisk("AREAS.DAT"), AreaFile());
+    EXPECT_FALSE(board_.WorkFileExists(files::RecordJournalName()));
 }
 
 TEST_F(RecordCommands, HelpNamesEveryField) {

@@ -296,11 +296,11 @@ TEST_F(AreaRecordWritesTest, TheNextChangeFinishesOrDropsAJournal) {
         std::vector<std::string> told;
     } cases[] = {
         {"whole, before any record", whole, board, WithEdits(board, edits),
-         {"A stopped change of AREAS.DAT was finished: 2 records written."}},
+         {"A stopped change of AREAS.DAT was finished; records written: 2."}},
         {"whole, one record written", whole, WithEdits(board, {edits[0]}), WithEdits(board, edits),
-         {"A stopped change of AREAS.DAT was finished: 2 records written."}},
+         {"A stopped change of AREAS.DAT was finished; records written: 2."}},
         {"whole, a record changed since", whole, changedSince, WithEdits(changedSince, {edits[0]}),
-         {"A stopped change of AREAS.DAT was finished: 1 records written.",
+         {"A stopped change of AREAS.DAT was finished; records written: 1.",
           "AREAS.DAT record 19 changed since a stopped change; left as it is."}},
         {"torn", torn, board, board, {"A change of AREAS.DAT stopped before it began was dropped."}},
         {"cut short", Bytes(whole.begin(), whole.begin() + 200), board, board,
