@@ -34,10 +34,9 @@ int NotDone(CommandSession& session, const files::Outcome& outcome) {
 }
 
 // "Position P, record R: FIELD: OLD -> NEW", the texts as the form shows them.
-std::string ChangeLine(const maint::PositionedArea& area, std::uint8_t field, const std::string& before,
-                       const std::string& after) {
-    return WithNumbers(ct::ShowHeading(), area.position, area.record) + ": " + area::FieldName(field) + ": " + before +
-           " -> " + after;
+std::string ChangeLine(const std::string& heading, const maint::PositionedArea& area, const std::string& field,
+                       const std::string& before, const std::string& after) {
+    return WithNumbers(heading, area.position, area.record) + ": " + field + ": " + before + " -> " + after;
 }
 
 }  // namespace
@@ -69,21 +68,27 @@ int SetCommand(CommandSession& session, const std::vector<std::uint32_t>& positi
     std::vector<maint::AreaRecordEdit> edits;
     std::map<std::uint16_t, std::size_t> editOf;
     std::vector<std::string> tooLarge;
+    // Only the fields set can change; their names and the heading are
+    // fetched once, not once an area.
+    const std::string heading = ct::ShowHeading();
+    std::vector<std::string> names;
+    for (const FieldSetting& setting : settings) names.push_back(area::FieldName(setting.field));
     for (const maint::PositionedArea& area : read.areas) {
         if (!area.HasArea()) continue;
         area::AreaRecord after = area.bytes;
         for (const FieldSetting& setting : settings) {
             const area::TypedValue typed = area::SetFieldFromTyped(setting.field, setting.value, after);
             // The editor's word on a value it took otherwise, once a field.
+            if (typed.message.empty()) continue;
             const std::string word = area::FieldName(setting.field) + ": " + typed.message;
-            if (!typed.message.empty() && std::find(tooLarge.begin(), tooLarge.end(), word) == tooLarge.end())
-                tooLarge.push_back(word);
+            if (std::find(tooLarge.begin(), tooLarge.end(), word) == tooLarge.end()) tooLarge.push_back(word);
         }
         if (after == area.bytes) continue;
-        for (std::uint8_t n = 1; n <= area::kFieldCount; ++n) {
-            const std::string before = area::ShownValue(area::Field(n), area.bytes);
-            const std::string now = area::ShownValue(area::Field(n), after);
-            if (before != now) said.Tell({ChangeLine(area, n, before, now)});
+        for (std::size_t k = 0; k < settings.size(); ++k) {
+            const area::FormField& field = area::Field(settings[k].field);
+            const std::string before = area::ShownValue(field, area.bytes);
+            const std::string now = area::ShownValue(field, after);
+            if (before != now) said.Tell({ChangeLine(heading, area, names[k], before, now)});
         }
         if (editOf.emplace(area.record, edits.size()).second) edits.push_back({area.record, area.bytes, after});
     }
