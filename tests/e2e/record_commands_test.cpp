@@ -181,6 +181,14 @@ TEST_F(RecordCommands, AStoppedChangeIsFinishedByTheNextAndShownByNone) {
     EXPECT_EQ(shown.exitCode, 1);
     EXPECT_TRUE(shown.out.empty());
     EXPECT_TRUE(Has(shown.err, "AREAS.DAT has a stopped change; the next change finishes it.")) << shown.err;
+    // The other readers say so too; check counts the board as not whole.
+    for (const std::vector<std::string>& reader : {std::vector<std::string>{"list"}, {"check"}, {"set", "1", "Age=3", "--dry-run"}}) {
+        SCOPED_TRACE(reader[0]);
+        const PlainRun read = Run(reader);
+        EXPECT_EQ(read.exitCode, reader[0] == "list" ? 0 : 1);
+        EXPECT_TRUE(Has(read.err, "AREAS.DAT has a stopped change; the next change finishes it.")) << read.err;
+    }
+    EXPECT_EQ(OnDisk(files::RecordJournalName()), journal);
 
     const PlainRun set = Run({"set", "1", "Age=3"});
     EXPECT_EQ(set.exitCode, 0) << set.err;
