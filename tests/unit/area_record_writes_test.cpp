@@ -154,41 +154,55 @@ std::vector<AreaRecordEdit> ProtocolEdits(const Bytes& board) {
             OriginEdit(board, 40, "Last Stop")};
 }
 
+// Every record of the file: a journal of several pages, and writes over
+// every page of AREAS.DAT.
+std::vector<AreaRecordEdit> EveryRecordEdited(const Bytes& board) {
+    std::vector<AreaRecordEdit> edits;
+    for (std::uint16_t r = 1; r <= board.size() / area::kAreaRecordSize; ++r)
+        edits.push_back(OriginEdit(board, r, "Everywhere " + std::to_string(r)));
+    return edits;
+}
+
 // At every file operation of the write, every state a power cut could leave
 // the disk in: once a next run has looked, the change is whole or absent.
 TEST_F(AreaRecordWritesTest, EveryPowerCutStateIsTheOldBoardOrTheNewOne) {
-    const std::vector<AreaRecordEdit> edits = ProtocolEdits(board);
     const Bytes index = disk.ReadFile("AREAS.IDX");
-    long states = 0, finished = 0, dropped = 0;
-    faults.shouldFail = [&](const testing::FileOperation&) {
-        for (const testing::CrashModel model :
-             {testing::CrashModel::kOrdered, testing::CrashModel::kReordering, testing::CrashModel::kWriteback}) {
-            EXPECT_TRUE(disk.CrashStatesComplete(model));
-            for (const testing::DiskState& state : disk.CrashStates(model)) {
-                ++states;
-                testing::SimulatedFileSystem next(state);
-                const std::vector<std::string> told = NextRunLooks(next);
-                for (const std::string& text : told) {
-                    EXPECT_EQ(text.find("fatal"), std::string::npos) << text;
-                    if (text.rfind("A stopped change", 0) == 0) ++finished;
-                    if (text.rfind("A change of AREAS.DAT stopped", 0) == 0) ++dropped;
+    const testing::DiskState start = disk.CurrentState();
+    for (const std::vector<AreaRecordEdit>& edits : {ProtocolEdits(board), EveryRecordEdited(board)}) {
+        SCOPED_TRACE(std::to_string(edits.size()) + " records");
+        disk.Restart(start);
+        long states = 0, finished = 0, dropped = 0;
+        faults.shouldFail = [&](const testing::FileOperation&) {
+            for (const testing::CrashModel model :
+                 {testing::CrashModel::kOrdered, testing::CrashModel::kReordering, testing::CrashModel::kWriteback}) {
+                EXPECT_TRUE(disk.CrashStatesComplete(model));
+                for (const testing::DiskState& state : disk.CrashStates(model)) {
+                    ++states;
+                    testing::SimulatedFileSystem next(state);
+                    for (const std::string& text : NextRunLooks(next)) {
+                        EXPECT_EQ(text.find("fatal"), std::string::npos) << text;
+                        if (text.rfind("A stopped change", 0) == 0) ++finished;
+                        if (text.rfind("A change of AREAS.DAT stopped", 0) == 0) ++dropped;
+                    }
+                    ExpectWholeChangeOrNone(board, index, edits, next.ReadFile("AREAS.DAT"),
+                                            next.ReadFile("AREAS.IDX"), next.Exists(files::RecordJournalName()));
+                    if (HasFailure()) return true;
                 }
-                ExpectWholeChangeOrNone(board, index, edits, next.ReadFile("AREAS.DAT"), next.ReadFile("AREAS.IDX"),
-                                        next.Exists(files::RecordJournalName()));
-                if (HasFailure()) return true;
             }
-        }
-        return false;
-    };
-    EXPECT_TRUE(WriteAreaRecords(files, edits).Done());
-    faults.shouldFail = nullptr;
-    EXPECT_EQ(disk.ReadFile("AREAS.DAT"), WithEdits(board, edits));
-    EXPECT_FALSE(disk.Exists(files::RecordJournalName()));
-    // Both ends of the journal's life were met: torn, and whole with the
-    // records half written.
-    EXPECT_GT(finished, 0);
-    EXPECT_GT(dropped, 0);
-    std::printf("[ power cuts ] %ld states, %ld finished, %ld dropped\n", states, finished, dropped);
+            return false;
+        };
+        EXPECT_TRUE(WriteAreaRecords(files, edits).Done());
+        faults.shouldFail = nullptr;
+        EXPECT_EQ(disk.ReadFile("AREAS.DAT"), WithEdits(board, edits));
+        EXPECT_FALSE(disk.Exists(files::RecordJournalName()));
+        // Both ends of the journal's life were met: torn, and whole with the
+        // records half written.
+        EXPECT_GT(finished, 0);
+        EXPECT_GT(dropped, 0);
+        std::printf("[ power cuts ] %zu records: %ld states, %ld finished, %ld dropped\n", edits.size(), states,
+                    finished, dropped);
+        if (HasFailure()) return;
+    }
 }
 
 // The N-th file operation fails, once or for good, for every N: the write
