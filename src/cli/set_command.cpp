@@ -66,6 +66,7 @@ int SetCommand(CommandSession& session, const std::vector<std::uint32_t>& positi
     // One edit a record, however many positions name it; the lines tell of
     // each position.
     std::vector<maint::AreaRecordEdit> edits;
+    edits.reserve(read.areas.size());
     std::map<std::uint16_t, std::size_t> editOf;
     std::vector<std::string> tooLarge;
     // Only the fields set can change; their names and the heading are

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 #include "board/record_files.h"
 #include "platform/little_endian.h"
@@ -35,19 +36,31 @@ namespace {
 constexpr std::size_t kHeaderSize = 8 + 2 + 2;  // magic, record size, count
 constexpr std::size_t kChecksumSize = 4;
 
-// CRC-32 (the polynomial of zip and Ethernet) over `bytes`.
+// CRC-32 (the polynomial of zip and Ethernet) over `bytes`, four bytes a
+// step (slicing by four): a journal of every area is some 29 MB.
 std::uint32_t Checksum(const std::uint8_t* bytes, std::size_t size) {
-    static constexpr std::array<std::uint32_t, 256> kTable = [] {
-        std::array<std::uint32_t, 256> table{};
+    using Tables = std::array<std::array<std::uint32_t, 256>, 4>;
+    static constexpr Tables kTables = [] {
+        Tables tables{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
             for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
+            tables[0][n] = c;
         }
-        return table;
+        for (std::uint32_t n = 0; n < 256; ++n)
+            for (std::size_t t = 1; t < 4; ++t)
+                tables[t][n] = (tables[t - 1][n] >> 8) ^ tables[0][tables[t - 1][n] & 0xFF];
+        return tables;
     }();
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) crc = kTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        crc ^= std::uint32_t{bytes[i]} | std::uint32_t{bytes[i + 1]} << 8 | std::uint32_t{bytes[i + 2]} << 16 |
+               std::uint32_t{bytes[i + 3]} << 24;
+        crc = kTables[3][crc & 0xFF] ^ kTables[2][(crc >> 8) & 0xFF] ^ kTables[1][(crc >> 16) & 0xFF] ^
+              kTables[0][crc >> 24];
+    }
+    for (; i < size; ++i) crc = kTables[0][(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
@@ -112,19 +125,28 @@ void EraseOrFail(FileConventions& files) {
 std::string RecordJournalName() { return texts::kJournalName(); }
 std::string RecordJournalPendingText() { return texts::kPending(); }
 
+JournalMaker::JournalMaker(std::size_t recordSize, std::size_t count) : recordSize_(recordSize), bytes_(kHeaderSize) {
+    bytes_.reserve(kHeaderSize + count * (2 + 2 * recordSize) + kChecksumSize);
+    std::copy(texts::kMagic.begin(), texts::kMagic.end(), bytes_.begin());
+    platform::PutLittleWord(bytes_.data() + 8, static_cast<std::uint16_t>(recordSize));
+    platform::PutLittleWord(bytes_.data() + 10, static_cast<std::uint16_t>(count));
+}
+
+void JournalMaker::Add(std::uint16_t record, const std::uint8_t* before, const std::uint8_t* after) {
+    PutWord(bytes_, record);
+    bytes_.insert(bytes_.end(), before, before + recordSize_);
+    bytes_.insert(bytes_.end(), after, after + recordSize_);
+}
+
+std::vector<std::uint8_t> JournalMaker::Finish() {
+    PutLong(bytes_, Checksum(bytes_.data(), bytes_.size()));
+    return std::move(bytes_);
+}
+
 std::vector<std::uint8_t> JournalBytes(std::size_t recordSize, const std::vector<JournalRecord>& records) {
-    std::vector<std::uint8_t> out(kHeaderSize);
-    out.reserve(kHeaderSize + records.size() * (2 + 2 * recordSize) + kChecksumSize);
-    std::copy(texts::kMagic.begin(), texts::kMagic.end(), out.begin());
-    platform::PutLittleWord(out.data() + 8, static_cast<std::uint16_t>(recordSize));
-    platform::PutLittleWord(out.data() + 10, static_cast<std::uint16_t>(records.size()));
-    for (const JournalRecord& record : records) {
-        PutWord(out, record.record);
-        out.insert(out.end(), record.before.begin(), record.before.end());
-        out.insert(out.end(), record.after.begin(), record.after.end());
-    }
-    PutLong(out, Checksum(out.data(), out.size()));
-    return out;
+    JournalMaker maker(recordSize, records.size());
+    for (const JournalRecord& record : records) maker.Add(record.record, record.before.data(), record.after.data());
+    return maker.Finish();
 }
 
 std::optional<std::vector<JournalRecord>> ParseJournal(const std::vector<std::uint8_t>& bytes, std::size_t recordSize) {
@@ -148,9 +170,8 @@ std::optional<std::vector<JournalRecord>> ParseJournal(const std::vector<std::ui
     return records;
 }
 
-Outcome WriteRecordJournal(FileConventions& files, std::size_t recordSize, const std::vector<JournalRecord>& records) {
+Outcome WriteRecordJournal(FileConventions& files, const std::vector<std::uint8_t>& bytes) {
     const std::string name = texts::kJournalName();
-    const std::vector<std::uint8_t> bytes = JournalBytes(recordSize, records);
     board::FileServices& fs = files.Fs();
     board::RecordFile file(fs, name);
     fs.IOSucceeded();

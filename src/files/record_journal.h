@@ -35,12 +35,25 @@ struct JournalRecord {
 // The journal's bytes for records of `recordSize`, and back; none from a
 // journal that is torn or not one.
 std::vector<std::uint8_t> JournalBytes(std::size_t recordSize, const std::vector<JournalRecord>& records);
+// The same bytes made record by record, with no copy of each record of its own.
+class JournalMaker {
+public:
+    JournalMaker(std::size_t recordSize, std::size_t count);
+    // `before` and `after` hold the record size each.
+    void Add(std::uint16_t record, const std::uint8_t* before, const std::uint8_t* after);
+    // The journal, its checksum after what was added.
+    std::vector<std::uint8_t> Finish();
+
+private:
+    std::size_t recordSize_;
+    std::vector<std::uint8_t> bytes_;
+};
 std::optional<std::vector<JournalRecord>> ParseJournal(const std::vector<std::uint8_t>& bytes, std::size_t recordSize);
 
 // Makes the journal durable beside the files. Refused, saying why and with
 // nothing of it left, where the directory takes no new file (no write
 // permission, a read-only or full disk) or an unfinished journal is there.
-Outcome WriteRecordJournal(FileConventions& files, std::size_t recordSize, const std::vector<JournalRecord>& records);
+Outcome WriteRecordJournal(FileConventions& files, const std::vector<std::uint8_t>& journal);
 // Erases the journal once the change it holds is on disk, and flushes the
 // directory. A failure is told (the next change erases it) but the change
 // stands.

@@ -100,14 +100,14 @@ std::uint16_t ChangedBehind(const Run& run, const std::vector<std::uint8_t>& onD
     return 0;
 }
 
-// The journal's records: every edit's number, old and new bytes.
-std::vector<files::JournalRecord> JournalOf(const std::vector<Run>& runs) {
-    std::vector<files::JournalRecord> records;
+// The journal of the edits: every record's number, old and new bytes.
+std::vector<std::uint8_t> JournalOf(const std::vector<Run>& runs) {
+    std::size_t count = 0;
+    for (const Run& run : runs) count += run.edits.size();
+    files::JournalMaker maker(area::kAreaRecordSize, count);
     for (const Run& run : runs)
-        for (const AreaRecordEdit* edit : run.edits)
-            records.push_back({edit->record, {edit->before.Raw().begin(), edit->before.Raw().end()},
-                               {edit->after.Raw().begin(), edit->after.Raw().end()}});
-    return records;
+        for (const AreaRecordEdit* edit : run.edits) maker.Add(edit->record, edit->before.Raw().data(), edit->after.Raw().data());
+    return maker.Finish();
 }
 
 // Every record of the runs checked against its `before`, under its lock,
@@ -131,7 +131,7 @@ files::Outcome WriteRuns(files::FileConventions& files, board::RecordFile& file,
         if (const std::uint16_t changed = ChangedBehind(run, ReadRun(files, file, run)))
             return Refused(files::Ending::kRefused, texts::RecordChangedBehind(), changed);
     }
-    files::Outcome journal = files::WriteRecordJournal(files, area::kAreaRecordSize, JournalOf(runs));
+    files::Outcome journal = files::WriteRecordJournal(files, JournalOf(runs));
     if (!journal.Done()) return journal;
     // From here on a failure is fatal and leaves the journal: the next
     // change finishes the writes.

@@ -331,6 +331,33 @@ TEST_F(AreaRecordWritesTest, TheNextChangeFinishesOrDropsAJournal) {
     }
 }
 
+// The journal's checksum is CRC-32: the check value of its definition, and
+// any one byte changed anywhere makes a journal torn.
+TEST(RecordJournal, ChecksumCatchesEveryChangedByte) {
+    const Bytes nine = testing::BytesOf("123456789");
+    const std::vector<files::JournalRecord> one{{7, nine, Bytes(9, 0x5A)}};
+    const Bytes whole = files::JournalBytes(9, one);
+    ASSERT_EQ(files::ParseJournal(whole, 9), one);
+    // 12 header bytes, the record's number and its 18 bytes, then the CRC of
+    // all of them, as the bit-by-bit definition computes it.
+    EXPECT_EQ(whole.size(), 12u + 2 + 18 + 4);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i + 4 < whole.size(); ++i) {
+        crc ^= whole[i];
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    const std::size_t at = whole.size() - 4;
+    EXPECT_EQ(whole[at] | whole[at + 1] << 8 | whole[at + 2] << 16 | std::uint32_t{whole[at + 3]} << 24, crc);
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        Bytes torn = whole;
+        torn[i] ^= 0x10;
+        EXPECT_FALSE(files::ParseJournal(torn, 9)) << "byte " << i;
+    }
+    EXPECT_FALSE(files::ParseJournal(whole, 8)) << "another record size";
+    EXPECT_FALSE(files::ParseJournal(Bytes(whole.begin(), whole.end() - 1), 9));
+}
+
 // A record's range held by another program (a lock of its own open file):
 // the write waits a little, then is refused as busy, writing nothing.
 class AreaRecordWritesOnDiskTest : public testing::MaintTest {};
