@@ -7,6 +7,7 @@
 #include "area_list_figures.h"
 #include "command_figures.h"
 #include "file_figures.h"
+#include "record_write_figures.h"
 #include "terminal_figures.h"
 #include "report.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         af::bench::RebuildFigures(report, rounds);
     }
     if (only.empty() || only == "files" || only == "commands") af::bench::CommandFigures(report, paths, rounds);
+    if (only.empty() || only == "files" || only == "commands") af::bench::SetFigures(report, paths, rounds);
     report.Finish();
     return 0;
 }

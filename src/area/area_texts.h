@@ -106,4 +106,50 @@ inline constexpr StoredText TooLargeAka{"AKA number too large: 255, the highest 
 static_assert(TooLarge16.Length() <= kMessageTextMax && TooLarge8.Length() <= kMessageTextMax &&
               TooLargeAka.Length() <= kMessageTextMax);
 
+// Why a value given for a field outside the form is refused (the form's
+// editors let no such value be typed).
+inline constexpr StoredText ValueNotNumber{"a number is digits only"};
+inline constexpr StoredText ValueNotFlags{"flags are up to 8 of X, O and -"};
+inline constexpr StoredText ValueNotOrigin{"the origin is up to 60 printable ASCII characters"};
+inline constexpr StoredText ValueNotChoice{"the value is one of:"};
+
+// The names of the form's fields outside it, 1 to 35, one a line: its
+// labels, a flag letter's after the word of its group.
+inline constexpr StoredText FieldNames{
+    "Origin\n"
+    "Read security\n"
+    "Read A flag\n"
+    "Read B flag\n"
+    "Read C flag\n"
+    "Read D flag\n"
+    "Write security\n"
+    "Write A flag\n"
+    "Write B flag\n"
+    "Write C flag\n"
+    "Write D flag\n"
+    "Sysop security\n"
+    "Sysop A flag\n"
+    "Sysop B flag\n"
+    "Sysop C flag\n"
+    "Sysop D flag\n"
+    "Type\n"
+    "Status\n"
+    "Users\n"
+    "Days old\n"
+    "Days rcvd\n"
+    "Max msgs\n"
+    "Echoinfo\n"
+    "Combined\n"
+    "Attaches\n"
+    "SoftCRs\n"
+    "Deletes\n"
+    "AKA\n"
+    "Age\n"
+    "Group\n"
+    "AltGroup1\n"
+    "AltGroup2\n"
+    "AltGroup3\n"
+    "AllGroups\n"
+    "NetReply"};
+
 }  // namespace af::area::texts

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "area/area_texts.h"
+#include "area/field_values.h"
 #include "platform/console.h"
 #include "screen/char_set.h"
 #include "screen/text_helpers.h"
@@ -197,15 +198,14 @@ std::uint16_t EditNumber(screen::Toolkit& tk, const FormField& field, std::uint1
                          std::uint16_t limit, ExitCode& exitCode, std::uint8_t& fieldNo, bool& endAsked) {
     std::string text = screen::WordToStr(value);
     endAsked = EditOrEnd(tk, field, digits, Digits(), text, exitCode, fieldNo);
-    const std::int32_t n = screen::StrToLong(text);
-    if (n > limit) {
-        // No box can be answered once the end is asked for: the limit stands without one.
-        if (endAsked) return limit;
+    bool tooLarge = false;
+    const std::uint16_t n = NumberFromTyped(text, limit, tooLarge);
+    // No box can be answered once the end is asked for: the limit stands without one.
+    if (tooLarge && !endAsked) {
         tk.Beep();
         tk.MessageBox(field.tooLarge());
-        return limit;
     }
-    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(n) & limit);
+    return n;
 }
 
 // A choice field: Enter asks for the next value and keeps the field current.
@@ -250,8 +250,7 @@ void EditRecordField(screen::Toolkit& tk, const FormField& field, AreaRecord& re
     case FieldKind::kText: {
         std::string origin = record.Origin();
         const bool endAsked = EditOrEnd(tk, field, kOriginCapacity, TextCharacters(), origin, exitCode, fieldNo);
-        screen::TrimSpaces(origin);
-        record.SetOrigin(origin);
+        record.SetOrigin(TypedOriginText(origin));
         EndWhereAsked(endAsked);
         break;
     }
@@ -273,7 +272,7 @@ void EditRecordField(screen::Toolkit& tk, const FormField& field, AreaRecord& re
         std::string text = FlagsToText(value, record.Byte(field.offset + 4));
         const bool endAsked = EditOrEnd(tk, field, 8, FlagCharacters(), text, exitCode, fieldNo);
         std::uint8_t x = 0, o = 0;
-        TextToFlags(screen::UpperCase(text), x, o);
+        FlagsFromTyped(text, x, o);
         record.SetByte(field.offset, x);
         record.SetByte(field.offset + 4, o);
         EndWhereAsked(endAsked);

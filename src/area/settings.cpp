@@ -91,7 +91,7 @@ files::Outcome SaveSettings(files::FileConventions& files, const AreaRecord& glo
     // disk could still bring back the old one, so that failure is reported.
     replacement.FlushPlace();
     files.Check(files::WriteFailureText(), name);
-    return {};
+    return change.WithRecovered({});
 }
 
 }  // namespace af::area

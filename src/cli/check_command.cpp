@@ -7,6 +7,7 @@
 #include "cli/command_texts.h"
 #include "cli/commands.h"
 #include "files/board_change.h"
+#include "files/record_journal.h"
 #include "files/failure_causes.h"
 #include "maint/board_check.h"
 #include "maint/board_repair.h"
@@ -126,8 +127,12 @@ int CheckCommand(CommandSession& session, const CheckOptions& options) {
     if (!read.board->areaFile.present && !read.board->areaIndex.present) return NoBoardHere(session);
     const std::vector<maint::Finding> findings = maint::CheckBoard(*read.board);
     WriteFindings(session.Out(), session.Charset(), findings, options.json);
+    // A stopped change of records in place that waits to be finished: the
+    // records it names may be half written until the next change.
+    const bool journalPending = files::RecordJournalPending(session.Files());
+    if (journalPending) session.Complain(files::RecordJournalPendingText());
     session.Report(true);
-    return findings.empty() ? kBoardWhole : kBoardNotWhole;
+    return findings.empty() && !journalPending ? kBoardWhole : kBoardNotWhole;
 }
 
 }  // namespace af::cli

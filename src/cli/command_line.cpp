@@ -75,7 +75,7 @@ std::optional<Invocation> Parse(CommandContext& context, const CommandRow& row, 
                 return std::nullopt;
             }
             options.insert(arg);
-        } else if (arguments.size() == row.arguments.size()) {
+        } else if (arguments.size() >= row.arguments.size() && row.more.empty()) {
             RefuseArguments(context, row.name, ct::ExtraArgument() + " " + Quoted(arg));
             return std::nullopt;
         } else {
@@ -87,7 +87,9 @@ std::optional<Invocation> Parse(CommandContext& context, const CommandRow& row, 
         return std::nullopt;
     }
     for (std::size_t k = 0; k < arguments.size(); ++k)
-        context.quotedArguments += (k > 0 ? ", " : "") + std::string(row.arguments[k].name) + ' ' + Quoted(arguments[k]);
+        context.quotedArguments += (k > 0 ? ", " : "") +
+                                   std::string(k < row.arguments.size() ? row.arguments[k].name : row.more) + ' ' +
+                                   Quoted(arguments[k]);
     return Invocation(context, row, std::move(options), std::move(arguments), std::move(values));
 }
 
@@ -115,7 +117,7 @@ bool TakeWait(const Invocation& invocation) {
 // they are only tried.
 bool ChangesBoard(const Invocation& invocation) {
     const std::string_view name = invocation.Name();
-    const bool changing = name == "create" || name == "insert" || name == "remove" || name == "undo" ||
+    const bool changing = name == "create" || name == "insert" || name == "remove" || name == "undo" || name == "set" ||
                           (name == "check" && invocation.Has("--repair"));
     return changing && !invocation.Has("--dry-run");
 }

@@ -4,8 +4,10 @@
 
 #include "cli/command_texts.h"
 #include "cli/commands.h"
+#include "area/field_values.h"
 #include "cli/index_dry_runs.h"
 #include "files/failure_causes.h"
+#include "maint/position_list.h"
 #include "platform/ascii_case.h"
 
 namespace af::cli {
@@ -55,6 +57,52 @@ int RunIndexChange(const Invocation& in) {
     return Command(session, *position, *count);
 }
 
+// The positions of argument k as a list; none, after the refusal, when it is no list.
+std::optional<std::vector<std::uint32_t>> PositionsOf(const Invocation& in, std::size_t k) {
+    std::optional<std::vector<std::uint32_t>> positions = maint::ParsePositionList(in.Argument(k));
+    if (!positions) in.Refuse(ct::PositionsNotAList() + " " + Quoted(in.Argument(k)));
+    return positions;
+}
+
+int RunShow(const Invocation& in) {
+    std::vector<std::uint32_t> positions;
+    for (std::size_t k = 0; k < in.Arguments(); ++k) {
+        const std::optional<std::vector<std::uint32_t>> more = PositionsOf(in, k);
+        if (!more) return kCommandBadArguments;
+        positions.insert(positions.end(), more->begin(), more->end());
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    CommandSession session(in.Context());
+    return ShowCommand(session, positions, in.Has("--json"));
+}
+
+int RunSet(const Invocation& in) {
+    const std::optional<std::vector<std::uint32_t>> positions = PositionsOf(in, 0);
+    if (!positions) return kCommandBadArguments;
+    if (in.Arguments() < 2) return in.Refuse(ct::MissingSetting());
+    std::vector<FieldSetting> settings;
+    for (std::size_t k = 1; k < in.Arguments(); ++k) {
+        const std::string& argument = in.Argument(k);
+        const std::size_t equals = argument.find('=');
+        if (equals == std::string::npos) return in.Refuse(ct::NotASetting() + " " + Quoted(argument));
+        const std::string name = argument.substr(0, equals);
+        FieldSetting setting{area::FieldNamed(name), argument.substr(equals + 1)};
+        if (setting.field == 0) return in.Refuse(ct::UnknownField() + " " + Quoted(name));
+        for (const FieldSetting& earlier : settings)
+            if (earlier.field == setting.field) return in.Refuse(ct::FieldTwice() + " " + Quoted(name));
+        // The value as its editor would take it, tried on a record of no area.
+        area::AreaRecord tried;
+        const area::TypedValue typed = area::SetFieldFromTyped(setting.field, setting.value, tried);
+        if (!typed.taken)
+            return in.Refuse(area::FieldName(setting.field) + ": " + typed.message + ", " + ct::NotValue() + " " +
+                             Quoted(setting.value));
+        settings.push_back(std::move(setting));
+    }
+    CommandSession session(in.Context());
+    return SetCommand(session, *positions, settings, in.Has("--dry-run"));
+}
+
 int RunUndo(const Invocation& in) {
     if (in.Has("--dry-run")) return UndoDryRun(in.Context(), in.Has("--force"));
     CommandSession session(in.Context());
@@ -79,6 +127,13 @@ std::vector<CommandRow> CommandTable() {
         {"remove", {"--dry-run", "--wait=SECONDS"}, {position, count}, ct::RemoveHelp(),
          RunIndexChange<RemoveCommand, RemoveDryRun>},
         {"undo", {"--force", "--dry-run", "--wait=SECONDS"}, {}, ct::UndoHelp(), RunUndo},
+        {"show", {"--json", "--wait=SECONDS"}, {}, ct::ShowHelp(), RunShow, "POSITIONS"},
+        {"set",
+         {"--dry-run", "--wait=SECONDS"},
+         {{"POSITIONS", ct::MissingPositions(), {}}},
+         ct::SetHelp(),
+         RunSet,
+         "FIELD=VALUE"},
     };
 }
 

@@ -39,6 +39,7 @@ public:
         return found == values_.end() ? nullptr : &found->second;
     }
     const std::string& Argument(std::size_t k) const { return arguments_.at(k); }
+    std::size_t Arguments() const { return arguments_.size(); }
     // Argument k as a number of at least 1; one too large for any limit
     // stays too large rather than wrapping. None, after the refusal, when
     // it is no such number.
@@ -69,6 +70,9 @@ struct CommandRow {
     std::vector<ArgumentSyntax> arguments;
     std::string help;
     int (*run)(const Invocation& invocation);
+    // As the help writes them, the arguments taken after those above, any
+    // number of them; none taken when empty.
+    std::string_view more = {};
 };
 
 std::vector<CommandRow> CommandTable();

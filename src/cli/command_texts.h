@@ -33,7 +33,11 @@ inline constexpr StoredText Usage{
     "                       removes COUNT positions from POSITION on\n"
     "  undo [--force] [--dry-run]\n"
     "                       puts AREAS.BAK back as AREAS.IDX; a second undo redoes\n"
-    "The changing ones (create, insert, remove, undo, check --repair) take\n"
+    "  show [POSITIONS] [--json]\n"
+    "                       every field of the areas at POSITIONS (1-20,25), or all\n"
+    "  set POSITIONS FIELD=VALUE... [--dry-run]\n"
+    "                       changes fields of those areas, as the Global record form\n"
+    "The changing ones (create, insert, remove, undo, set, check --repair) take\n"
     "--wait SECONDS: how long to wait for the board lock while another copy\n"
     "changes the board.\n"
     "\n"
@@ -153,6 +157,80 @@ inline constexpr StoredText UndoHelp{
     "             \"none\" where a position would not be there), then the new count\n"
     "             and the records no position would name any more. It stops where\n"
     "             the real run would, with the same exit status.\n"};
+
+// show and set: their help, and the lines they print.
+inline constexpr StoredText ShowHelp{
+    "Usage: areaforge show [POSITIONS] [--json] [--wait SECONDS]\n"
+    "\n"
+    "Prints every field of the areas at POSITIONS of AREAS.IDX, named and shown as\n"
+    "the Global record form shows them, with the area's Name and JAMbase; without\n"
+    "POSITIONS every position (an export). POSITIONS: numbers and ranges separated\n"
+    "by commas, as 1-20,25 (several such arguments are one list). An empty position\n"
+    "is printed as \"empty\", one naming a record past the end of AREAS.DAT as such;\n"
+    "a position past the last of AREAS.IDX is refused.\n"
+    "  --json  one JSON object a line: position, record (null when empty),\n"
+    "          past_end, and for an area name, name_bytes, every field under its\n"
+    "          name in lower case with '_' for blanks (numbers as numbers, yes/no\n"
+    "          as true or false, flags as their 8 characters, type and status with\n"
+    "          type_code and status_code, origin with origin_bytes), jambase and\n"
+    "          jambase_bytes; the _bytes are the stored bytes in lower-case\n"
+    "          hexadecimal. Texts from the files are shown as UTF-8.\n"
+    "Reads under the board lock, taken for reading. While a stopped change of\n"
+    "AREAS.DAT waits to be finished (AREAFORG.JNL) it shows nothing: the next\n"
+    "change of the board finishes it.\n"};
+
+inline constexpr StoredText SetHelp{
+    "Usage: areaforge set POSITIONS FIELD=VALUE... [--dry-run] [--wait SECONDS]\n"
+    "\n"
+    "Sets each FIELD to VALUE in the area at each of POSITIONS (numbers and ranges,\n"
+    "as 1-20,25) of AREAS.IDX, as the Global record form's editors take typed\n"
+    "values, and prints each change: position, record, field, old -> new. All the\n"
+    "areas are changed or none, in place in AREAS.DAT under the board lock, each\n"
+    "record only while it is still what was read. Empty positions, and positions\n"
+    "naming a record past the end of AREAS.DAT, are passed over; a position past\n"
+    "the last of AREAS.IDX is refused. A field already at its value is no change:\n"
+    "with none, \"no change\" and exit 0.\n"
+    "FIELD, without case, blanks, dashes and underscores alike:\n"
+    "  Origin                     up to 60 printable ASCII characters\n"
+    "  Read security, Write security, Sysop security, Max msgs, Group, AltGroup1,\n"
+    "  AltGroup2, AltGroup3, NetReply\n"
+    "                             0 to 65535 (above: 65535, and the form's message)\n"
+    "  Days old, Days rcvd, AKA, Age\n"
+    "                             0 to 255 (above: 255, and the form's message)\n"
+    "  Read A flag ... Read D flag, Write A flag ... Write D flag,\n"
+    "  Sysop A flag ... Sysop D flag\n"
+    "                             up to 8 of X (needed), O (must be off), - (either)\n"
+    "  Type                       Local, Netmail, Echomail, Internet or Newsgroup\n"
+    "  Status                     Public, Private, Pub/Priv, Read-only or No reply\n"
+    "  Users                      Real names only, Pick an alias or Handles only\n"
+    "  Echoinfo, Combined, Attaches, SoftCRs, Deletes, AllGroups\n"
+    "                             Yes or No\n"
+    "  --dry-run        print the changes and write nothing\n"
+    "  --wait SECONDS   wait that long for the board lock (0: not at all)\n"
+    "Where no journal can be made beside AREAS.DAT (a directory that takes no new\n"
+    "file) nothing is written.\n"};
+
+// The heading of an area and the lines of what is no area; each '#' a number.
+inline constexpr StoredText ShowHeading{"Position #, record #"};
+inline constexpr StoredText ShowEmpty{"Position #: empty"};
+inline constexpr StoredText ShowPastEnd{"Position #, record #: past the end of AREAS.DAT"};
+// The keys every JSON object of show begins with, in order.
+inline constexpr StoredText ShowJsonPosition{"{\"position\": "};
+inline constexpr StoredText ShowJsonRecord{", \"record\": "};
+inline constexpr StoredText ShowJsonPastEnd{", \"past_end\": "};
+inline constexpr StoredText ShowName{"Name"};
+inline constexpr StoredText ShowJamBase{"JAMbase"};
+inline constexpr StoredText SetNoChange{"no change"};
+inline constexpr StoredText SetDryRunDone{"dry run: nothing was written"};
+inline constexpr StoredText SetDone{"areas changed:"};
+// Refusals of set's and show's arguments, each before the value quoted.
+inline constexpr StoredText PositionsNotAList{"POSITIONS must be numbers and ranges as 1-20,25, not"};
+inline constexpr StoredText MissingPositions{"missing argument: POSITIONS"};
+inline constexpr StoredText MissingSetting{"missing argument: FIELD=VALUE"};
+inline constexpr StoredText NotASetting{"FIELD=VALUE expected, not"};
+inline constexpr StoredText UnknownField{"no such field (set --help lists them):"};
+inline constexpr StoredText FieldTwice{"field given twice:"};
+inline constexpr StoredText NotValue{"not"};
 
 // Refusals of the arguments: "areaforge: COMMAND: " comes first, and the
 // hint to the command's help follows.

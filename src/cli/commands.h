@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/command_session.h"
 
@@ -36,5 +39,22 @@ int CreateCommand(CommandContext& context, const CreateOptions& options);
 int InsertCommand(CommandSession& session, std::uint64_t position, std::uint64_t count);
 int RemoveCommand(CommandSession& session, std::uint64_t position, std::uint64_t count);
 int UndoCommand(CommandSession& session, bool force);
+
+// Every field of the areas at `positions` (ascending, each once; all of
+// them when empty), as text or one JSON object a line.
+int ShowCommand(CommandSession& session, const std::vector<std::uint32_t>& positions, bool json);
+
+// The text with each '#' (two at the most) replaced by the next of the numbers.
+std::string WithNumbers(std::string_view text, std::uint32_t first, std::uint32_t second);
+
+// One FIELD=VALUE of set: the field's number and the value as typed.
+struct FieldSetting {
+    std::uint8_t field = 0;
+    std::string value;
+};
+// The fields set on the areas at `positions` (ascending, each once), all or
+// none; `dryRun`: said, not written.
+int SetCommand(CommandSession& session, const std::vector<std::uint32_t>& positions,
+               const std::vector<FieldSetting>& settings, bool dryRun);
 
 }  // namespace af::cli

@@ -5,6 +5,7 @@
 #include "cli/area_list_output.h"
 #include "cli/command_texts.h"
 #include "cli/commands.h"
+#include "files/record_journal.h"
 #include "maint/area_files.h"
 #include "maint/load_area_board.h"
 
@@ -27,6 +28,8 @@ int ListCommand(CommandSession& session, bool json) {
     }
     const maint::AreaBoard& board = *loaded.board;
     if (indexMissing) session.Complain(command_texts::ListIndexMissing());
+    // Records a stopped change left half written may be among those listed.
+    if (files::RecordJournalPending(session.Files())) session.Complain(files::RecordJournalPendingText());
     if (json) {
         ListPrinter printer;
         OutputBlock block(session.Out(), kListBlockBytes);

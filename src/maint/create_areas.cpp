@@ -152,12 +152,13 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     // The record and entry counts are read below, under the lock.
     files::BoardChange change(files);
     if (!change.Begin()) return NothingDone(change.Refusal());
-    if (files::Outcome ready = EnsureAreaFiles(files); !ready.Done()) return NothingDone(std::move(ready));
+    if (files::Outcome ready = EnsureAreaFiles(files); !ready.Done())
+        return NothingDone(change.WithRecovered(std::move(ready)));
 
     OpenSource source(files, request);
     if (!SourceUnchanged(files, source.File(), source.Name(), request.sourceAreaOffset)) {
-        CreationOutcome outcome = NothingDone(
-            files::EndedWith(files::Ending::kRefused, {FileNotice(source.Name(), texts::SourceChanged()), true}));
+        CreationOutcome outcome = NothingDone(change.WithRecovered(
+            files::EndedWith(files::Ending::kRefused, {FileNotice(source.Name(), texts::SourceChanged()), true})));
         outcome.fatal = source.Close();
         return outcome;
     }
@@ -186,7 +187,8 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     if (!refusal) refusal = RefuseAreaIndexBeyondLimit(entries);
     if (!refusal) refusal = RefuseHalfWrittenIndex(files, areaIndex);
     if (refusal) {
-        CreationOutcome outcome = NothingDone(files::EndedWith(files::Ending::kRefused, std::move(*refusal)));
+        CreationOutcome outcome =
+            NothingDone(change.WithRecovered(files::EndedWith(files::Ending::kRefused, std::move(*refusal))));
         outcome.fatal = closeAll();
         return outcome;
     }
@@ -226,7 +228,8 @@ CreationOutcome CreateAreas(files::FileConventions& files, const CreationRequest
     appender.Finish();  // the areas made so far stay in both files, after a failed read too
 
     CreationOutcome outcome{appender.AreasIndexed(),
-                            {appender.Stopped() ? files::Ending::kStopped : files::Ending::kDone, appender.Told()},
+                            change.WithRecovered(
+                                {appender.Stopped() ? files::Ending::kStopped : files::Ending::kDone, appender.Told()}),
                             {},
                             {},
                             stopAsked};

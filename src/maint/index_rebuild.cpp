@@ -492,10 +492,10 @@ files::Outcome InsertIndexEntries(files::FileConventions& files, std::uint16_t p
     files::BoardChange change(files);
     if (!change.Begin()) return change.Refusal();
     WholeFile now;
-    if (files::Outcome still = StillTheIndex(files, index, now); !still.Done()) return still;
+    if (files::Outcome still = StillTheIndex(files, index, now); !still.Done()) return change.WithRecovered(still);
     Bytes next = now.bytes;
     next.insert(next.begin() + static_cast<std::ptrdiff_t>((p - 1u) * kIndexEntrySize), n * kIndexEntrySize, 0);
-    return Rebuild(files).Replace(&now, next, index);
+    return change.WithRecovered(Rebuild(files).Replace(&now, next, index));
 }
 
 files::Outcome RemoveIndexEntries(files::FileConventions& files, std::uint16_t p, std::uint16_t n,
@@ -503,27 +503,28 @@ files::Outcome RemoveIndexEntries(files::FileConventions& files, std::uint16_t p
     files::BoardChange change(files);
     if (!change.Begin()) return change.Refusal();
     WholeFile now;
-    if (files::Outcome still = StillTheIndex(files, index, now); !still.Done()) return still;
+    if (files::Outcome still = StillTheIndex(files, index, now); !still.Done()) return change.WithRecovered(still);
     Bytes next = now.bytes;
     const auto from = next.begin() + static_cast<std::ptrdiff_t>((p - 1u) * kIndexEntrySize);
     next.erase(from, from + static_cast<std::ptrdiff_t>(n * kIndexEntrySize));
-    return Rebuild(files).Replace(&now, next, index);
+    return change.WithRecovered(Rebuild(files).Replace(&now, next, index));
 }
 
 files::Outcome ReplaceIndexEntries(files::FileConventions& files, const std::vector<std::uint16_t>& entries) {
     files::BoardChange change(files);
     if (!change.Begin()) return change.Refusal();
     const Presence presence = Probe(files, AreaIndexName());
-    if (presence == Presence::kUnusable) return Refuse(AreaIndexName(), texts::CannotOpenExisting());
+    if (presence == Presence::kUnusable) return change.WithRecovered(Refuse(AreaIndexName(), texts::CannotOpenExisting()));
     WholeFile now;
     if (presence == Presence::kUsable) {
         now = ReadWhole(files, AreaIndexName());
-        if (now.bytes.size() % kIndexEntrySize != 0) return Refuse(AreaIndexName(), texts::IndexHalfWritten());
+        if (now.bytes.size() % kIndexEntrySize != 0)
+            return change.WithRecovered(Refuse(AreaIndexName(), texts::IndexHalfWritten()));
     }
     Bytes next(entries.size() * kIndexEntrySize);
     for (std::size_t k = 0; k < entries.size(); ++k) platform::PutLittleWord(next.data() + 2 * k, entries[k]);
     CountedIndex counted;
-    return Rebuild(files).Replace(presence == Presence::kUsable ? &now : nullptr, next, counted);
+    return change.WithRecovered(Rebuild(files).Replace(presence == Presence::kUsable ? &now : nullptr, next, counted));
 }
 
 RestoredIndex RestoreIndexBackup(files::FileConventions& files, bool force) {
@@ -534,23 +535,23 @@ RestoredIndex RestoreIndexBackup(files::FileConventions& files, bool force) {
         const Presence presence = Probe(files, name);
         if (presence == Presence::kUsable) continue;
         const bool isBackup = name == AreaIndexBackupName();
-        return {Refuse(name, presence == Presence::kUnusable ? texts::CannotOpenExisting()
+        return {change.WithRecovered(Refuse(name, presence == Presence::kUnusable ? texts::CannotOpenExisting()
                              : isBackup                      ? texts::NothingToRestore()
-                                                             : texts::FileMissing())};
+                                                             : texts::FileMissing()))};
     }
     const WholeFile index = ReadWhole(files, AreaIndexName());
     const WholeFile backup = ReadWhole(files, AreaIndexBackupName());
     if (backup.status.size / kIndexEntrySize > kMaxRecords)
-        return {Refuse(AreaIndexBackupName(), texts::AreaIndexBeyondLimit())};
-    if (backup.status.size % kIndexEntrySize != 0) return {Refuse(AreaIndexBackupName(), texts::BackupHalfWritten())};
-    if (SameFile(index.status, backup.status)) return {Refuse(AreaIndexBackupName(), texts::IndexIsBackup())};
+        return {change.WithRecovered(Refuse(AreaIndexBackupName(), texts::AreaIndexBeyondLimit()))};
+    if (backup.status.size % kIndexEntrySize != 0) return {change.WithRecovered(Refuse(AreaIndexBackupName(), texts::BackupHalfWritten()))};
+    if (SameFile(index.status, backup.status)) return {change.WithRecovered(Refuse(AreaIndexBackupName(), texts::IndexIsBackup()))};
     // An index left half-written is no numbering to keep: only the backup is.
     if (!force && index.status.size % kIndexEntrySize == 0) {
         const std::vector<std::uint16_t> left = LeftWithoutPosition(files, index.bytes, backup.bytes);
-        if (!left.empty()) return {Unpositioned(left)};
+        if (!left.empty()) return {change.WithRecovered(Unpositioned(left))};
     }
     Undo(files, index, backup).Run();
-    return {{}, backup.bytes.size() / kIndexEntrySize};
+    return {change.WithRecovered({}), backup.bytes.size() / kIndexEntrySize};
 }
 
 }  // namespace af::maint

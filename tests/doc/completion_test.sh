@@ -36,7 +36,7 @@ expect() {
 }
 
 [[ $(complete -p areaforge) == *'-F _areaforge'* ]] || { echo "FAILED: no completion for areaforge" >&2; status=1; }
-expect 'areaforge ' '--help --version -h check create insert list remove undo'
+expect 'areaforge ' '--help --version -h check create insert list remove set show undo'
 expect 'areaforge in' 'insert'
 expect 'areaforge list --' '-- --help --json'
 expect 'areaforge undo --f' '--force'
