@@ -1,11 +1,14 @@
 #include "files/board_change.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "board/temporary_names.h"
+#include "files/record_journal.h"
+#include "platform/ascii_case.h"
 #include "platform/file_system.h"
 
 #include "screen/stored_text.h"
@@ -22,22 +25,39 @@ inline constexpr StoredText kBoardLockFailed{"The board's files cannot be locked
 // What standard error says of a refused lock, before the path and the reason.
 inline constexpr StoredText kLockRefused{"Cannot lock the board"};
 inline constexpr StoredText kLockHolder{"the board lock is held by a process of user"};
+// The records of the lock carrier that in-place changes journal.
+inline constexpr std::size_t kJournalRecordSize = 224;
 static_assert(kBoardBusy.Length() <= 69 && kBoardLockFailed.Length() <= 69);
 }  // namespace texts
 
 namespace {
 
+// The names in the board's directory, listed once for what a change looks
+// for first; none when it cannot be listed.
+std::vector<std::string> BoardNames(board::FileServices& fs) {
+    std::vector<std::string> names;
+    if (fs.System().List(platform::DirectoryOf(texts::kLockCarrier()), names) != 0) names.clear();
+    return names;
+}
+
 // The temporary files a killed run left in the board's directory. No other
 // change is under way while this one holds the lock, and the lock is the
 // outermost, so none of them is in use. One that cannot be removed stays,
 // as before: it never stops a run.
-void RemoveLeftovers(board::FileServices& fs) {
+void RemoveLeftovers(board::FileServices& fs, const std::vector<std::string>& names) {
     platform::FileSystem& system = fs.System();
     const std::string directory = platform::DirectoryOf(texts::kLockCarrier());
-    std::vector<std::string> names;
-    if (system.List(directory, names) != 0) return;
     for (const std::string& name : names)
         if (board::IsTemporaryName(name)) system.Erase(directory == "." ? name : directory + '/' + name);
+}
+
+// True when the listing holds the journal of an in-place change. A listing
+// that failed shows none: the change goes on, and an in-place change that
+// finds the journal there when it makes its own is refused.
+bool JournalListed(const std::vector<std::string>& names) {
+    const std::string journal = RecordJournalName();
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& name) { return platform::SameIgnoringAsciiCase(name, journal); });
 }
 
 }  // namespace
@@ -60,8 +80,15 @@ bool BoardChange::Begin() {
     if (held_) {
         fs.ListAfresh();
         operation_.emplace(fs);
-        // A reader leaves the leftovers to the next change.
-        if (outermost && use_ == Use::kChange) RemoveLeftovers(fs);
+        // A reader leaves the leftovers to the next change. A change first
+        // finishes what a stopped in-place change left, before it reads
+        // any record.
+        if (outermost && use_ == Use::kChange) {
+            const std::vector<std::string> names = BoardNames(fs);
+            if (JournalListed(names))
+                recovered_ = FinishRecordJournal(files_, texts::kLockCarrier(), texts::kJournalRecordSize).notices;
+            RemoveLeftovers(fs, names);
+        }
         return true;
     }
     // A name that matched two files: the box names both, as every change's would.

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/file_conventions.h"
 #include "files/outcome.h"
@@ -41,6 +42,10 @@ public:
     // After a Begin that failed: how the change ends, and what says that
     // nothing was done (with a beep).
     Outcome Refusal() const { return EndedWith(busy_ ? Ending::kBusy : Ending::kRefused, refusal_); }
+    // After a Begin of a change: what it said of the journal of an earlier
+    // run's in-place change that it finished or dropped (record_journal.h);
+    // nothing when there was none. The change tells it before its own.
+    const std::vector<Notice>& Recovered() const { return recovered_; }
 
 private:
     FileConventions& files_;
@@ -52,6 +57,7 @@ private:
     bool held_ = false;
     bool busy_ = false;
     Notice refusal_;
+    std::vector<Notice> recovered_;
 };
 
 }  // namespace af::files

@@ -296,4 +296,13 @@ inline constexpr StoredText BoardFileName{"BOARD.CFG"};
 inline constexpr StoredText BoardVariableNotSet{"not found: set AREAFORGE_BOARD to its directory"};
 inline constexpr StoredText BoardWrongVersion{"needs BOARD.CFG of version 512 or later"};
 
+// Writing area records in place; each after "AREAS.DAT " in a notice box,
+// the '#' a record number.
+inline constexpr StoredText RecordPastEnd{"has no record #; nothing was done."};
+inline constexpr StoredText RecordTwice{"record # is named twice; nothing was done."};
+inline constexpr StoredText RecordLocked{"record # is held by another program; nothing was done."};
+inline constexpr StoredText RecordChangedBehind{"record # was changed by another copy; nothing was done."};
+static_assert(9 + 1 + RecordLocked.Length() + 4 <= kMessageTextMax &&
+              9 + 1 + RecordChangedBehind.Length() + 4 <= kMessageTextMax);
+
 }  // namespace af::maint::texts
