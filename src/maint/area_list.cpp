@@ -279,7 +279,9 @@ private:
     void OpenArea() {
         const AreaLine line = board_.Line(cursor_.Current());
         if (!line.hasArea) return tk_.Beep();
-        tk_.Beep();
+        const std::optional<area::AreaRecord> now = EditArea(tk_, files_, line.position, line.record);
+        tk_.HideCursor();
+        if (now) board_.Replace(line.record, now->Raw().data());
     }
 
     // What stays while the list is open: frame, title, totals, heads, the

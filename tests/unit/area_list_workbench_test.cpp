@@ -289,7 +289,9 @@ TEST_F(DialogListTest, EnterCarriesTheLinesPositionBackAsP) {
         EXPECT_EQ(back.Text(51, pRow, 5), c.p);
         EXPECT_EQ(back.Attr(51, pRow), 0x21) << "the position field is current";
         EXPECT_EQ(back.cursorRow, pRow);
-        if (!c.box.empty()) EXPECT_TRUE(AnyBoxSays(c.box));
+        if (!c.box.empty()) {
+            EXPECT_TRUE(AnyBoxSays(c.box));
+        }
         EXPECT_TRUE(ScreenRestored());
         EXPECT_EQ(ReadIndex("AREAS.IDX"), (Entries{1, 0, 3, 4, 5}));
         EXPECT_FALSE(disk.Exists("AREAS.BAK"));
