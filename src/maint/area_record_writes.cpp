@@ -1,6 +1,7 @@
 #include "maint/area_record_writes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,18 +59,20 @@ public:
     HeldRecords(const HeldRecords&) = delete;
     HeldRecords& operator=(const HeldRecords&) = delete;
     // The run's byte range locked as the board's programs lock records,
-    // waiting up to `patience` for a program that holds part of it; false
-    // when it stays held.
-    bool Lock(const Run& run, std::chrono::milliseconds patience) {
+    // waiting up to `patience` for a program that holds part of it: 0, or
+    // the error that refused it (EAGAIN or EACCES while another holds it).
+    int Lock(const Run& run, std::chrono::milliseconds patience) {
         constexpr std::chrono::milliseconds kStep{50};
         for (std::chrono::milliseconds waited{0};; waited += kStep) {
-            if (file_.LockRecords(static_cast<std::uint16_t>(run.first - 1), run.count) == 0) break;
-            if (waited >= patience) return false;
+            const int error = file_.LockRecords(static_cast<std::uint16_t>(run.first - 1), run.count);
+            if (error == 0) break;
+            if (!HeldByAnother(error) || waited >= patience) return error;
             std::this_thread::sleep_for(kStep);
         }
         held_.push_back(&run);
-        return true;
+        return 0;
     }
+    static bool HeldByAnother(int error) { return error == EAGAIN || error == EACCES; }
 
 private:
     board::RecordFile& file_;
@@ -119,7 +122,12 @@ files::Outcome WriteRuns(files::FileConventions& files, board::RecordFile& file,
             const std::uint16_t past = static_cast<std::uint16_t>(std::max<std::uint64_t>(run.first, records + 1));
             return Refused(files::Ending::kOutOfRange, texts::RecordPastEnd(), past);
         }
-        if (!held.Lock(run, patience)) return Refused(files::Ending::kBusy, texts::RecordLocked(), run.first);
+        if (const int error = held.Lock(run, patience)) {
+            if (HeldRecords::HeldByAnother(error)) return Refused(files::Ending::kBusy, texts::RecordLocked(), run.first);
+            const std::string message = FileNotice(AreaFileName(), WithNumber(texts::RecordLockFailed(), run.first));
+            files.AddCause({message, file.Name(), error});
+            return files::EndedWith(files::Ending::kRefused, {message, true});
+        }
         if (const std::uint16_t changed = ChangedBehind(run, ReadRun(files, file, run)))
             return Refused(files::Ending::kRefused, texts::RecordChangedBehind(), changed);
     }

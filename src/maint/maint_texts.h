@@ -301,6 +301,7 @@ inline constexpr StoredText BoardWrongVersion{"needs BOARD.CFG of version 512 or
 inline constexpr StoredText RecordPastEnd{"has no record #; nothing was done."};
 inline constexpr StoredText RecordTwice{"record # is named twice; nothing was done."};
 inline constexpr StoredText RecordLocked{"record # is held by another program; nothing was done."};
+inline constexpr StoredText RecordLockFailed{"record # cannot be locked; nothing was done."};
 inline constexpr StoredText RecordChangedBehind{"record # was changed by another copy; nothing was done."};
 static_assert(9 + 1 + RecordLocked.Length() + 4 <= kMessageTextMax &&
               9 + 1 + RecordChangedBehind.Length() + 4 <= kMessageTextMax);

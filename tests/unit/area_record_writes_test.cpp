@@ -1,10 +1,17 @@
 #include "maint/area_record_writes.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "board_directory.h"
+#include "files/board_change.h"
+#include "files/record_journal.h"
 #include "maint/maint_texts.h"
 #include "maint_test_support.h"
 
@@ -41,6 +48,44 @@ Bytes WithEdits(Bytes file, const std::vector<AreaRecordEdit>& edits) {
         std::copy(edit.after.Raw().begin(), edit.after.Raw().end(),
                   file.begin() + static_cast<std::ptrdiff_t>((edit.record - 1u) * area::kAreaRecordSize));
     return file;
+}
+
+// A fatal error of the next run, as an exception the test can tell from a
+// finished look.
+struct NextRunFatal final : files::FatalTeller {
+    void TellFatal(std::string_view shown) override { told = std::string(shown); }
+    std::string told;
+};
+
+// The next run on what the disk holds: the first change's Begin, which
+// finishes or drops a journal left behind. Its notices, or the fatal error
+// that ended it.
+std::vector<std::string> NextRunLooks(platform::FileSystem& disk) {
+    board::FileServices fs(disk);
+    NextRunFatal teller;
+    files::FileConventions files(teller, fs);
+    files::BoardChange change(files);
+    std::vector<std::string> told;
+    try {
+        if (!change.Begin()) told.push_back("refused");
+        for (const files::Notice& notice : change.Recovered()) told.push_back(notice.text);
+    } catch (const files::FatalExit&) {
+        told.push_back("fatal: " + teller.told);
+    }
+    return told;
+}
+
+// What a next run must find: every record edited wholly as before or
+// wholly as after, all of them alike, every other byte of AREAS.DAT and
+// AREAS.IDX as they were, and no journal left.
+void ExpectWholeChangeOrNone(const Bytes& areaFile, const Bytes& index, const std::vector<AreaRecordEdit>& edits,
+                             const Bytes& nowAreaFile, const Bytes& nowIndex, bool journalLeft) {
+    const Bytes after = WithEdits(areaFile, edits);
+    EXPECT_TRUE(nowAreaFile == areaFile || nowAreaFile == after)
+        << (nowAreaFile.size() == areaFile.size() ? "a record mixed, or some records changed and others not"
+                                                  : "AREAS.DAT changed its size");
+    EXPECT_EQ(nowIndex, index);
+    EXPECT_FALSE(journalLeft);
 }
 
 class AreaRecordWritesTest : public testing::SimulatedMaintTest {
@@ -99,6 +144,245 @@ TEST_F(AreaRecordWritesTest, AnEditThatChangesNothingWritesNothing) {
     const std::vector<AreaRecordEdit> edits{{4, RecordIn(board, 4), RecordIn(board, 4)}};
     EXPECT_TRUE(WriteAreaRecords(files, edits).Done());
     EXPECT_TRUE(faults.log.empty());
+}
+
+// The edits of the protocol tests: a run of three records, one that straddles
+// the file's first page boundary, and the last record of the file.
+std::vector<AreaRecordEdit> ProtocolEdits(const Bytes& board) {
+    return {OriginEdit(board, 2, "Quiet Harbour"), OriginEdit(board, 3, "Quiet Harbour"),
+            OriginEdit(board, 4, "Quiet Harbour"), OriginEdit(board, 19, "Long Valley"),
+            OriginEdit(board, 40, "Last Stop")};
+}
+
+// At every file operation of the write, every state a power cut could leave
+// the disk in: once a next run has looked, the change is whole or absent.
+TEST_F(AreaRecordWritesTest, EveryPowerCutStateIsTheOldBoardOrTheNewOne) {
+    const std::vector<AreaRecordEdit> edits = ProtocolEdits(board);
+    const Bytes index = disk.ReadFile("AREAS.IDX");
+    long states = 0, finished = 0, dropped = 0;
+    faults.shouldFail = [&](const testing::FileOperation&) {
+        for (const testing::CrashModel model :
+             {testing::CrashModel::kOrdered, testing::CrashModel::kReordering, testing::CrashModel::kWriteback}) {
+            EXPECT_TRUE(disk.CrashStatesComplete(model));
+            for (const testing::DiskState& state : disk.CrashStates(model)) {
+                ++states;
+                testing::SimulatedFileSystem next(state);
+                const std::vector<std::string> told = NextRunLooks(next);
+                for (const std::string& text : told) {
+                    EXPECT_EQ(text.find("fatal"), std::string::npos) << text;
+                    if (text.rfind("A stopped change", 0) == 0) ++finished;
+                    if (text.rfind("A change of AREAS.DAT stopped", 0) == 0) ++dropped;
+                }
+                ExpectWholeChangeOrNone(board, index, edits, next.ReadFile("AREAS.DAT"), next.ReadFile("AREAS.IDX"),
+                                        next.Exists(files::RecordJournalName()));
+                if (HasFailure()) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(WriteAreaRecords(files, edits).Done());
+    faults.shouldFail = nullptr;
+    EXPECT_EQ(disk.ReadFile("AREAS.DAT"), WithEdits(board, edits));
+    EXPECT_FALSE(disk.Exists(files::RecordJournalName()));
+    // Both ends of the journal's life were met: torn, and whole with the
+    // records half written.
+    EXPECT_GT(finished, 0);
+    EXPECT_GT(dropped, 0);
+    std::printf("[ power cuts ] %ld states, %ld finished, %ld dropped\n", states, finished, dropped);
+}
+
+// The N-th file operation fails, once or for good, for every N: the write
+// is refused or fatal or done, and once a next run has looked the change
+// is whole or absent.
+TEST_F(AreaRecordWritesTest, EveryFailureAtEveryCallLeavesTheOldBoardOrTheNewOne) {
+    const std::vector<AreaRecordEdit> edits = ProtocolEdits(board);
+    const Bytes index = disk.ReadFile("AREAS.IDX");
+    const testing::DiskState start = disk.CurrentState();
+    faults.logging = true;
+    ASSERT_TRUE(WriteAreaRecords(files, edits).Done());
+    const long operations = static_cast<long>(faults.log.size());
+    for (long at = 1; at <= operations; ++at)
+        for (const bool forGood : {false, true})
+            for (const testing::Fault fault : {testing::Fault{EIO, false}, testing::Fault{ENOSPC, true}}) {
+                SCOPED_TRACE("operation " + std::to_string(at) + " (" +
+                             testing::OpName(faults.log[static_cast<std::size_t>(at - 1)].op) + ") fails" +
+                             (forGood ? " for good" : " once") + (fault.partial ? ", half done" : ""));
+                disk.Restart(start);
+                const std::vector<testing::FileOperation> log = faults.log;
+                faults.Disarm();
+                faults.logging = true;
+                faults.fault = fault;
+                faults.FailAt(at, forGood);
+                bool fatal = false;
+                files::Outcome outcome;
+                board::FileServices services(faults);
+                services.SetBoardLockPatience(std::chrono::milliseconds(0));
+                NextRunFatal teller;
+                files::FileConventions conventions(teller, services);
+                try {
+                    outcome = WriteAreaRecords(conventions, edits);
+                } catch (const files::FatalExit&) {
+                    fatal = true;
+                }
+                faults.Disarm();
+                // Nothing is said to be done that is not on disk.
+                if (!fatal && outcome.Done())
+                    EXPECT_TRUE(disk.ReadFile("AREAS.DAT") == WithEdits(board, edits));
+                if (!fatal && !outcome.Done()) {
+                    EXPECT_FALSE(outcome.notices.empty());
+                    EXPECT_EQ(disk.ReadFile("AREAS.DAT"), board);
+                }
+                testing::SimulatedFileSystem next(disk.CurrentState());
+                const std::vector<std::string> told = NextRunLooks(next);
+                for (const std::string& text : told) EXPECT_EQ(text.find("fatal"), std::string::npos) << text;
+                ExpectWholeChangeOrNone(board, index, edits, next.ReadFile("AREAS.DAT"), next.ReadFile("AREAS.IDX"),
+                                        next.Exists(files::RecordJournalName()));
+                faults.log = log;
+                if (HasFailure()) return;
+            }
+}
+
+// Where the directory takes no new file, no journal can be made: the edit is
+// refused with the cause, and nothing is written.
+TEST_F(AreaRecordWritesTest, NoJournalNoWrite) {
+    const std::vector<AreaRecordEdit> edits = ProtocolEdits(board);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int error;
+    } cases[] = {
+        {"a directory that takes no new name", [&] { disk.SetDirectoryMode(".", 0555); }, EACCES},
+        {"a full disk", [&] { faults.denies = [](const testing::FileOperation& o) {
+             return o.op == testing::FileOp::kCreate ? ENOSPC : 0; }; }, ENOSPC},
+        {"a read-only disk", [&] { faults.denies = [](const testing::FileOperation& o) {
+             return o.op == testing::FileOp::kCreate ? EROFS : 0; }; }, EROFS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const std::size_t causes = files.Causes().All().size();
+        const files::Outcome outcome = WriteAreaRecords(files, edits);
+        disk.SetDirectoryMode(".", 0755);
+        faults.denies = nullptr;
+        EXPECT_EQ(outcome.ending, files::Ending::kRefused);
+        ASSERT_EQ(outcome.notices.size(), 1u);
+        EXPECT_EQ(outcome.notices[0].text, "No journal can be made beside AREAS.DAT; nothing was done.");
+        ASSERT_EQ(files.Causes().All().size(), causes + 1);
+        EXPECT_EQ(files.Causes().All().back().error, c.error);
+        EXPECT_EQ(disk.ReadFile("AREAS.DAT"), board);
+        EXPECT_FALSE(disk.Exists(files::RecordJournalName()));
+    }
+}
+
+// A journal the next change finds: whole, it is finished, a record changed
+// since by another program is left as it stands; torn, it is dropped.
+TEST_F(AreaRecordWritesTest, TheNextChangeFinishesOrDropsAJournal) {
+    const std::vector<AreaRecordEdit> edits{OriginEdit(board, 2, "Quiet Harbour"), OriginEdit(board, 19, "Long Valley")};
+    std::vector<files::JournalRecord> records;
+    for (const AreaRecordEdit& e : edits)
+        records.push_back({e.record, {e.before.Raw().begin(), e.before.Raw().end()},
+                           {e.after.Raw().begin(), e.after.Raw().end()}});
+    const Bytes whole = files::JournalBytes(area::kAreaRecordSize, records);
+    Bytes torn = whole;
+    torn[300] ^= 1;
+    Bytes changedSince = board;
+    changedSince[18 * 224 + 100] ^= 0x5A;  // record 19, by another program since
+    struct Case {
+        const char* what;
+        Bytes journal;
+        Bytes areaFile;
+        Bytes expected;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"whole, before any record", whole, board, WithEdits(board, edits),
+         {"A stopped change of AREAS.DAT was finished: 2 records written."}},
+        {"whole, one record written", whole, WithEdits(board, {edits[0]}), WithEdits(board, edits),
+         {"A stopped change of AREAS.DAT was finished: 2 records written."}},
+        {"whole, a record changed since", whole, changedSince, WithEdits(changedSince, {edits[0]}),
+         {"A stopped change of AREAS.DAT was finished: 1 records written.",
+          "AREAS.DAT record 19 changed since a stopped change; left as it is."}},
+        {"torn", torn, board, board, {"A change of AREAS.DAT stopped before it began was dropped."}},
+        {"cut short", Bytes(whole.begin(), whole.begin() + 200), board, board,
+         {"A change of AREAS.DAT stopped before it began was dropped."}},
+        {"empty", {}, board, board, {"A change of AREAS.DAT stopped before it began was dropped."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBoardFile("AREAS.DAT", c.areaFile);
+        WriteBoardFile(files::RecordJournalName(), c.journal);
+        EXPECT_EQ(NextRunLooks(disk), c.told);
+        EXPECT_EQ(disk.ReadFile("AREAS.DAT"), c.expected);
+        EXPECT_FALSE(disk.Exists(files::RecordJournalName()));
+    }
+}
+
+// A record's range held by another program (a lock of its own open file):
+// the write waits a little, then is refused as busy, writing nothing.
+class AreaRecordWritesOnDiskTest : public testing::MaintTest {};
+
+TEST_F(AreaRecordWritesOnDiskTest, ARecordHeldByAnotherProgramIsBusy) {
+    const Bytes board = AreaFileOf(40);
+    testing::WriteBytes("AREAS.DAT", board);
+    testing::WriteIndex("AREAS.IDX", {1, 2});
+    board::FileServices other(disk);
+    board::RecordFile held(other, "AREAS.DAT");
+    held.OpenExisting(area::kAreaRecordSize);
+    ASSERT_EQ(held.LockRecords(18, 1), 0);
+    const std::vector<AreaRecordEdit> edits{OriginEdit(board, 2, "A"), OriginEdit(board, 19, "B")};
+    const files::Outcome outcome = WriteAreaRecords(files, edits, std::chrono::milliseconds(100));
+    EXPECT_EQ(outcome.ending, files::Ending::kBusy);
+    ASSERT_EQ(outcome.notices.size(), 1u);
+    EXPECT_EQ(outcome.notices[0].text, "AREAS.DAT record 19 is held by another program; nothing was done.");
+    EXPECT_EQ(testing::ReadBytes("AREAS.DAT"), board);
+    // Once it lets go, the same write goes through.
+    held.UnlockRecords(18, 1);
+    EXPECT_TRUE(WriteAreaRecords(files, edits).Done());
+    EXPECT_EQ(testing::ReadBytes("AREAS.DAT"), WithEdits(board, edits));
+}
+
+// The process killed just before or just after each file operation of the
+// write, on the real disk: once a next run has looked, the change is whole
+// or absent, and the run after that finds nothing to finish.
+TEST_F(AreaRecordWritesOnDiskTest, AKillAtEveryCallLeavesTheOldBoardOrTheNewOne) {
+    const Bytes board = AreaFileOf(40);
+    const Bytes index = testing::IndexBytes({1, 2, 3});
+    const std::vector<AreaRecordEdit> edits = ProtocolEdits(board);
+    auto prepare = [&] {
+        testing::WriteBytes("AREAS.DAT", board);
+        testing::WriteBytes("AREAS.IDX", index);
+        std::remove(files::RecordJournalName().c_str());
+    };
+    prepare();
+    faults.logging = true;
+    ASSERT_TRUE(WriteAreaRecords(files, edits).Done());
+    const long operations = static_cast<long>(faults.log.size());
+    faults.Disarm();
+    long kills = 0;
+    for (long at = 1; at <= operations; ++at)
+        for (const bool after : {false, true}) {
+            SCOPED_TRACE(std::string("killed ") + (after ? "after" : "before") + " operation " + std::to_string(at));
+            prepare();
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (after) faults.afterOp = [at](const testing::FileOperation& o) { if (o.number == at) ::raise(SIGKILL); };
+                else faults.shouldFail = [at](const testing::FileOperation& o) { if (o.number == at) ::raise(SIGKILL); return false; };
+                faults.operations = 0;
+                WriteAreaRecords(files, edits);
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed";
+            ++kills;
+            platform::PosixFileSystem next;
+            for (const std::string& text : NextRunLooks(next)) EXPECT_EQ(text.find("fatal"), std::string::npos) << text;
+            ExpectWholeChangeOrNone(board, index, edits, testing::ReadBytes("AREAS.DAT"), testing::ReadBytes("AREAS.IDX"),
+                                    testing::ReadIfThere(files::RecordJournalName()).has_value());
+            EXPECT_TRUE(NextRunLooks(next).empty());
+            if (HasFailure()) return;
+        }
+    std::printf("[ kills ] %ld kill points\n", kills);
 }
 
 }  // namespace
