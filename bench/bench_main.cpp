@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "area_editor_figures.h"
 #include "area_list_figures.h"
 #include "command_figures.h"
 #include "file_figures.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "terminal") {
         af::bench::TerminalFigures(report, paths, rounds, showBytes);
         af::bench::AreaListFigures(report, paths, rounds, showBytes);
+        af::bench::AreaEditorFigures(report, paths, rounds, showBytes);
     }
     if (only.empty() || only == "files") {
         af::bench::CreationFigures(report, rounds);

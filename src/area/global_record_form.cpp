@@ -74,8 +74,6 @@ constexpr platform::CellGrid BuildImage() {
     // A frame of double horizontal and single vertical lines, the title in its top line.
     b.Put(0, 0, 0xD5, kFrameAttr);
     for (int col = 1; col <= 63; ++col) b.Put(col, 0, 0xCD, kFrameAttr);
-    b.Put(64, 0, ' ', kTitleLeadAttr);
-    b.Text(65, 0, "Global Record ", kTitleAttr);
     b.Put(kRight, 0, 0xB8, kFrameAttr);
     for (int row = 1; row < kBottom; ++row) {
         b.Put(0, row, 0xB3, kFrameAttr);
@@ -88,8 +86,31 @@ constexpr platform::CellGrid BuildImage() {
     return b.grid;
 }
 
-// The fixed screen image: frame, title, labels and markers.
+// The fixed screen image: frame, labels and markers; the title goes over it.
 constexpr platform::CellGrid kImage = BuildImage();
+
+// The title and the blank after it end one cell before the right corner;
+// one blank in the lead colour stands before them.
+void DrawTitle(screen::Toolkit& tk, std::string_view title) {
+    constexpr std::size_t kRoom = platform::kScreenCols - 3;
+    const std::string shown = std::string(title.substr(0, kRoom - 1)) + ' ';
+    const auto col = static_cast<std::uint8_t>(platform::kScreenCols - 1 - shown.size());
+    tk.WriteAt(static_cast<std::uint8_t>(col - 1), 0, kTitleLeadAttr, " ");
+    tk.WriteAt(col, 0, kTitleAttr, shown);
+}
+
+// Where the markers stand: the name behind its label, the JAMbase behind
+// its own as far as the frame leaves room.
+constexpr std::uint8_t kNameCol = 9, kNameRow = 2;
+constexpr std::uint8_t kJamBaseCol = 35, kJamBaseRow = 20;
+constexpr std::uint8_t kReadOnlyAttr = 0x0F;
+
+void DrawNameAndPath(screen::Toolkit& tk, const AreaRecord& record) {
+    constexpr std::size_t kJamBaseRoom = platform::kScreenCols - 1 - kJamBaseCol;
+    tk.WriteAt(kNameCol, kNameRow, kReadOnlyAttr, screen::PadRight(record.Name(), kMarker.size()));
+    tk.WriteAt(kJamBaseCol, kJamBaseRow, kReadOnlyAttr,
+               screen::PadRight(record.JAMbase().substr(0, kJamBaseRoom), kMarker.size()));
+}
 
 void DrawNormal(screen::Toolkit& tk, const FormField& field, const AreaRecord& record) {
     tk.WriteAt(field.col, field.row, kNormalAttr, screen::PadRight(ShownValue(field, record), field.displayWidth));
@@ -102,7 +123,7 @@ void DrawHighlighted(screen::Toolkit& tk, std::uint8_t number, const FormField& 
 }
 
 // Edits the fields from `fieldNo` on until Esc.
-void EditFields(screen::Toolkit& tk, AreaRecord& globalRecord, std::uint8_t& fieldNo, screen::ExitCode& exitCode) {
+void EditFields(screen::Toolkit& tk, AreaRecord& record, std::uint8_t& fieldNo, screen::ExitCode& exitCode) {
     while (exitCode != screen::kExitEsc) {
         if (fieldNo == 0) {
             fieldNo = kFieldCount;
@@ -115,47 +136,58 @@ void EditFields(screen::Toolkit& tk, AreaRecord& globalRecord, std::uint8_t& fie
         const FormField& field = Field(fieldNo);
         const std::uint8_t visited = fieldNo;
         tk.ShowPrompt(FieldHelp(field));
-        DrawHighlighted(tk, visited, field, globalRecord);
-        EditRecordField(tk, field, globalRecord, exitCode, fieldNo);
-        DrawNormal(tk, field, globalRecord);
+        DrawHighlighted(tk, visited, field, record);
+        EditRecordField(tk, field, record, exitCode, fieldNo);
+        DrawNormal(tk, field, record);
     }
 }
 
 }  // namespace
 
-void GlobalRecordForm(screen::Toolkit& tk, files::FileConventions& files, AreaRecord& globalRecord) {
+void RecordForm(screen::Toolkit& tk, const RecordFormView& view, AreaRecord& record, const RecordFormSave& how) {
     // Without memory for the save the form still works; it then has no
     // screen to give back and must not close a save made by someone else.
     const bool saved = tk.SaveRect(0, 0, tk.LastCol(), tk.LastRow()) != -1;
     const std::uint16_t rowBytes = tk.RowBytes();
     for (std::uint8_t row = 0; row < platform::kScreenRows; ++row)
         std::memcpy(tk.Console().Cells().data() + tk.CellAddress(0, row), kImage.data() + row * rowBytes, rowBytes);
-    for (std::uint8_t n = 1; n <= kFieldCount; ++n) DrawNormal(tk, Field(n), globalRecord);
+    DrawTitle(tk, view.title);
+    if (view.showsNameAndPath) DrawNameAndPath(tk, record);
+    for (std::uint8_t n = 1; n <= kFieldCount; ++n) DrawNormal(tk, Field(n), record);
     tk.InsertModeOff();
 
     std::uint8_t fieldNo = 1;
     screen::ExitCode exitCode = screen::kExitNone;
     for (;;) {
         try {
-            EditFields(tk, globalRecord, fieldNo, exitCode);
+            EditFields(tk, record, fieldNo, exitCode);
         } catch (platform::EndRequested& end) {
             // Asked to end while the form is open: it is left as Esc leaves
             // it, the edits saved, and the sysop learns so once the screen
             // is gone (no box can be answered now).
-            const files::Outcome outcome = SaveSettings(files, globalRecord);
-            end.report = outcome.Done() ? texts::FormEndedSaved() : texts::FormEndedNotSaved();
-            if (!outcome.Done() && !outcome.notices.empty() && !outcome.notices.front().cause)
-                end.report += " " + outcome.notices.front().text;
+            end.report = how.endReport(how.save(record));
             throw;
         }
         // While another copy changes the board, the form stays with its
         // edits, where the busy box leaves it: a later Esc saves them.
-        const files::Outcome outcome = SaveSettings(files, globalRecord);
+        const files::Outcome outcome = how.save(record);
         ShowNotices(tk, outcome);
         if (outcome.ending != files::Ending::kBusy) break;
         exitCode = screen::kExitNone;
     }
     if (saved) tk.CloseSaved(true);
+}
+
+void GlobalRecordForm(screen::Toolkit& tk, files::FileConventions& files, AreaRecord& globalRecord) {
+    const RecordFormSave toSettings{
+        [&files](const AreaRecord& record) { return SaveSettings(files, record); },
+        [](const files::Outcome& outcome) {
+            std::string report = outcome.Done() ? texts::FormEndedSaved() : texts::FormEndedNotSaved();
+            if (!outcome.Done() && !outcome.notices.empty() && !outcome.notices.front().cause)
+                report += " " + outcome.notices.front().text;
+            return report;
+        }};
+    RecordForm(tk, {"Global Record"}, globalRecord, toSettings);
 }
 
 }  // namespace af::area

@@ -46,6 +46,9 @@ inline constexpr StoredText Info1Row18{"F10 appends an area for every definition
 inline constexpr StoredText Info1Row19{"F1 shows this page, F2 the area list, F3 the page on files, variables and keys."};
 inline constexpr StoredText Info1Row20{"Esc ends AreaForge. The Global record is saved each time its form is left."};
 inline constexpr StoredText Info1Row21{"Creating the same group twice makes its areas twice."};
+// The area list's own keys, on the free row between the items and the menu's keys.
+inline constexpr StoredText Info1Row16{"Area list: / finds, N again, F next flagged, E next empty, Enter edits an area."};
+static_assert(Info1Row16.Length() <= 80);
 
 // Information page 2: files, environment variables and field keys.
 inline constexpr StoredText Info2Row9{"AREAFORGE_SOURCE  directory of SOURCE.CFG: group names and area definitions."};
@@ -70,6 +73,9 @@ static_assert(Info2Keys20.Length() <= 29 && Info2Keys21.Length() <= 29);
 inline constexpr StoredText Info2KeypadStandIns{"Keypad:"};
 inline constexpr StoredText Info2Row20{"In a dialog F2 shows what F10 will change."};
 static_assert(8 + Info2Row20.Length() <= 51);
+// Below it: what Enter does in the list opened from a dialog.
+inline constexpr StoredText Info2Row21{"Enter in that list makes its line P."};
+static_assert(8 + Info2Row21.Length() <= 51);
 inline constexpr StoredText Info2Row22{"Esc leaves a dialog or the form; the form saves the template on the way out."};
 
 // Closing screen.

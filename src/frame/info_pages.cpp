@@ -56,6 +56,7 @@ void InfoPage1(screen::Toolkit& tk) {
     tk.WriteAt(0, 13, 0x07, texts::Info1Row13());
     tk.WriteAt(0, 14, 0x07, texts::Info1Row14());
     tk.WriteAt(0, 15, 0x07, texts::Info1Row15());
+    tk.WriteAt(0, 16, 0x07, texts::Info1Row16());
     tk.WriteAt(0, 17, 0x07, texts::Info1Row17());
     tk.WriteAt(0, 18, 0x07, texts::Info1Row18());
     tk.WriteAt(0, 19, 0x07, texts::Info1Row19());
@@ -80,6 +81,7 @@ void InfoPage2(screen::Toolkit& tk) {
     tk.WriteAt(51, 21, 0x0F, texts::Info2Keys21());
     ShowKeypadStandIns(tk);
     tk.WriteAt(8, 20, 0x0E, texts::Info2Row20());
+    tk.WriteAt(8, 21, 0x0E, texts::Info2Row21());
     tk.WriteAt(4, 22, 0x07, texts::Info2Row22());
 }
 

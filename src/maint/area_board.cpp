@@ -18,16 +18,54 @@ LineMark MarkOf(const PendingChange& change, std::uint32_t position, std::uint32
     return LineMark::kNone;
 }
 
+std::uint32_t PositionAfter(const PendingChange& change, std::uint32_t position, std::uint32_t positions) {
+    switch (MarkOf(change, position, positions)) {
+    case LineMark::kMovesDown: return position + change.count;
+    case LineMark::kMovesUp: return position - change.count;
+    case LineMark::kDropped: return 0;
+    case LineMark::kNone: break;
+    }
+    return position;
+}
+
 AreaBoard::AreaBoard(const std::vector<std::uint16_t>& entries, const std::vector<std::uint8_t>& records)
     : entries_(entries) {
     records_.AddAll(records.data(), records.size() / area::kAreaRecordSize);
     recordCount_ = records_.Count();
     FindSharedPaths();
+    FindSecondNamings();
 }
 
 AreaBoard::AreaBoard(std::vector<std::uint16_t> entries, AreaFields records)
     : entries_(std::move(entries)), records_(std::move(records)), recordCount_(records_.Count()) {
     FindSharedPaths();
+    FindSecondNamings();
+}
+
+void AreaBoard::Replace(std::uint16_t record, const std::uint8_t* bytes) {
+    if (record == 0 || record > recordCount_) return;
+    const bool samePath = records_.JamBase(record) == AreaFields::StoredJamBase(bytes);
+    records_.Set(record, bytes);
+    if (samePath) return;
+    sharing_.clear();
+    FindSharedPaths();
+}
+
+void AreaBoard::FindSecondNamings() {
+    // A count per record, then the positions of the few named more than once.
+    std::vector<std::uint32_t> count(recordCount_ + 1, 0);
+    bool any = false;
+    for (const std::uint16_t r : entries_)
+        if (r != 0 && r <= recordCount_ && ++count[r] == 2) any = true;
+    if (!any) return;
+    for (std::uint32_t k = 0; k < entries_.size(); ++k) {
+        const std::uint16_t r = entries_[k];
+        if (r == 0 || r > recordCount_ || count[r] < 2) continue;
+        Namings& namings = namedTwice_[r];
+        namings.count = count[r];
+        if (namings.first == 0) namings.first = k + 1;
+        else if (namings.second == 0) namings.second = k + 1;
+    }
 }
 
 void AreaBoard::FindSharedPaths() {
@@ -78,6 +116,12 @@ AreaLine AreaBoard::Line(std::uint32_t position) const {
         line.sharedWith = sharing.with;
         line.sharers = sharing.sharers;
     }
+    if (!namedTwice_.empty())
+        if (const auto found = namedTwice_.find(line.record); found != namedTwice_.end()) {
+            const Namings& namings = found->second;
+            line.alsoNamedAt = position == namings.first ? namings.second : namings.first;
+            line.otherNamings = namings.count - 1;
+        }
     return line;
 }
 

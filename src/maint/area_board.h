@@ -32,6 +32,9 @@ enum class LineMark {
 
 // `positions`: the entries the AreaIndex has now.
 LineMark MarkOf(const PendingChange& change, std::uint32_t position, std::uint32_t positions);
+// The position the line will have after F10: the same one for a line that
+// stays, 0 for one that goes.
+std::uint32_t PositionAfter(const PendingChange& change, std::uint32_t position, std::uint32_t positions);
 
 // One position as the list shows it.
 struct AreaLine {
@@ -43,6 +46,10 @@ struct AreaLine {
     // the first position naming one of them, and how many there are.
     std::uint32_t sharedWith = 0;
     std::uint32_t sharers = 0;
+    // Other positions name the same record: the first other one, and how
+    // many others there are.
+    std::uint32_t alsoNamedAt = 0;
+    std::uint32_t otherNamings = 0;
     // The area's fields, when its record is there; the texts as stored,
     // viewed in the board, which must outlive the line.
     bool hasArea = false;
@@ -64,9 +71,13 @@ public:
     std::uint32_t Records() const { return recordCount_; }
     // Position 1 .. Positions().
     AreaLine Line(std::uint32_t position) const;
+    // Record 1 .. Records() as it is now: what the list shows of it, and
+    // what the other areas share with it, follow.
+    void Replace(std::uint16_t record, const std::uint8_t* bytes);
 
 private:
     void FindSharedPaths();
+    void FindSecondNamings();
 
     std::vector<std::uint16_t> entries_;
     AreaFields records_;
@@ -79,6 +90,12 @@ private:
     };
     std::vector<bool> shared_;
     std::unordered_map<std::uint16_t, Sharing> sharing_;
+    // Per record number named by more than one position: its first two
+    // positions and the number of positions naming it.
+    struct Namings {
+        std::uint32_t first = 0, second = 0, count = 0;
+    };
+    std::unordered_map<std::uint16_t, Namings> namedTwice_;
 };
 
 }  // namespace af::maint

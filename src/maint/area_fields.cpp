@@ -35,6 +35,28 @@ void AreaFields::Add(const std::uint8_t* record) {
                        static_cast<std::uint8_t>(jamBase.size())});
 }
 
+std::string_view AreaFields::StoredJamBase(const std::uint8_t* record) {
+    return StoredText(record, area::offset::kJAMbase, area::kJamBaseCapacity);
+}
+
+void AreaFields::Set(std::uint32_t record, const std::uint8_t* bytes) {
+    // The record's texts go to the end of the others; the old ones stay
+    // unused, a few bytes for each record changed while the list is open.
+    AreaFields one(kept_);
+    one.Add(bytes);
+    Fields fields = one.fields_.front();
+    fields.name += static_cast<std::uint32_t>(texts_.size());
+    texts_ += one.texts_;
+    fields_[record - 1] = fields;
+    std::erase_if(longTexts_, [record](const LongText& text) { return text.record == record; });
+    for (LongText text : one.longTexts_) {
+        text.record = record;
+        const auto at = std::find_if(longTexts_.begin(), longTexts_.end(),
+                                     [record](const LongText& other) { return other.record > record; });
+        longTexts_.insert(at, text);
+    }
+}
+
 void AreaFields::Reserve(std::size_t records) {
     fields_.reserve(fields_.size() + records);
     texts_.reserve(texts_.size() + records * (area::kNameCapacity + area::kJamBaseCapacity));

@@ -24,6 +24,10 @@ public:
     void Add(const std::uint8_t* record);
     // `count` whole records back to back.
     void AddAll(const std::uint8_t* records, std::size_t count);
+    // Record number 1 .. Count() as the whole 224-byte record now says.
+    void Set(std::uint32_t record, const std::uint8_t* bytes);
+    // The JAMbase a whole record stores, as kept.
+    static std::string_view StoredJamBase(const std::uint8_t* record);
     // Room for `records` more, their texts at their longest: what is not
     // written is never touched.
     void Reserve(std::size_t records);

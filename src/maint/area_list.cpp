@@ -2,12 +2,16 @@
 
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "area/field_editors.h"
 #include "area/notice_boxes.h"
+#include "maint/area_editor.h"
 #include "maint/area_list_cursor.h"
+#include "maint/area_list_search.h"
+#include "maint/filled_text.h"
 #include "maint/load_area_board.h"
 #include "maint/maint_texts.h"
 #include "screen/text_helpers.h"
@@ -46,6 +50,8 @@ constexpr std::uint8_t kRightCol = 79;
 // A line fills columns 1 to 78: the mark, the position and the record
 // number (or "empty") right-aligned in 5 each, the flag, then the name,
 // JAMbase, type and group, a blank between each two, under the column heads.
+// Opened from a dialog, the position each line will have after F10 stands
+// right of its position, and the name's column is narrower by as much.
 constexpr std::uint8_t kMarkCol = 1;
 constexpr std::uint8_t kFlagCol = 13;
 constexpr std::size_t kNumberWidth = 5;
@@ -53,9 +59,12 @@ constexpr std::size_t kNameWidth = 22;
 constexpr std::size_t kJamBaseWidth = 24;
 constexpr std::size_t kTypeWidth = 9;
 constexpr std::size_t kLineWidth = 78;
+constexpr std::size_t kNewColumnWidth = kNumberWidth + 1;
 static_assert(kMarkCol + 1 + kNumberWidth + 1 + kNumberWidth == kFlagCol);
 static_assert(kFlagCol + 2 + kNameWidth + 1 + kJamBaseWidth + 1 + kTypeWidth + 1 + kNumberWidth <=
               kMarkCol + kLineWidth);
+static_assert(texts::ListHeads.Length() == texts::ListHeadsWithNew.Length());
+static_assert(texts::ListGone.Length() <= kNumberWidth);
 // The details and the notes set into the frame lines.
 constexpr std::uint8_t kDetailCol = 11;
 constexpr std::uint8_t kNoteCol = 2;
@@ -66,6 +75,7 @@ constexpr char kMovesDownMark = '\x19';
 constexpr char kMovesUpMark = '\x18';
 constexpr char kDroppedMark = '\xFE';
 constexpr char kPastEndFlag = '!';
+constexpr char kNamedTwiceFlag = '*';
 constexpr char kSharedFlag = '=';
 static_assert(texts::ListEmptyRecord.Length() == kNumberWidth);
 
@@ -108,7 +118,14 @@ char MarkChar(LineMark mark) {
 // What the line says in its flag column, and in words below the list.
 char FlagChar(const AreaLine& line) {
     if (line.pastEnd) return kPastEndFlag;
+    if (line.alsoNamedAt != 0) return kNamedTwiceFlag;
     return line.sharedWith != 0 ? kSharedFlag : ' ';
+}
+
+// "and M more" after a position, where there are more.
+std::string AndMore(std::string note, std::uint32_t more) {
+    if (more == 0) return note;
+    return Joined({note, texts::ListShared2(), Number(more), texts::ListShared3()});
 }
 
 std::string FlagNote(const AreaLine& line, std::uint32_t records) {
@@ -117,10 +134,20 @@ std::string FlagNote(const AreaLine& line, std::uint32_t records) {
         if (records == 0) return Joined({named, texts::ListPastEndNone()});
         return Joined({named, texts::ListPastEnd2(), Number(records)});
     }
-    if (line.sharedWith == 0) return {};
-    std::string note = Joined({texts::ListShared1(), Number(line.sharedWith)});
-    if (line.sharers > 1) note = Joined({note, texts::ListShared2(), Number(line.sharers - 1), texts::ListShared3()});
-    return note;
+    std::string note;
+    if (line.alsoNamedAt != 0)
+        note = AndMore(Fill(texts::ListNamedTwice(), {Number(line.record), Number(line.alsoNamedAt)}),
+                       line.otherNamings - 1);
+    if (line.sharedWith == 0) return note;
+    const std::string shared = AndMore(Joined({texts::ListShared1(), Number(line.sharedWith)}), line.sharers - 1);
+    return note.empty() ? shared : note + "; " + shared;
+}
+
+// How many of the positions a removal takes hold areas, in words.
+std::string RemovedAreasNote(std::uint32_t areas) {
+    if (areas == 0) return texts::ListRemovesNoArea();
+    if (areas == 1) return texts::ListRemovesOneArea();
+    return Fill(texts::ListRemovesAreas(), {Number(areas)});
 }
 
 std::string ChangeNote(const PendingChange& change, std::uint32_t positions) {
@@ -145,30 +172,42 @@ std::string ChangeNote(const PendingChange& change, std::uint32_t positions) {
 
 class AreaListView {
 public:
-    AreaListView(screen::Toolkit& tk, const AreaBoard& board, const PendingChange& change)
-        : tk_(tk), board_(board), change_(change), cursor_(board.Positions(), kPageLines) {
-        if (change.kind != PendingChange::Kind::kNone) cursor_.GoTo(change.position);
+    AreaListView(screen::Toolkit& tk, files::FileConventions& files, AreaBoard& board, bool indexMissing,
+                 const PendingChange& change)
+        : tk_(tk),
+          files_(files),
+          board_(board),
+          indexMissing_(indexMissing),
+          change_(change),
+          fromDialog_(change.kind != PendingChange::Kind::kNone),
+          cursor_(board.Positions(), kPageLines) {
+        if (fromDialog_) cursor_.GoTo(change.position);
     }
 
-    void Run() {
+    ListChoice Run() {
         tk_.HideCursor();
         PaintFixed();
         for (;;) {
             PaintMoving();
             const screen::KeyCode key = tk_.ReadKeyCode();
-            if (key == screen::key::kEsc) return;
-            Act(key);
+            said_.clear();
+            if (key == screen::key::kEsc) return {};
+            if (const std::optional<ListChoice> choice = Act(key)) return *choice;
         }
     }
 
 private:
-    void Act(screen::KeyCode key) {
-        if (key >= '0' && key <= '9') return Digit(static_cast<char>(key));
-        if (key == screen::key::kBackspace) {
-            if (!typed_.Backspace()) return tk_.Beep();
-            if (typed_.Active()) cursor_.GoTo(typed_.Number());
-            return;
+    std::optional<ListChoice> Act(screen::KeyCode key) {
+        if (key >= '0' && key <= '9') {
+            Digit(static_cast<char>(key));
+            return std::nullopt;
         }
+        if (key == screen::key::kBackspace) {
+            if (!typed_.Backspace()) tk_.Beep();
+            else if (typed_.Active()) cursor_.GoTo(typed_.Number());
+            return std::nullopt;
+        }
+        const bool typing = typed_.Active();
         typed_.Clear();
         switch (key) {
         case screen::key::kUp: cursor_.Up(); break;
@@ -177,13 +216,72 @@ private:
         case screen::key::kPgDn: cursor_.PageDown(); break;
         case screen::key::kHome: cursor_.Home(); break;
         case screen::key::kEnd: cursor_.End(); break;
-        default: break;  // Enter only ends a typed position
+        case '/': Search(); break;
+        case 'n':
+        case 'N': FindAgain(); break;
+        case 'f':
+        case 'F': GoToFound(NextFlagged(board_, cursor_.Current()), texts::ListNoFlagged()); break;
+        case 'e':
+        case 'E': GoToFound(NextEmpty(board_, cursor_.Current()), texts::ListNoEmpty()); break;
+        case screen::key::kEnter:
+            // Enter first ends a typed position.
+            if (typing || board_.Positions() == 0) break;
+            if (fromDialog_) return ListChoice{ListChoice::Kind::kPosition, cursor_.Current()};
+            OpenArea();
+            break;
+        case screen::key::kF10:
+            if (fromDialog_) return ListChoice{ListChoice::Kind::kChange, cursor_.Current()};
+            break;
+        default: break;
         }
+        return std::nullopt;
     }
 
     void Digit(char digit) {
         if (!typed_.Add(digit, board_.Positions())) return tk_.Beep();
         cursor_.GoTo(typed_.Number());
+    }
+
+    // The search text on the prompt line; Enter with none searches for the
+    // last one again.
+    void Search() {
+        const std::string label = texts::ListFindLabel() + ' ';
+        tk_.ShowPrompt(label);
+        const auto col = static_cast<std::uint8_t>(label.size());
+        tk_.WriteAt(col, screen::kPromptRow, kCurrentAttr, std::string(kFindWidth, ' '));
+        std::string text;
+        screen::ExitCode exitCode = screen::kExitNone;
+        std::uint8_t fieldNo = 1;
+        tk_.EditField(col, screen::kPromptRow, kFindWidth, screen::CharSet::Range(' ', '~'), text, exitCode, fieldNo);
+        tk_.HideCursor();
+        if (exitCode != screen::kExitEnter) return;
+        screen::TrimSpaces(text);
+        if (!text.empty()) searched_ = text;
+        FindAgain();
+    }
+
+    void FindAgain() {
+        if (searched_.empty()) {
+            tk_.Beep();
+            said_ = texts::ListNoSearchYet();
+            return;
+        }
+        GoToFound(NextMatch(board_, cursor_.Current(), searched_), Joined({texts::ListNotFound(), searched_}));
+    }
+
+    void GoToFound(std::uint32_t position, std::string notFound) {
+        if (position != 0) return cursor_.GoTo(position);
+        tk_.Beep();
+        said_ = std::move(notFound);
+    }
+
+    // The area on the form; its line shows it as it is once the form is gone.
+    void OpenArea() {
+        const AreaLine line = board_.Line(cursor_.Current());
+        if (!line.hasArea) return tk_.Beep();
+        const std::optional<area::AreaRecord> now = EditArea(tk_, files_, line.position, line.record);
+        tk_.HideCursor();
+        if (now) board_.Replace(line.record, now->Raw().data());
     }
 
     // What stays while the list is open: frame, title, totals, heads, the
@@ -202,14 +300,17 @@ private:
                                                  Number(board_.Records()), texts::ListTotals2()}) + ' ';
         tk_.WriteAt(static_cast<std::uint8_t>(kRightCol - 1 - totals.size()), kTopRow, kTotalsAttr, totals);
 
-        tk_.WriteAt(kMarkCol, kHeadRow, kHeadAttr, texts::ListHeads());
+        tk_.WriteAt(kMarkCol, kHeadRow, kHeadAttr, fromDialog_ ? texts::ListHeadsWithNew() : texts::ListHeads());
         // The labels of the two fields on the Global Record form.
         tk_.WriteAt(kNoteCol, kNameRow, kLabelAttr, texts::ListNameLabel());
         tk_.WriteAt(kNoteCol, kJamBaseRow, kLabelAttr, texts::ListJamBaseLabel());
 
         const std::string change = ChangeNote(change_, board_.Positions());
         if (!change.empty()) tk_.WriteAt(kNoteCol, kRuleRow, kNoteAttr, SetIntoLine(change));
-        if (board_.Positions() == 0) tk_.WriteAt(kNoteCol, kFirstLineRow, kLineAttr, texts::ListNoPositions());
+        if (board_.Positions() == 0)
+            tk_.WriteAt(kNoteCol, kFirstLineRow, kLineAttr,
+                        indexMissing_ ? texts::ListIndexMissing() : texts::ListNoPositions());
+        if (change_.kind == PendingChange::Kind::kRemove) removedAreas_ = RemovedAreasNote(AreasRemoved(board_, change_));
     }
 
     // What a key may change: the lines, the details, the note, the help line.
@@ -228,11 +329,16 @@ private:
         const AreaLine current = board_.Line(cursor_.Current());
         tk_.WriteAt(kDetailCol, kNameRow, kValueAttr, Fitted(current.name, kRightCol - kDetailCol));
         tk_.WriteAt(kDetailCol, kJamBaseRow, kValueAttr, Fitted(current.jamBase, kRightCol - kDetailCol));
+        // Right of the name, below the note of the removal: the areas it takes.
+        if (!removedAreas_.empty())
+            tk_.WriteAt(static_cast<std::uint8_t>(kRightCol - 1 - removedAreas_.size()), kNameRow, kNoteAttr,
+                        removedAreas_);
         tk_.WriteAt(kLeftCol, kBottomRow, kFrameAttr, "\xD4" + std::string(78, '\xCD') + "\xBE");
         const std::string note = FlagNote(current, board_.Records());
         if (!note.empty()) tk_.WriteAt(kNoteCol, kBottomRow, kFlagAttr, SetIntoLine(note));
-        if (typed_.Active()) tk_.ShowPrompt(Joined({texts::ListTyping1(), typed_.Digits(), texts::ListTyping2()}));
-        else tk_.ShowPrompt(texts::ListHelp());
+        if (!said_.empty()) tk_.ShowPrompt(said_);
+        else if (typed_.Active()) tk_.ShowPrompt(Joined({texts::ListTyping1(), typed_.Digits(), texts::ListTyping2()}));
+        else tk_.ShowPrompt(fromDialog_ ? texts::ListHelpFromDialog() : texts::ListHelp());
     }
 
     void PaintLine(std::uint8_t row, const AreaLine& line, bool current) {
@@ -240,11 +346,12 @@ private:
         std::string text;
         text += MarkChar(mark);
         text += RightAligned(Number(line.position), kNumberWidth) + ' ';
+        if (fromDialog_) text += NewPosition(line.position) + ' ';
         text += line.record == 0 ? texts::ListEmptyRecord() : RightAligned(Number(line.record), kNumberWidth);
         text += FlagChar(line);
         text += ' ';
         if (line.hasArea) {
-            text += Fitted(line.name, kNameWidth) + ' ';
+            text += Fitted(line.name, fromDialog_ ? kNameWidth - kNewColumnWidth : kNameWidth) + ' ';
             text += Fitted(line.jamBase, kJamBaseWidth) + ' ';
             text += Fitted(area::TypeName(line.type), kTypeWidth) + ' ';
             text += RightAligned(Number(line.group), kNumberWidth);
@@ -252,43 +359,70 @@ private:
         const std::uint8_t attr = current ? kCurrentAttr : mark == LineMark::kDropped ? kDroppedAttr : kLineAttr;
         tk_.WriteAt(kMarkCol, row, attr, Fitted(text, kLineWidth));
         if (current) return;
-        if (mark != LineMark::kNone && mark != LineMark::kDropped)
+        if (mark != LineMark::kNone && mark != LineMark::kDropped) {
             tk_.WriteAt(kMarkCol, row, kMoveAttr, std::string(1, MarkChar(mark)));
-        if (FlagChar(line) != ' ') tk_.WriteAt(kFlagCol, row, kFlagAttr, std::string(1, FlagChar(line)));
+            tk_.WriteAt(kNewCol, row, kMoveAttr, NewPosition(line.position));
+        }
+        const auto flagCol = static_cast<std::uint8_t>(fromDialog_ ? kFlagCol + kNewColumnWidth : kFlagCol);
+        if (FlagChar(line) != ' ') tk_.WriteAt(flagCol, row, kFlagAttr, std::string(1, FlagChar(line)));
     }
 
+    // The position the line will have after F10, where it moves or goes.
+    std::string NewPosition(std::uint32_t position) const {
+        const std::uint32_t after = PositionAfter(change_, position, board_.Positions());
+        if (after == position) return std::string(kNumberWidth, ' ');
+        return RightAligned(after == 0 ? texts::ListGone() : Number(after), kNumberWidth);
+    }
+
+    static constexpr std::uint8_t kNewCol = kMarkCol + 1 + kNumberWidth + 1;
+    static constexpr std::uint16_t kFindWidth = 60;
+
     screen::Toolkit& tk_;
-    const AreaBoard& board_;
+    files::FileConventions& files_;
+    AreaBoard& board_;
+    const bool indexMissing_;
     const PendingChange change_;
+    const bool fromDialog_;
     ListCursor cursor_;
     PositionEntry typed_;
+    std::string searched_;      // the last search text
+    std::string said_;          // on the prompt line until the next key: what a search did not find
+    std::string removedAreas_;  // a removal's: how many of its positions hold areas
 };
 
 // The list over the whole screen, given back as it was however the list ends.
-void ShowAreaList(screen::Toolkit& tk, const AreaBoard& board, const PendingChange& change) {
+ListChoice ShowAreaList(screen::Toolkit& tk, files::FileConventions& files, AreaBoard& board, bool indexMissing,
+                        const PendingChange& change) {
     // Without a saved screen the list could not give the screen back.
     const auto right = static_cast<std::uint8_t>(tk.ScreenCols() - 1);
     const auto bottom = static_cast<std::uint8_t>(tk.ScreenRows() - 1);
-    if (tk.SaveRect(0, 0, right, bottom) < 0) return tk.Beep();
+    if (tk.SaveRect(0, 0, right, bottom) < 0) {
+        tk.Beep();
+        return {};
+    }
     struct GiveBack {
         screen::Toolkit& tk;
         ~GiveBack() { tk.CloseSaved(true); }
     } giveBack{tk};
-    AreaListView(tk, board, change).Run();
+    return AreaListView(tk, files, board, indexMissing, change).Run();
 }
 
 }  // namespace
 
-void AreaList(screen::Toolkit& tk, files::FileConventions& files, const PendingChange& change) {
+ListChoice AreaList(screen::Toolkit& tk, files::FileConventions& files, const PendingChange& change) {
     // The list only reads the board: memory too short for a large board's
     // list ends the list with a word, not the run.
     try {
-        const LoadedBoard loaded = LoadAreaBoard(files);
-        if (!loaded.board) return area::ShowNotices(tk, loaded.refusal);
-        ShowAreaList(tk, *loaded.board, change);
+        LoadedBoard loaded = LoadAreaBoard(files);
+        if (!loaded.board) {
+            area::ShowNotices(tk, loaded.refusal);
+            return {};
+        }
+        return ShowAreaList(tk, files, *loaded.board, loaded.indexMissing, change);
     } catch (const std::bad_alloc&) {
         area::ShowNotice(tk, {texts::ListOutOfMemory(), true});
     }
+    return {};
 }
 
 }  // namespace af::maint

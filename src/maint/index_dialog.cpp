@@ -91,7 +91,7 @@ public:
             case 0: field_ = 2; break;
             default: field_ = 1; break;
             }
-            if (lastKey_ == screen::kExitF2) AreaList(tk_, files_, {policy_.kind, p_, n_});
+            if (lastKey_ == screen::kExitF2) FromTheList(AreaList(tk_, files_, {policy_.kind, p_, n_}));
             if (lastKey_ == screen::kExitF10) Change();
         } while (lastKey_ != screen::kExitEsc && !(policy_.closesWhenEmpty && Entries() == 0));
     }
@@ -122,6 +122,25 @@ private:
                 throw;
             }
         }
+        ShowTotal();
+    }
+
+    // The list gives a line's position as P (the position field then
+    // current, within its limit), or asks for F10 as marked.
+    void FromTheList(const ListChoice& choice) {
+        if (choice.kind == ListChoice::Kind::kChange) {
+            lastKey_ = screen::kExitF10;
+            return;
+        }
+        if (choice.kind != ListChoice::Kind::kPosition) return;
+        const NumberLimit limit = policy_.positionLimit(Request());
+        p_ = choice.position;
+        if (p_ > limit.most) {
+            area::ShowNotice(tk_, limit.notice);
+            p_ = static_cast<std::uint32_t>(limit.most);
+        }
+        field_ = 2;
+        ShowPosition();
         ShowTotal();
     }
 

@@ -69,6 +69,7 @@ LoadedBoard LoadAreaBoard(files::FileConventions& files) {
     if (!Usable(files, AreaIndexName(), indexPresent, loaded.refusal) ||
         !Usable(files, AreaFileName(), areaFilePresent, loaded.refusal))
         return loaded;
+    loaded.indexMissing = !indexPresent;
     std::vector<std::uint16_t> entries;
     const auto readEntries = [&](board::RecordFile& index, std::uint64_t count) {
         entries = ReadEntries(files, index, count);

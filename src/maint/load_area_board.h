@@ -17,6 +17,7 @@ namespace af::maint {
 struct LoadedBoard {
     std::optional<AreaBoard> board;
     files::Outcome refusal;
+    bool indexMissing = false;  // the board has no AreaIndex: no positions at all
 };
 LoadedBoard LoadAreaBoard(files::FileConventions& files);
 

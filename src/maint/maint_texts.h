@@ -162,7 +162,7 @@ inline constexpr StoredText ListEmptyRecord{"empty"};
 inline constexpr StoredText ListNameLabel{"Name"};
 inline constexpr StoredText ListJamBaseLabel{"JAMbase"};
 // The help line, and while a position is typed: first text, the digits, second text.
-inline constexpr StoredText ListHelp{"Up, Down, PgUp, PgDn, Home, End move; type a position to go to it; Esc leaves."};
+inline constexpr StoredText ListHelp{"/ find  N next  F flagged  E empty  type a position  Enter edit  Esc leave"};
 inline constexpr StoredText ListTyping1{"Go to position"};
 inline constexpr StoredText ListTyping2{"- Enter or a move ends it, Backspace takes a digit back."};
 static_assert(ListHelp.Length() <= 79 && ListTyping1.Length() + 7 + ListTyping2.Length() <= 79);
@@ -188,6 +188,45 @@ inline constexpr StoredText ListTo{"to"};
 inline constexpr StoredText ListMoveDown{"move down by"};
 inline constexpr StoredText ListMoveUp{"move up by"};
 inline constexpr StoredText ListNothingMoves{"nothing moves"};
+
+// The area list as a workbench. The heads with the column of the positions
+// after the dialog's F10, and its word for a position that goes; the help
+// line when a dialog opened the list.
+inline constexpr StoredText ListHeadsWithNew{
+    "  Pos.   New  Rec.  Name             JAMbase                  Type      Group"};
+inline constexpr StoredText ListGone{"gone"};
+inline constexpr StoredText ListHelpFromDialog{
+    "/ find  N next  F flagged  E empty  Enter: line as P  F10 changes  Esc back"};
+static_assert(ListHelpFromDialog.Length() <= 79);
+// The current line's flag when other positions name its record (then
+// "and M more"), set into the bottom frame line.
+inline constexpr StoredText ListNamedTwice{"Record # is also named by position #"};
+// Right of the current name, below the removal's note: how many of the
+// positions it takes hold areas.
+inline constexpr StoredText ListRemovesNoArea{"none of them holds an area"};
+inline constexpr StoredText ListRemovesOneArea{"1 of them holds an area"};
+inline constexpr StoredText ListRemovesAreas{"# of them hold areas"};
+static_assert(ListRemovesNoArea.Length() <= 27 && ListRemovesAreas.Length() + 4 <= 27);
+// The list of a board without AREAS.IDX.
+inline constexpr StoredText ListIndexMissing{"AREAS.IDX is missing; the board has no positions."};
+// The search: the prompt before the text; on the prompt line, what a
+// search found nothing for (the text follows it).
+inline constexpr StoredText ListFindLabel{"Find:"};
+inline constexpr StoredText ListNotFound{"Not found:"};
+inline constexpr StoredText ListNoSearchYet{"Nothing to find again yet: / asks for a text."};
+inline constexpr StoredText ListNoFlagged{"No line has a flag."};
+inline constexpr StoredText ListNoEmpty{"No position is empty."};
+static_assert(ListFindLabel.Length() + 1 + 60 <= 79 && ListNotFound.Length() + 1 + 60 <= 79);
+// The area editor: its title in the form's top frame line; a record gone
+// since the list was read (a message box); on standard error after the
+// closing screen when the program was asked to end in the form.
+inline constexpr StoredText EditorTitle{"Area # (record #)"};
+inline constexpr StoredText EditorRecordGone{"AREAS.DAT no longer has record #; nothing was opened."};
+static_assert(EditorRecordGone.Length() + 4 <= kMessageTextMax);
+inline constexpr StoredText EditorEndedSaved{"the area at position # (record #) was saved in AREAS.DAT."};
+inline constexpr StoredText EditorEndedNotSaved{"the area at position # (record #) was not saved."};
+inline constexpr StoredText EditorEndedUnchanged{"the area at position # (record #) had no edits to save."};
+static_assert(11 + EditorEndedNotSaved.Length() + 8 <= 80);
 
 // The board check's findings, each after a file's name and a colon; each
 // '#' stands for a number or a name, in order.

@@ -123,8 +123,7 @@ TEST(AreaList, FromTheMainMenuItsCellsAndTheScreenGivenBack) {
     EXPECT_EQ(term.Attr(11, 21), 0x03);
     EXPECT_EQ(SetInto(term, 23, U'\u2550'), " Same JAMbase as the area at position 5 ");
     ExpectAttrs(term, 2, 23, 40, 0x0C);
-    EXPECT_EQ(Trimmed(term, 24),
-              "Up, Down, PgUp, PgDn, Home, End move; type a position to go to it; Esc leaves.");
+    EXPECT_EQ(Trimmed(term, 24), "/ find  N next  F flagged  E empty  type a position  Enter edit  Esc leave");
     EXPECT_FALSE(term.CursorVisible());
 
     // Down: the current line, the details and the note follow.

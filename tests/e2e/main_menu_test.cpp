@@ -222,12 +222,12 @@ void ExpectPage(const PtyHarness& term, const std::vector<PageLine>& lines, cons
 
 const std::vector<PageLine> kPage1 = {
     {0, 9, 0x07},  {0, 10, 0x07}, {0, 11, 0x07}, {0, 13, 0x07}, {0, 14, 0x07}, {0, 15, 0x07},
-    {0, 17, 0x07}, {0, 18, 0x07}, {0, 19, 0x07}, {0, 20, 0x07}, {16, 21, 0x04},
+    {0, 16, 0x07}, {0, 17, 0x07}, {0, 18, 0x07}, {0, 19, 0x07}, {0, 20, 0x07}, {16, 21, 0x04},
 };
 const std::vector<PageLine> kPage2 = {
     {0, 9, 0x07},  {0, 10, 0x07}, {0, 11, 0x07},  {0, 12, 0x07},  {0, 13, 0x07},  {0, 14, 0x07}, {0, 16, 0x07},
     {0, 17, 0x07}, {51, 17, 0x0F}, {51, 18, 0x0F}, {51, 19, 0x0F}, {51, 20, 0x0F}, {51, 21, 0x0F}, {8, 20, 0x0E},
-    {4, 22, 0x07},
+    {8, 21, 0x0E}, {4, 22, 0x07},
 };
 
 // F3 and F1 paint their pages from whichever item is selected, which stays

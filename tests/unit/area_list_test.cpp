@@ -31,7 +31,7 @@ const TestArea kLocal{"Local C Programming", "C:\\JAM\\LOCAL\\C_PROG", 0, 12};
 // Longer than its column, and the same base as kMoss but for the case.
 const TestArea kMossAgain{"Mossnet Sysop Chat made a second time by hand", "c:\\jam\\moss\\sysopcht", 9, 65535};
 
-const std::string kHelp = "Up, Down, PgUp, PgDn, Home, End move; type a position to go to it; Esc leaves.";
+const std::string kHelp = "/ find  N next  F flagged  E empty  type a position  Enter edit  Esc leave";
 
 class AreaListTest : public testing::SimulatedDialogTest {
 protected:
@@ -274,7 +274,7 @@ TEST_F(AreaListTest, MissingFilesShowAnEmptyListAndAreNeverCreated) {
             EXPECT_EQ(Line(s, 2).substr(0, 13), "     1     3!");
             EXPECT_EQ(Note(s, 23), " Names record 3, but AREAS.DAT holds no records ");
         } else {
-            EXPECT_EQ(s.Text(2, 2, 27), "AREAS.IDX has no positions.");
+            EXPECT_EQ(s.Text(2, 2, 49), "AREAS.IDX is missing; the board has no positions.");
             EXPECT_EQ(Line(s, 3), std::string(78, ' '));
             EXPECT_NE(s.Text(0, 0, 80).find(" 0 positions in AREAS.IDX, 0 records in AREAS.DAT "), std::string::npos);
         }
