@@ -28,6 +28,7 @@ struct RunOptions {
     int cols = 80;
     int rows = 25;
     bool latin1Terminal = false;                 // the terminal shows ISO 8859-1, not UTF-8
+    bool keepOutput = false;                     // keep the bytes the program sends, for TakeOutput
 };
 
 class PtyHarness {
@@ -90,6 +91,10 @@ public:
     // The PC attribute byte the cell's colours show (default colours count
     // as light grey on black, bold dark colours as bright ones).
     int Attr(int col, int row) const;
+    // A cell's foreground or background as 0xRRGGBB on this terminal's
+    // palette; -1 for the terminal's default colour.
+    int FgRgb(int col, int row) const;
+    int BgRgb(int col, int row) const;
     bool Reverse(int col, int row) const { return driver_.Cell(col, row).attrs.reverse != 0; }
     int CursorCol() const { return driver_.Cursor().col; }
     int CursorRow() const { return driver_.Cursor().row; }
@@ -101,6 +106,8 @@ public:
     int Bells() const { return driver_.Bells(); }
     // The colours of the terminal's pen: true when they are the defaults.
     bool PenIsDefault() const;
+    // The bytes the program has sent since the last call (with keepOutput).
+    std::string TakeOutput() { return driver_.TakeOutput(); }
     std::string Dump() const { return driver_.Dump(); }
 
 private:

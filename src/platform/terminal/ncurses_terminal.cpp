@@ -199,9 +199,10 @@ void NcursesTerminal::SetUpColours() {
     for (int i = 0; i < colours_.PairCount(); ++i) {
         const auto pair = static_cast<short>(colours_.FirstPair() + i);
         if (pair == 0) continue;
-        short fg = 0, bg = 0;
+        int fg = 0, bg = 0;
         colours_.PairColours(pair, fg, bg);
-        init_pair(pair, fg, bg);
+        // Direct colours are numbers far past a short's range.
+        init_extended_pair(pair, fg, bg);
     }
 }
 
