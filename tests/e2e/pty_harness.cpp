@@ -46,6 +46,7 @@ testing::PtyOptions DriverOptions(const RunOptions& options) {
     driver.rows = options.rows;
     driver.latin1 = options.latin1Terminal;
     driver.keepOutput = options.keepOutput;
+    driver.openFilesLimit = options.openFilesLimit;
     driver.waitLimit = kWaitLimit;
     driver.quietMs = kQuietMs;
     return driver;

@@ -29,6 +29,7 @@ struct RunOptions {
     int rows = 25;
     bool latin1Terminal = false;                 // the terminal shows ISO 8859-1, not UTF-8
     bool keepOutput = false;                     // keep the bytes the program sends, for TakeOutput
+    int openFilesLimit = 0;                      // above 0: RLIMIT_NOFILE of the program (ulimit -n)
 };
 
 class PtyHarness {

@@ -62,6 +62,10 @@ PtyDriver::PtyDriver(const PtyOptions& options)
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+        if (options.openFilesLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(options.openFilesLimit), static_cast<rlim_t>(options.openFilesLimit)};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+        }
         image.Exec();
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

@@ -38,6 +38,9 @@ struct PtyOptions {
     // The terminal takes the program's bytes as ISO 8859-1 characters, as a
     // terminal set to Latin-1 does, rather than as UTF-8.
     bool latin1 = false;
+    // When above 0, the program may have no more files open than this
+    // (RLIMIT_NOFILE, as `ulimit -n` sets it).
+    int openFilesLimit = 0;
 };
 
 // How a wait for a key tells that all the output of the step has come.

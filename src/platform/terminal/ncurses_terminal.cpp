@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/terminal/screen_refusal.h"
 
 namespace af::platform::terminal {
 namespace {
@@ -142,8 +143,9 @@ void NcursesTerminal::OpenOutput() {
     const int terminal = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     out_ = terminal >= 0 ? fdopen(terminal, "w") : nullptr;
     if (out_ == nullptr) {
+        const int error = errno;
         if (terminal >= 0) close(terminal);
-        throw std::runtime_error("cannot open the terminal for output");
+        throw TerminalUnavailable(TerminalUnavailable::Reason::kCannotSetUp, error);
     }
 }
 
@@ -153,10 +155,12 @@ void NcursesTerminal::StartCurses() {
     // once) must not stand for a size the terminal does not have. Where they
     // are set, curses writes the real size into them.
     use_tioctl(TRUE);
+    errno = 0;
     screen_ = newterm(nullptr, out_, stdin);
     if (screen_ == nullptr) {
+        const TerminalUnavailable why = WhyNoScreen(fileno(out_), errno);
         std::fclose(out_);
-        throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnknown);
+        throw why;
     }
     // A terminal that cannot place the cursor would get the whole grid as
     // one stream of text. Nothing has been sent to it yet; its modes, which

@@ -30,12 +30,16 @@ namespace af::platform::terminal {
 // No screen can be drawn on this terminal, for the reason given.
 struct TerminalUnavailable : std::runtime_error {
     enum class Reason {
-        kTypeUnset,        // TERM is not set, or empty
-        kTypeUnknown,      // terminfo does not know the type
-        kCannotPlaceCursor // the type cannot address the cursor (dumb, hard-copy)
+        kTypeUnset,         // TERM is not set, or empty
+        kTypeUnknown,       // terminfo does not know the type
+        kCannotPlaceCursor, // the type cannot address the cursor (dumb, hard-copy)
+        kNoDatabase,        // no terminfo database is found at all
+        kCannotSetUp,       // the system refused what curses needs (a descriptor, memory): `error` says why
     };
-    explicit TerminalUnavailable(Reason why) : std::runtime_error("terminal unavailable"), reason(why) {}
+    explicit TerminalUnavailable(Reason why, int systemError = 0)
+        : std::runtime_error("terminal unavailable"), reason(why), error(systemError) {}
     Reason reason;
+    int error;  // the errno value of kCannotSetUp; 0 where the system said nothing
 };
 
 // The lines of the notice shown instead of the grid on a terminal of this

@@ -1,0 +1,107 @@
+// A terminal the screen cannot be drawn on is refused with its own cause:
+// a type terminfo does not know, an entry that cannot place the cursor (hard
+// copy too), a limit of open files that leaves none for the terminal's
+// description. Nothing else is shown, and no key is waited for.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "board_fixture.h"
+#include "pty_harness.h"
+
+namespace af::e2e {
+namespace {
+
+// Compiled terminfo entries of invented terminals, in a directory of their
+// own that TERMINFO names.
+class TinyTerminfo {
+public:
+    TinyTerminfo() {
+        char pattern[] = "/tmp/af-terminfo-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        const std::string source = dir_ + "/entries.src";
+        std::ofstream(source) << "tty-noaddress|a screen that cannot place its cursor,\n"
+                                 "\tcols#80, lines#25, bel=^G, clear=\\E[H\\E[2J, cr=\\r, cud1=\\n, ind=\\n,\n"
+                                 "tty-hardcopy|a printing terminal,\n"
+                                 "\thc, cols#80, bel=^G, cr=\\r, cud1=\\n, ind=\\n,\n"
+                                 "tty-address|a screen that can,\n"
+                                 "\tcols#80, lines#25, bel=^G, clear=\\E[H\\E[2J, cr=\\r, cud1=\\n, ind=\\n,\n"
+                                 "\tcup=\\E[%i%p1%d;%p2%dH,\n";
+        const std::string command = "tic -o '" + dir_ + "' '" + source + "' 2>/dev/null";
+        ok_ = std::system(command.c_str()) == 0;
+    }
+    ~TinyTerminfo() { std::filesystem::remove_all(dir_); }
+    TinyTerminfo(const TinyTerminfo&) = delete;
+    TinyTerminfo& operator=(const TinyTerminfo&) = delete;
+
+    bool Ok() const { return ok_; }
+    const std::string& Dir() const { return dir_; }
+
+private:
+    std::string dir_;
+    bool ok_ = false;
+};
+
+struct CauseCase {
+    const char* name;
+    const char* type;
+    int openFilesLimit;
+    const char* says;
+};
+
+void PrintTo(const CauseCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalCause : public ::testing::TestWithParam<CauseCase> {};
+
+TEST_P(TerminalCause, IsToldAsItself) {
+    const CauseCase& c = GetParam();
+    const TinyTerminfo terminfo;
+    ASSERT_TRUE(terminfo.Ok()) << "tic could not compile the entries";
+    BoardFixture board;
+    RunOptions options = board.Options();
+    options.env["TERM"] = c.type;
+    options.env["TERMINFO"] = terminfo.Dir();
+    options.openFilesLimit = c.openFilesLimit;
+    PtyHarness term(options);
+    EXPECT_EQ(term.WaitForExit(), 0);
+    EXPECT_EQ(term.RowText(0).rfind("areaforge: ", 0), 0u) << term.Dump();
+    EXPECT_NE(term.RowText(0).find(c.says), std::string::npos) << term.Dump();
+    for (int row = 1; row < term.Rows(); ++row)
+        EXPECT_EQ(term.RowText(row), std::string(80, ' ')) << "row " << row << "\n" << term.Dump();
+}
+
+// Descriptors 0 to 2 are the terminal: a limit of four leaves one, which
+// the program takes for its own view of the terminal, and none for curses
+// to read the type's description with.
+INSTANTIATE_TEST_SUITE_P(
+    Refused, TerminalCause,
+    ::testing::Values(CauseCase{"NoCursorAddressing", "tty-noaddress", 0, "cannot place the cursor"},
+                      CauseCase{"HardCopy", "tty-hardcopy", 0, "cannot place the cursor"},
+                      CauseCase{"UnknownType", "tty-no-such-type", 0, "unknown to terminfo"},
+                      CauseCase{"DescriptorLimit", "tty-address", 4, "cannot be set up on this terminal: Too many open files"},
+                      CauseCase{"DescriptorLimitOnAKnownType", "xterm", 4, "Too many open files"}),
+    [](const ::testing::TestParamInfo<CauseCase>& param) { return std::string(param.param.name); });
+
+// The entry that can place the cursor is drawn on: the refusals above are
+// of what each entry lacks, not of the invented entries as such.
+TEST(TerminalCause, AnEntryThatPlacesTheCursorIsDrawnOn) {
+    const TinyTerminfo terminfo;
+    ASSERT_TRUE(terminfo.Ok());
+    BoardFixture board;
+    RunOptions options = board.Options();
+    options.env["TERM"] = "tty-address";
+    options.env["TERMINFO"] = terminfo.Dir();
+    PtyHarness term(options);
+    term.WaitForKeyWait();
+    EXPECT_NE(term.RowText(1).find("Group to create"), std::string::npos) << term.Dump();
+    term.Press(VTERM_KEY_ESCAPE);
+    EXPECT_EQ(term.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace af::e2e
