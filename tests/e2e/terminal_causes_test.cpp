@@ -1,7 +1,8 @@
 // A terminal the screen cannot be drawn on is refused with its own cause:
 // a type terminfo does not know, an entry that cannot place the cursor (hard
 // copy too), a limit of open files that leaves none for the terminal's
-// description. Nothing else is shown, and no key is waited for.
+// description. Nothing else is shown, and no key is waited for. The limit
+// met later, by a change of the board's files, is told as itself too.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +102,34 @@ TEST(TerminalCause, AnEntryThatPlacesTheCursorIsDrawnOn) {
     EXPECT_NE(term.RowText(1).find("Group to create"), std::string::npos) << term.Dump();
     term.Press(VTERM_KEY_ESCAPE);
     EXPECT_EQ(term.WaitForExit(), 0);
+}
+
+// The same limit met by a command in the middle of an insertion, at each
+// number of descriptors from too few to start to enough: every failure is
+// told as the limit, and the board stays whole.
+TEST(DescriptorLimit, AnInsertionToldAsTheLimitAtEveryNumber) {
+    BoardFixture board(Makeboard{{"--areas", "6", "--groups", "1", "--area-file", "3", "--index", "3"}});
+    board.WriteWorkFile("AREAS.BAK", board.ReadWorkFile("AREAS.IDX"));
+    int failed = 0, done = 0;
+    for (int limit = 4; limit <= 12; ++limit) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+        const PlainRun run = RunWithoutTerminal(
+            "/bin/sh", {"-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" insert 1 1", ProgramBinary()},
+            board.Env(), board.WorkDir());
+        if (run.exitCode == 0) {
+            ++done;
+            continue;
+        }
+        ++failed;
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("Too many open files"), std::string::npos) << run.err;
+        for (const char* other : {"File exists", "No such file", "Bad file descriptor"})
+            EXPECT_EQ(run.err.find(other), std::string::npos) << run.err;
+        const PlainRun check = RunWithoutTerminal({"check"}, board.Env(), board.WorkDir());
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
+    EXPECT_GT(failed, 0) << "no limit was small enough";
+    EXPECT_GT(done, 0) << "no limit was large enough";
 }
 
 }  // namespace
