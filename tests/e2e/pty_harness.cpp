@@ -38,7 +38,7 @@ std::map<std::string, std::string> Environment(const std::map<std::string, std::
 
 testing::PtyOptions DriverOptions(const RunOptions& options) {
     testing::PtyOptions driver;
-    driver.binary = AREAFORGE_BINARY;
+    driver.binary = options.binary.empty() ? AREAFORGE_BINARY : options.binary;
     driver.args = options.args;
     driver.env = Environment(options.env, options.cwd, options.unset);
     driver.cwd = options.cwd;

@@ -21,6 +21,7 @@
 namespace af::e2e {
 
 struct RunOptions {
+    std::string binary;                         // the program run; empty: AreaForge
     std::vector<std::string> args;              // after argv[0]
     std::map<std::string, std::string> env;     // added to a small fixed environment
     std::vector<std::string> unset;              // taken out of it
@@ -107,6 +108,9 @@ public:
     int Bells() const { return driver_.Bells(); }
     // The colours of the terminal's pen: true when they are the defaults.
     bool PenIsDefault() const;
+    // The terminal's line discipline: true in the shell's line mode (lines
+    // edited and echoed, as a shell reads them), false in a program's raw one.
+    bool InLineMode() const { return driver_.InLineMode(); }
     // The bytes the program has sent since the last call (with keepOutput).
     std::string TakeOutput() { return driver_.TakeOutput(); }
     std::string Dump() const { return driver_.Dump(); }

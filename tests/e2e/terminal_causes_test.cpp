@@ -120,6 +120,9 @@ TEST(DescriptorLimit, AnInsertionToldAsTheLimitAtEveryNumber) {
             ++done;
             continue;
         }
+        // Descriptors the test runner left open may leave too few for the
+        // program's libraries to be loaded at all.
+        if (run.exitCode == 127) continue;
         ++failed;
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find("Too many open files"), std::string::npos) << run.err;

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/terminal/job_control.h"
 #include "platform/terminal/screen_refusal.h"
 
 namespace af::platform::terminal {
@@ -83,12 +84,12 @@ bool AdoptLocale() {
 }
 
 // Before curses starts, so that it installs no handlers of its own for
-// these: SIGHUP, SIGTERM and SIGINT end the program in order, and a
-// suspension by SIGTSTP (Ctrl-Z arrives as a character anyway) would switch
-// the terminal to its alternate screen on the way back.
+// these: SIGHUP, SIGTERM and SIGINT end the program in order, and curses'
+// own suspension by SIGTSTP would switch the terminal to its alternate
+// screen on the way back; the program stops and continues by its own.
 void KeepSignalsFromCurses() {
     InstallHangupHandlers();
-    std::signal(SIGTSTP, SIG_IGN);
+    InstallJobControlHandlers();
 }
 
 void RequireTerminalType() {
@@ -113,6 +114,8 @@ void SetInputModes() {
 NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice)) {
     const bool utf8 = AdoptLocale();
     KeepSignalsFromCurses();
+    stopsSeen_ = StopRequests();
+    continuesSeen_ = Continues();
     RequireTerminalType();
     OpenOutput();
     StartCurses();
@@ -358,6 +361,26 @@ void NcursesTerminal::ForgetShown() {
 void NcursesTerminal::ActOnSignals() {
     ThrowIfHangup();
     if (TerminationArrived()) RequestEnd();
+    if (StopRequests() != stopsSeen_) StopAsShellJob();
+    if (Continues() != continuesSeen_) {
+        continuesSeen_ = Continues();
+        // Stopped by another (SIGSTOP): whoever had the terminal meanwhile,
+        // the shell, left it in its own modes, and its lines over the screen.
+        if (!suspended_) TakeBack();
+    }
+}
+
+// Ctrl-Z or SIGTSTP: the terminal handed back as a shell expects to find
+// it, with the cursor on its last row; the process stopped until the shell
+// continues it; then the terminal taken again and the screen drawn whole.
+void NcursesTerminal::StopAsShellJob() {
+    stopsSeen_ = StopRequests();
+    if (suspended_) return;  // the command processor's wait stops with it
+    DiscardKeptKeys();
+    HandBack(true);
+    suspended_ = true;
+    StopAsJob();
+    Resume();
 }
 
 void NcursesTerminal::RequestEnd() {
@@ -381,10 +404,15 @@ void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
 // would do is done here: the screen as it stands with the cursor where the
 // program placed it (curses leaves normal colours behind after every
 // update), the keypad in its normal mode and the tty modes of the shell.
-void NcursesTerminal::HandBack() {
+void NcursesTerminal::HandBack(bool cursorAtBottom) {
     TakeStandardOutput();
     BracketPastes(false);
-    Draw(true);
+    if (cursorAtBottom) {
+        Draw(false);
+        ShowCursor(true, LINES - 1, 0);
+    } else {
+        Draw(true);
+    }
     // Curses leaves the pen in pair 0, light grey on black: what comes
     // after the program gets the terminal's own colours.
     SendCapability("sgr0");
@@ -493,6 +521,13 @@ void NcursesTerminal::Suspend() {
 void NcursesTerminal::Resume() {
     if (!suspended_) return;
     suspended_ = false;
+    TakeBack();
+}
+
+void NcursesTerminal::TakeBack() {
+    // Whatever stopped and continued the program meanwhile is taken care of by this.
+    stopsSeen_ = StopRequests();
+    continuesSeen_ = Continues();
     RouteToPipe();
     reset_prog_mode();  // also the keypad's application mode
     TakeSizeAgain();
@@ -603,6 +638,10 @@ bool NcursesTerminal::TakeAllInput(bool waitedFor) {
                     // What another program wrote over the screen (a broadcast
                     // message) goes with the next update, which sends it whole.
                     ForgetShown();
+                    break;
+                }
+                if (input.key.ch == kSuspendKey && !arrivals_.InPaste()) {
+                    StopAsShellJob();
                     break;
                 }
                 if (TooSmall()) {

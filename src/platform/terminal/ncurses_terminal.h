@@ -53,6 +53,9 @@ public:
     static constexpr std::uint8_t kEndKey = 3;
     // Ctrl-L is no key of the program's: it draws the whole screen again.
     static constexpr std::uint8_t kRedrawKey = 12;
+    // Ctrl-Z, which the raw terminal sends as a character, stops the
+    // program as a job of its shell (as SIGTSTP does); `fg` brings it back.
+    static constexpr std::uint8_t kSuspendKey = 26;
 
     // Takes over the terminal on standard input and output. Throws
     // TerminalUnavailable when TERM names no terminal that can show a screen.
@@ -79,7 +82,7 @@ public:
 
     // Hands the terminal to another program in its normal state (the screen
     // stays, the cursor visible where it was placed) and takes it back with a
-    // full repaint.
+    // full repaint, in the program's modes.
     void Suspend();
     void Resume();
 
@@ -111,10 +114,15 @@ private:
     void ChooseGlyphs(bool utf8);
     bool TooSmall() const;
     void ActOnSignals();
+    void StopAsShellJob();
     void RequestEnd();
     void ShowCursor(bool visible, int row, int col);
     void ForgetShown();
-    void HandBack();
+    // `cursorAtBottom`: on the terminal's last row, for the shell's lines
+    // that follow, rather than where the program placed it.
+    void HandBack(bool cursorAtBottom = false);
+    // The terminal in the program's modes again, the screen drawn whole.
+    void TakeBack();
     void TakeSizeAgain();
     void RouteToPipe();
     void TakeStandardOutput();
@@ -154,6 +162,8 @@ private:
     int cursorState_ = -1;  // curses' cursor visibility as last set
     bool suspended_ = false;
     bool ending_ = false;  // EndRequested has been thrown
+    // The counts of SIGTSTP and SIGCONT acted on (job_control.h).
+    long stopsSeen_ = 0, continuesSeen_ = 0;
 
     std::chrono::steady_clock::time_point lastPresent_{};
     std::chrono::steady_clock::time_point toneUntil_{};
