@@ -59,8 +59,19 @@ void PrintTo(const CauseCase& c, std::ostream* os) { *os << c.name; }
 
 class TerminalCause : public ::testing::TestWithParam<CauseCase> {};
 
+// The sanitizers' runtime needs descriptors of its own (its checks read
+// /proc): under a limit this small it fails before the program can.
+bool SanitizersRun() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 TEST_P(TerminalCause, IsToldAsItself) {
     const CauseCase& c = GetParam();
+    if (c.openFilesLimit > 0 && SanitizersRun()) GTEST_SKIP() << "the sanitizers need more descriptors";
     const TinyTerminfo terminfo;
     ASSERT_TRUE(terminfo.Ok()) << "tic could not compile the entries";
     BoardFixture board;
@@ -108,6 +119,7 @@ TEST(TerminalCause, AnEntryThatPlacesTheCursorIsDrawnOn) {
 // number of descriptors from too few to start to enough: every failure is
 // told as the limit, and the board stays whole.
 TEST(DescriptorLimit, AnInsertionToldAsTheLimitAtEveryNumber) {
+    if (SanitizersRun()) GTEST_SKIP() << "the sanitizers need more descriptors";
     BoardFixture board(Makeboard{{"--areas", "6", "--groups", "1", "--area-file", "3", "--index", "3"}});
     board.WriteWorkFile("AREAS.BAK", board.ReadWorkFile("AREAS.IDX"));
     int failed = 0, done = 0;
