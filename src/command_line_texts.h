@@ -18,6 +18,13 @@ inline constexpr StoredText CursorlessTerminal{
     "areaforge: TERM names a terminal that cannot place the cursor; no screen.\n"};
 static_assert(UnknownTerminal.Length() <= 80 && UnsetTerminal.Length() <= 80 && CursorlessTerminal.Length() <= 80);
 
+// Refusals of the terminal for a cause other than its type: the database
+// missing, and the system's refusal (its reason follows, then a line break).
+inline constexpr StoredText NoTerminfoDatabase{
+    "areaforge: no terminfo database is found; the screen cannot be drawn.\n"};
+inline constexpr StoredText TerminalSetUpRefused{"areaforge: the screen cannot be set up on this terminal"};
+static_assert(NoTerminfoDatabase.Length() <= 80);
+
 // Before what an operation stopped by a signal had done, after the closing screen.
 inline constexpr StoredText ReportPrefix{"areaforge: "};
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -61,11 +62,17 @@ int CommandLine(int argc, char** argv) {
     return af::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context, AREAFORGE_VERSION);
 }
 
-std::string RefusalText(terminal::TerminalUnavailable::Reason reason) {
+std::string RefusalText(const terminal::TerminalUnavailable& refusal) {
     using Reason = terminal::TerminalUnavailable::Reason;
-    switch (reason) {
+    switch (refusal.reason) {
         case Reason::kTypeUnset: return texts::UnsetTerminal();
         case Reason::kCannotPlaceCursor: return texts::CursorlessTerminal();
+        case Reason::kNoDatabase: return texts::NoTerminfoDatabase();
+        case Reason::kCannotSetUp: {
+            std::string text = texts::TerminalSetUpRefused();
+            if (refusal.error != 0) text += ": " + af::files::ForTerminal(std::strerror(refusal.error));
+            return text + ".\n";
+        }
         case Reason::kTypeUnknown: break;
     }
     return texts::UnknownTerminal();
@@ -127,7 +134,7 @@ int main(int argc, char** argv) {
     try {
         Tell(Run());
     } catch (const terminal::TerminalUnavailable& e) {
-        Print(stderr, RefusalText(e.reason));
+        Print(stderr, RefusalText(e));
     } catch (const std::exception& e) {
         // The terminal has been handed back by now.
         Print(stderr, texts::InternalError() + af::files::ForTerminal(e.what()) + "\n");

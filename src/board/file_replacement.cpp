@@ -49,7 +49,14 @@ void FileReplacement::Begin(RecordFile& file, std::size_t recordSize, const std:
         if (services_.IOSucceeded()) break;
         const int error = services_.LastError();
         if (error == EEXIST && tries + 1 < kMostNameTries) continue;
-        if (DirectoryRefuses(error) && oldExists_ && OpenTarget(file, recordSize)) return;
+        if (DirectoryRefuses(error) && oldExists_) {
+            directoryRefusal_ = error;
+            // Written where it stands, or not at all: then what the open
+            // met (a limit of open files, a file the user may not write)
+            // is the cause, kept as it is.
+            OpenTarget(file, recordSize);
+            return;
+        }
         services_.Note(error, file.Name());
         return;
     }
@@ -60,9 +67,11 @@ void FileReplacement::Begin(RecordFile& file, std::size_t recordSize, const std:
 bool FileReplacement::OpenTarget(RecordFile& file, std::size_t recordSize) {
     file.Bind(target_);
     file.OpenExisting(recordSize);
-    inPlace_ = services_.IOSucceeded();
+    inPlace_ = file.IsOpen();
     return inPlace_;
 }
+
+void FileReplacement::NoteNameRefused(const std::string& name) { services_.Note(directoryRefusal_, name); }
 
 void FileReplacement::PutInPlace(const RecordFile& file) {
     if (inPlace_) return;

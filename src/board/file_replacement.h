@@ -46,6 +46,11 @@ public:
     // written so that each moment leaves a whole file), and flushes them.
     void Begin(RecordFile& file, std::size_t recordSize, const std::string& stem);
     bool InPlace() const { return inPlace_; }
+    // Where in place: another file beside the target that must be written
+    // where it stands too (a backup) is not there, so the directory's
+    // refusal of a new name (EACCES, EPERM) is why `name` cannot be made;
+    // kept as its failure, for IOSucceeded.
+    void NoteNameRefused(const std::string& name);
     // Renames the temporary file (closed by now) over the target; nothing
     // when in place. For IOSucceeded.
     void PutInPlace(const RecordFile& file);
@@ -66,8 +71,10 @@ private:
     bool oldExists_ = false;
     std::string made_;  // the temporary file, once created and until renamed
     bool inPlace_ = false;
+    int directoryRefusal_ = 0;
 
-    // Opens `file` on the target for reading and writing; true when it is.
+    // Opens `file` on the target for reading and writing; true when it is,
+    // else the open's failure is kept for IOSucceeded.
     bool OpenTarget(RecordFile& file, std::size_t recordSize);
 };
 

@@ -155,11 +155,18 @@ bool ModeOfCopy(board::FileServices& services, const std::string& name, const pl
                 const platform::FileStatus& model) {
     platform::FileStatus status;
     if (services.System().StatusOf(name, true, status) == 0 && SameFile(status, original)) return true;
+    // Each step only after the one before succeeded, so that the failure
+    // kept for the caller is the first one, not that of a step on a file
+    // that never opened.
     board::RecordFile file(services, name);
     file.OpenForReading(1);
-    if (services.IOSucceeded()) file.TakeOwnerAndMode(model);
-    if (services.IOSucceeded()) file.Sync();
-    const bool ok = services.IOSucceeded();
+    if (!services.IOSucceeded()) return false;
+    file.TakeOwnerAndMode(model);
+    bool ok = services.IOSucceeded();
+    if (ok) {
+        file.Sync();
+        ok = services.IOSucceeded();
+    }
     file.Close();
     return services.IOSucceeded() && ok;
 }
@@ -263,6 +270,12 @@ private:
         const auto check = [&] {
             if (!files_.IOSucceeded()) Fail(RenameMessage(index_, backup));
         };
+        // Without a backup file there, the directory's refusal of a new
+        // name is why the index cannot take the backup's.
+        if (!fs_.Exists(backup)) {
+            replacement_.NoteNameRefused(backup);
+            Fail(RenameMessage(index_, backup));
+        }
         board::RecordFile to(fs_, backup);
         to.OpenExisting(1);
         check();

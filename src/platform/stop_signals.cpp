@@ -12,11 +12,18 @@ namespace {
 volatile std::sig_atomic_t hangupArrived = 0;
 volatile std::sig_atomic_t terminationArrived = 0;
 volatile std::sig_atomic_t firstArrived = 0;
+volatile std::sig_atomic_t stopRequests = 0;
+volatile std::sig_atomic_t continues = 0;
 
 extern "C" void NoteStopSignal(int signal) {
     if (firstArrived == 0) firstArrived = signal;
     if (signal == SIGHUP) hangupArrived = 1;
     else terminationArrived = 1;
+}
+
+extern "C" void NoteJobControlSignal(int signal) {
+    if (signal == SIGTSTP) stopRequests = stopRequests + 1;
+    else continues = continues + 1;
 }
 
 }  // namespace
@@ -34,5 +41,17 @@ int ProcessStopSignals::Arrived() const { return firstArrived; }
 bool ProcessStopSignals::HangupArrived() const { return hangupArrived != 0; }
 
 bool ProcessStopSignals::TerminationArrived() const { return terminationArrived != 0; }
+
+void ProcessStopSignals::InstallJobControl() const {
+    struct sigaction action {};
+    action.sa_handler = NoteJobControlSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: interrupt a blocking wait
+    for (int signal : {SIGTSTP, SIGCONT}) sigaction(signal, &action, nullptr);
+}
+
+long ProcessStopSignals::StopRequests() const { return stopRequests; }
+
+long ProcessStopSignals::Continues() const { return continues; }
 
 }  // namespace af::platform

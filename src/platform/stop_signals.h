@@ -1,7 +1,8 @@
 // The signals that ask a run to end: SIGHUP (the terminal is gone), SIGTERM
 // and SIGINT. Their handler only notes which arrived; the program looks at
 // its next safe point and ends there, in order, instead of being killed
-// wherever it stands.
+// wherever it stands. Beside them, the job-control signals of a program on
+// a terminal, counted the same way.
 #pragma once
 
 namespace af::platform {
@@ -26,6 +27,14 @@ public:
     bool HangupArrived() const;
     // True once SIGTERM or SIGINT has arrived.
     bool TerminationArrived() const;
+
+    // Job control on a terminal: installs the handlers of SIGTSTP (a stop
+    // asked for) and SIGCONT (the process goes on after any stop), without
+    // SA_RESTART. Each only counts its arrivals; the program compares the
+    // counts with those it has acted on.
+    void InstallJobControl() const;
+    long StopRequests() const;
+    long Continues() const;
 };
 
 }  // namespace af::platform

@@ -38,7 +38,7 @@ std::map<std::string, std::string> Environment(const std::map<std::string, std::
 
 testing::PtyOptions DriverOptions(const RunOptions& options) {
     testing::PtyOptions driver;
-    driver.binary = AREAFORGE_BINARY;
+    driver.binary = options.binary.empty() ? AREAFORGE_BINARY : options.binary;
     driver.args = options.args;
     driver.env = Environment(options.env, options.cwd, options.unset);
     driver.cwd = options.cwd;
@@ -46,6 +46,7 @@ testing::PtyOptions DriverOptions(const RunOptions& options) {
     driver.rows = options.rows;
     driver.latin1 = options.latin1Terminal;
     driver.keepOutput = options.keepOutput;
+    driver.openFilesLimit = options.openFilesLimit;
     driver.waitLimit = kWaitLimit;
     driver.quietMs = kQuietMs;
     return driver;
@@ -108,6 +109,17 @@ pid_t PtyHarness::WaitForChild() {
 int PtyHarness::Fg(int col, int row) const { return testing::PcColour(driver_, driver_.Cell(col, row).fg, true); }
 int PtyHarness::Bg(int col, int row) const { return testing::PcColour(driver_, driver_.Cell(col, row).bg, false); }
 int PtyHarness::Attr(int col, int row) const { return testing::PcAttribute(driver_, col, row); }
+
+namespace {
+int Rgb(const testing::PtyDriver& driver, VTermColor colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    colour = driver.ToRgb(colour);
+    return colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue;
+}
+}  // namespace
+
+int PtyHarness::FgRgb(int col, int row) const { return Rgb(driver_, driver_.Cell(col, row).fg, true); }
+int PtyHarness::BgRgb(int col, int row) const { return Rgb(driver_, driver_.Cell(col, row).bg, false); }
 
 bool PtyHarness::PenIsDefault() const {
     const testing::Pen pen = driver_.CurrentPen();

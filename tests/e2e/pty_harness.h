@@ -21,6 +21,7 @@
 namespace af::e2e {
 
 struct RunOptions {
+    std::string binary;                         // the program run; empty: AreaForge
     std::vector<std::string> args;              // after argv[0]
     std::map<std::string, std::string> env;     // added to a small fixed environment
     std::vector<std::string> unset;              // taken out of it
@@ -28,7 +29,8 @@ struct RunOptions {
     int cols = 80;
     int rows = 25;
     bool latin1Terminal = false;                 // the terminal shows ISO 8859-1, not UTF-8
-    bool keepOutput = false;                     // keep the bytes sent to the terminal, for TakeOutput
+    bool keepOutput = false;                     // keep the bytes the program sends, for TakeOutput
+    int openFilesLimit = 0;                      // above 0: RLIMIT_NOFILE of the program (ulimit -n)
 };
 
 class PtyHarness {
@@ -91,6 +93,10 @@ public:
     // The PC attribute byte the cell's colours show (default colours count
     // as light grey on black, bold dark colours as bright ones).
     int Attr(int col, int row) const;
+    // A cell's foreground or background as 0xRRGGBB on this terminal's
+    // palette; -1 for the terminal's default colour.
+    int FgRgb(int col, int row) const;
+    int BgRgb(int col, int row) const;
     bool Reverse(int col, int row) const { return driver_.Cell(col, row).attrs.reverse != 0; }
     int CursorCol() const { return driver_.Cursor().col; }
     int CursorRow() const { return driver_.Cursor().row; }
@@ -102,9 +108,12 @@ public:
     int Bells() const { return driver_.Bells(); }
     // The colours of the terminal's pen: true when they are the defaults.
     bool PenIsDefault() const;
-    std::string Dump() const { return driver_.Dump(); }
-    // The bytes the program sent to the terminal since the last call (with `keepOutput`).
+    // The terminal's line discipline: true in the shell's line mode (lines
+    // edited and echoed, as a shell reads them), false in a program's raw one.
+    bool InLineMode() const { return driver_.InLineMode(); }
+    // The bytes the program has sent since the last call (with keepOutput).
     std::string TakeOutput() { return driver_.TakeOutput(); }
+    std::string Dump() const { return driver_.Dump(); }
 
 private:
     testing::PtyDriver driver_;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -62,6 +63,13 @@ PtyDriver::PtyDriver(const PtyOptions& options)
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+        if (options.openFilesLimit > 0) {
+            // Only the terminal is open, whatever the test runner left open:
+            // the limit counts from descriptor 3 on.
+            close_range(3, ~0U, 0);
+            const rlimit limit{static_cast<rlim_t>(options.openFilesLimit), static_cast<rlim_t>(options.openFilesLimit)};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+        }
         image.Exec();
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -304,6 +312,12 @@ std::string PtyDriver::Text(int col, int row, int count) const {
 VTermColor PtyDriver::ToRgb(VTermColor colour) const {
     vterm_screen_convert_color_to_rgb(screen_, &colour);
     return colour;
+}
+
+bool PtyDriver::InLineMode() const {
+    termios modes{};
+    if (tcgetattr(master_, &modes) != 0) Fail("the terminal's modes cannot be read");
+    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
 }
 
 VTermPos PtyDriver::Cursor() const {

@@ -38,6 +38,10 @@ struct PtyOptions {
     // The terminal takes the program's bytes as ISO 8859-1 characters, as a
     // terminal set to Latin-1 does, rather than as UTF-8.
     bool latin1 = false;
+    // When above 0, the program may have no more files open than this
+    // (RLIMIT_NOFILE, as `ulimit -n` sets it), and starts with only its
+    // terminal open (descriptors 0 to 2).
+    int openFilesLimit = 0;
 };
 
 // How a wait for a key tells that all the output of the step has come.
@@ -118,6 +122,8 @@ public:
     VTermColor ToRgb(VTermColor colour) const;
     VTermPos Cursor() const;
     bool CursorVisible() const { return cursorVisible_; }
+    // The pseudo-terminal's modes: canonical input with echo, as a shell reads lines.
+    bool InLineMode() const;
     bool OnAlternateScreen() const { return altScreen_; }
     // Every window title the program has set, in order.
     const std::vector<std::string>& Titles() const { return titles_; }

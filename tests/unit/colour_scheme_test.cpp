@@ -12,11 +12,11 @@ namespace {
 // curses: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
 struct PairCase {
     std::uint8_t attr;
-    short fg, bg;
+    int fg, bg;
 };
 
 void ExpectColours(const ColourScheme& scheme, const PairCase& c) {
-    short fg = -1, bg = -1;
+    int fg = -1, bg = -1;
     scheme.PairColours(scheme.Look(c.attr).pair, fg, bg);
     EXPECT_EQ(fg, c.fg) << "attribute " << std::hex << int{c.attr};
     EXPECT_EQ(bg, c.bg) << "attribute " << std::hex << int{c.attr};

@@ -30,6 +30,19 @@ constexpr std::array<int, 16> kXterm256OfPc = {
     231,  // white       FFFFFF
 };
 
+// The PC's colours themselves, for terminals that take any colour.
+constexpr std::array<int, 16> kRgbOfPc = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// A terminal of this many colours takes a colour number as 0xRRGGBB, 8 bits
+// each (the direct-colour entries: xterm-direct, kitty-direct, ...). An
+// entry with fewer bits for each (terminfo's RGB on a smaller number) is
+// left to the 256-colour numbering: its low values would clash with the
+// ANSI colours these entries send numbers below 8 as.
+constexpr int kDirectColours = 1 << 24;
+
 constexpr int kBackgrounds = 8;
 
 }  // namespace
@@ -38,6 +51,7 @@ ColourDepth DepthFor(int colours, int pairs, bool noColourRequested) {
     // Each depth needs a pair for every foreground on each of the eight
     // backgrounds; pair 0 may stand in for one of them.
     if (noColourRequested) return ColourDepth::kNone;
+    if (colours >= kDirectColours && pairs >= 16 * kBackgrounds) return ColourDepth::kDirect;
     if (colours >= 256 && pairs >= 16 * kBackgrounds) return ColourDepth::k256;
     if (colours >= 16 && pairs >= 16 * kBackgrounds) return ColourDepth::k16;
     if (colours >= 8 && pairs >= 8 * kBackgrounds) return ColourDepth::k8;
@@ -53,6 +67,12 @@ int ColourScheme::PairCount() const { return depth_ == ColourDepth::kNone ? 0 : 
 int ColourScheme::CursesColour(int pcColour) const {
     pcColour &= 0x0F;
     switch (depth_) {
+        case ColourDepth::kDirect:
+            // Numbers below 8 are the ANSI colours on these terminals (as
+            // their terminfo entries send them): black, 0, is the
+            // terminal's black, which every direct-colour terminal shows as
+            // such; every other PC colour is well above.
+            return kRgbOfPc[static_cast<std::size_t>(pcColour)];
         case ColourDepth::k256:
             return kXterm256OfPc[static_cast<std::size_t>(pcColour)];
         case ColourDepth::k16:
@@ -68,10 +88,10 @@ int ColourScheme::CursesColour(int pcColour) const {
 // Pair numbers: index = (background * foregrounds + foreground) XOR 7, so that
 // light grey on black, the commonest attribute, has index 0 and can take
 // pair 0 on terminals with no pair to spare.
-void ColourScheme::PairColours(short pair, short& fg, short& bg) const {
+void ColourScheme::PairColours(short pair, int& fg, int& bg) const {
     const int index = (pair - base_) ^ 7;
-    fg = static_cast<short>(CursesColour(index % Foregrounds()));
-    bg = static_cast<short>(CursesColour(index / Foregrounds()));
+    fg = CursesColour(index % Foregrounds());
+    bg = CursesColour(index / Foregrounds());
 }
 
 CellLook ColourScheme::Look(std::uint8_t attr) const {

@@ -20,7 +20,9 @@ enum class ColourDepth {
     k8,      // eight colours: bright foregrounds through bold
     k16,     // the sixteen terminal colours
     k256,    // 256 colours: the PC's own colour values from the 6x6x6 cube and grey ramp
+    kDirect, // direct colour: the PC's colour values themselves, as 0xRRGGBB
 };
+
 
 // The depth a terminal with these many colours and pairs supports.
 ColourDepth DepthFor(int colours, int pairs, bool noColourRequested);
@@ -45,7 +47,7 @@ public:
     int PairCount() const;
     short FirstPair() const { return static_cast<short>(base_); }
     // The curses foreground and background colour numbers of a pair.
-    void PairColours(short pair, short& fg, short& bg) const;
+    void PairColours(short pair, int& fg, int& bg) const;
 
     // The one mapping from a PC attribute byte to what the terminal shows.
     CellLook Look(std::uint8_t attr) const;

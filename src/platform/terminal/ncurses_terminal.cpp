@@ -21,6 +21,8 @@
 
 #include "platform/cp437.h"
 #include "platform/locale_text.h"
+#include "platform/terminal/job_control.h"
+#include "platform/terminal/screen_refusal.h"
 
 namespace af::platform::terminal {
 namespace {
@@ -74,12 +76,12 @@ bool NoColourRequested() {
 }
 
 // Before curses starts, so that it installs no handlers of its own for
-// these: SIGHUP, SIGTERM and SIGINT end the program in order, and a
-// suspension by SIGTSTP (Ctrl-Z arrives as a character anyway) would switch
-// the terminal to its alternate screen on the way back.
+// these: SIGHUP, SIGTERM and SIGINT end the program in order, and curses'
+// own suspension by SIGTSTP would switch the terminal to its alternate
+// screen on the way back; the program stops and continues by its own.
 void KeepSignalsFromCurses() {
     InstallHangupHandlers();
-    std::signal(SIGTSTP, SIG_IGN);
+    InstallJobControlHandlers();
 }
 
 void RequireTerminalType() {
@@ -106,6 +108,8 @@ NcursesTerminal::NcursesTerminal(SizeNotice notice) : notice_(std::move(notice))
     AdoptEnvironmentCharset();
     const OutputCharset charset;
     KeepSignalsFromCurses();
+    stopsSeen_ = StopRequests();
+    continuesSeen_ = Continues();
     RequireTerminalType();
     OpenOutput();
     StartCurses();
@@ -136,8 +140,9 @@ void NcursesTerminal::OpenOutput() {
     const int terminal = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     out_ = terminal >= 0 ? fdopen(terminal, "w") : nullptr;
     if (out_ == nullptr) {
+        const int error = errno;
         if (terminal >= 0) close(terminal);
-        throw std::runtime_error("cannot open the terminal for output");
+        throw TerminalUnavailable(TerminalUnavailable::Reason::kCannotSetUp, error);
     }
 }
 
@@ -147,10 +152,12 @@ void NcursesTerminal::StartCurses() {
     // once) must not stand for a size the terminal does not have. Where they
     // are set, curses writes the real size into them.
     use_tioctl(TRUE);
+    errno = 0;
     screen_ = newterm(nullptr, out_, stdin);
     if (screen_ == nullptr) {
+        const TerminalUnavailable why = WhyNoScreen(fileno(out_), errno);
         std::fclose(out_);
-        throw TerminalUnavailable(TerminalUnavailable::Reason::kTypeUnknown);
+        throw why;
     }
     // A terminal that cannot place the cursor would get the whole grid as
     // one stream of text. Nothing has been sent to it yet; its modes, which
@@ -193,9 +200,10 @@ void NcursesTerminal::SetUpColours() {
     for (int i = 0; i < colours_.PairCount(); ++i) {
         const auto pair = static_cast<short>(colours_.FirstPair() + i);
         if (pair == 0) continue;
-        short fg = 0, bg = 0;
+        int fg = 0, bg = 0;
         colours_.PairColours(pair, fg, bg);
-        init_pair(pair, fg, bg);
+        // Direct colours are numbers far past a short's range.
+        init_extended_pair(pair, fg, bg);
     }
 }
 
@@ -348,6 +356,26 @@ void NcursesTerminal::ForgetShown() {
 void NcursesTerminal::ActOnSignals() {
     ThrowIfHangup();
     if (TerminationArrived()) RequestEnd();
+    if (StopRequests() != stopsSeen_) StopAsShellJob();
+    if (Continues() != continuesSeen_) {
+        continuesSeen_ = Continues();
+        // Stopped by another (SIGSTOP): whoever had the terminal meanwhile,
+        // the shell, left it in its own modes, and its lines over the screen.
+        if (!suspended_) TakeBack();
+    }
+}
+
+// Ctrl-Z or SIGTSTP: the terminal handed back as a shell expects to find
+// it, with the cursor on its last row; the process stopped until the shell
+// continues it; then the terminal taken again and the screen drawn whole.
+void NcursesTerminal::StopAsShellJob() {
+    stopsSeen_ = StopRequests();
+    if (suspended_) return;  // the command processor's wait stops with it
+    DiscardKeptKeys();
+    HandBack(true);
+    suspended_ = true;
+    StopAsJob();
+    Resume();
 }
 
 void NcursesTerminal::RequestEnd() {
@@ -371,10 +399,15 @@ void NcursesTerminal::Tone(int /*hertz*/, int milliseconds) {
 // would do is done here: the screen as it stands with the cursor where the
 // program placed it (curses leaves normal colours behind after every
 // update), the keypad in its normal mode and the tty modes of the shell.
-void NcursesTerminal::HandBack() {
+void NcursesTerminal::HandBack(bool cursorAtBottom) {
     TakeStandardOutput();
     BracketPastes(false);
-    Draw(true);
+    if (cursorAtBottom) {
+        Draw(false);
+        ShowCursor(true, LINES - 1, 0);
+    } else {
+        Draw(true);
+    }
     // Curses leaves the pen in pair 0, light grey on black: what comes
     // after the program gets the terminal's own colours.
     SendCapability("sgr0");
@@ -483,6 +516,13 @@ void NcursesTerminal::Suspend() {
 void NcursesTerminal::Resume() {
     if (!suspended_) return;
     suspended_ = false;
+    TakeBack();
+}
+
+void NcursesTerminal::TakeBack() {
+    // Whatever stopped and continued the program meanwhile is taken care of by this.
+    stopsSeen_ = StopRequests();
+    continuesSeen_ = Continues();
     RouteToPipe();
     reset_prog_mode();  // also the keypad's application mode
     TakeSizeAgain();
@@ -593,6 +633,10 @@ bool NcursesTerminal::TakeAllInput(bool waitedFor) {
                     // What another program wrote over the screen (a broadcast
                     // message) goes with the next update, which sends it whole.
                     ForgetShown();
+                    break;
+                }
+                if (input.key.ch == kSuspendKey && !arrivals_.InPaste()) {
+                    StopAsShellJob();
                     break;
                 }
                 if (TooSmall()) {

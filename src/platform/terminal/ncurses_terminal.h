@@ -31,12 +31,16 @@ namespace af::platform::terminal {
 // No screen can be drawn on this terminal, for the reason given.
 struct TerminalUnavailable : std::runtime_error {
     enum class Reason {
-        kTypeUnset,        // TERM is not set, or empty
-        kTypeUnknown,      // terminfo does not know the type
-        kCannotPlaceCursor // the type cannot address the cursor (dumb, hard-copy)
+        kTypeUnset,         // TERM is not set, or empty
+        kTypeUnknown,       // terminfo does not know the type
+        kCannotPlaceCursor, // the type cannot address the cursor (dumb, hard-copy)
+        kNoDatabase,        // no terminfo database is found at all
+        kCannotSetUp,       // the system refused what curses needs (a descriptor, memory): `error` says why
     };
-    explicit TerminalUnavailable(Reason why) : std::runtime_error("terminal unavailable"), reason(why) {}
+    explicit TerminalUnavailable(Reason why, int systemError = 0)
+        : std::runtime_error("terminal unavailable"), reason(why), error(systemError) {}
     Reason reason;
+    int error;  // the errno value of kCannotSetUp; 0 where the system said nothing
 };
 
 // The lines of the notice shown instead of the grid on a terminal of this
@@ -50,6 +54,9 @@ public:
     static constexpr std::uint8_t kEndKey = 3;
     // Ctrl-L is no key of the program's: it draws the whole screen again.
     static constexpr std::uint8_t kRedrawKey = 12;
+    // Ctrl-Z, which the raw terminal sends as a character, stops the
+    // program as a job of its shell (as SIGTSTP does); `fg` brings it back.
+    static constexpr std::uint8_t kSuspendKey = 26;
 
     // Takes over the terminal on standard input and output. Throws
     // TerminalUnavailable when TERM names no terminal that can show a screen.
@@ -76,7 +83,7 @@ public:
 
     // Hands the terminal to another program in its normal state (the screen
     // stays, the cursor visible where it was placed) and takes it back with a
-    // full repaint.
+    // full repaint, in the program's modes.
     void Suspend();
     void Resume();
 
@@ -108,10 +115,15 @@ private:
     void ChooseGlyphs(const OutputCharset& charset);
     bool TooSmall() const;
     void ActOnSignals();
+    void StopAsShellJob();
     void RequestEnd();
     void ShowCursor(bool visible, int row, int col);
     void ForgetShown();
-    void HandBack();
+    // `cursorAtBottom`: on the terminal's last row, for the shell's lines
+    // that follow, rather than where the program placed it.
+    void HandBack(bool cursorAtBottom = false);
+    // The terminal in the program's modes again, the screen drawn whole.
+    void TakeBack();
     void TakeSizeAgain();
     void RouteToPipe();
     void TakeStandardOutput();
@@ -151,6 +163,8 @@ private:
     int cursorState_ = -1;  // curses' cursor visibility as last set
     bool suspended_ = false;
     bool ending_ = false;  // EndRequested has been thrown
+    // The counts of SIGTSTP and SIGCONT acted on (job_control.h).
+    long stopsSeen_ = 0, continuesSeen_ = 0;
 
     std::chrono::steady_clock::time_point lastPresent_{};
     std::chrono::steady_clock::time_point toneUntil_{};

@@ -11,6 +11,7 @@
 
 #include "platform/terminal/exit_word.h"
 #include "platform/terminal/hangup.h"
+#include "platform/terminal/job_control.h"
 
 namespace af::platform::terminal {
 namespace {
@@ -55,12 +56,30 @@ private:
     struct sigaction quit_ {};
 };
 
+// The program stops with its command processor, so that the shell above
+// both gets the terminal back, and goes on with it: a stop never leaves the
+// two waiting for each other on a terminal nobody reads.
+void StopWith(pid_t child) {
+    StopAsJob();
+    kill(child, SIGCONT);
+}
+
 void WaitFor(pid_t child) {
     bool hungUpChild = false;
+    long stopsSeen = StopRequests();
     for (;;) {
         int status = 0;
-        const pid_t done = waitpid(child, &status, 0);
+        const pid_t done = waitpid(child, &status, WUNTRACED);
+        if (done == child && WIFSTOPPED(status)) {
+            StopWith(child);
+            stopsSeen = StopRequests();
+            continue;
+        }
         if (done == child || (done < 0 && errno != EINTR)) return;
+        if (StopRequests() != stopsSeen) {
+            StopWith(child);
+            stopsSeen = StopRequests();
+        }
         // Hangup or termination while the shell runs: it ends too, then we do.
         if ((HangupArrived() || TerminationArrived()) && !hungUpChild) {
             kill(child, SIGHUP);
