@@ -2,7 +2,7 @@
 // NUL bytes, the first byte of the first one picking a command of the table
 // (or, from 0xF0 on, standing for itself). Whatever is given, the command
 // returns an exit status it documents, writes no control byte but line
-// breaks and tabs, leaves no temporary file and no damage, and writes the
+// breaks and tabs, leaves no temporary file, no journal and no damage, and writes the
 // configurations never.
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ namespace {
 
 using namespace af;
 
-constexpr const char* kCommands[] = {"list", "check", "create", "insert", "remove", "undo"};
+constexpr const char* kCommands[] = {"list", "check", "create", "insert", "remove", "undo", "show", "set"};
 constexpr std::size_t kMostArguments = 8;
 constexpr std::size_t kMostArgumentBytes = 64;
 
@@ -70,5 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(now["SOURCE.CFG"] == before["SOURCE.CFG"] && now["BOARD.CFG"] == before["BOARD.CFG"],
                   "the configurations are never written");
     fuzz::Require(!now.HasTemporaries(), "no temporary file stays");
+    const auto journal = now.files.find("AREAFORG.JNL");
+    fuzz::Require(journal == now.files.end() || !journal->second, "no journal of records written in place stays");
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "area/field_editors.h"
 #include "area/notice_boxes.h"
+#include "files/record_journal.h"
 #include "maint/area_editor.h"
 #include "maint/area_list_cursor.h"
 #include "maint/area_list_search.h"
@@ -418,6 +419,9 @@ ListChoice AreaList(screen::Toolkit& tk, files::FileConventions& files, const Pe
             area::ShowNotices(tk, loaded.refusal);
             return {};
         }
+        // The records a stopped change in place names may be half written
+        // until the next change finishes it: the list says so before it shows them.
+        if (files::RecordJournalPending(files)) area::ShowNotice(tk, {files::RecordJournalPendingText(), true});
         return ShowAreaList(tk, files, *loaded.board, loaded.indexMissing, change);
     } catch (const std::bad_alloc&) {
         area::ShowNotice(tk, {texts::ListOutOfMemory(), true});

@@ -7,6 +7,7 @@
 #include "board/record_files.h"
 #include "board/temporary_names.h"
 #include "files/board_change.h"
+#include "files/record_journal.h"
 #include "maint/area_files.h"
 #include "maint/board_snapshot.h"
 #include "maint/filled_text.h"
@@ -193,6 +194,17 @@ RepairReport RepairBoard(files::FileConventions& files, bool dryRun) {
         report.outcome = change.Refusal();
         return report;
     }
+    // A change of records in place that a stopped run left goes first, so
+    // that the board read next holds whole records.
+    if (files::RecordJournalPending(files)) {
+        if (dryRun) {
+            report.repairs.push_back(texts::RepairJournalDry());
+        } else {
+            for (const files::Notice& notice :
+                 files::FinishRecordJournal(files, AreaFileName(), area::kAreaRecordSize).notices)
+                report.repairs.push_back(notice.text);
+        }
+    }
     ReadSnapshot read = ReadBoardSnapshot(files, SnapshotScope::kAllFiles);
     if (!read.board) {
         report.outcome = read.refusal;
@@ -212,7 +224,7 @@ RepairReport RepairBoard(files::FileConventions& files, bool dryRun) {
             report.outcome = replaced;
             return report;
         }
-        report.repairs = std::move(plan.lines);
+        report.repairs.insert(report.repairs.end(), plan.lines.begin(), plan.lines.end());
     }
     if (!RemoveTemporaries(files, board.temporaries, dryRun, report.repairs)) {
         report.failed = true;

@@ -276,6 +276,9 @@ inline constexpr StoredText RepairGiven{"given"};
 inline constexpr StoredText RepairGivenDry{"would be given"};
 inline constexpr StoredText RepairRemoved{"erased"};
 inline constexpr StoredText RepairRemovedDry{"would be erased"};
+// A stopped change of records in place, which a dry run of the repair leaves.
+inline constexpr StoredText RepairJournalDry{
+    "AREAFORG.JNL: the stopped change of AREAS.DAT would be finished, or dropped if torn"};
 // The board's directory, which the check searches for temporary files.
 inline constexpr StoredText CheckCannotList{"Cannot list the board's directory"};
 

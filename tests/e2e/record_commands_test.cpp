@@ -213,6 +213,30 @@ TEST_F(RecordCommands, AStoppedChangeIsFinishedByTheNextAndShownByNone) {
     EXPECT_FALSE(board_.WorkFileExists(files::RecordJournalName()));
 }
 
+// The repair of the board finishes a stopped change too, before it reads
+// the board; its dry run says it would and leaves the journal.
+TEST_F(RecordCommands, TheRepairFinishesAStoppedChange) {
+    area::AreaRecord after = records_[0];
+    after.SetWord(area::offset::kReadSecurity, 250);
+    const Bytes journal = files::JournalBytes(
+        area::kAreaRecordSize, {{1, {records_[0].Raw().begin(), records_[0].Raw().end()},
+                                 {after.Raw().begin(), after.Raw().end()}}});
+    board_.WriteWorkFile(files::RecordJournalName(), journal);
+
+    const PlainRun dry = Run({"check", "--repair", "--dry-run"});
+    EXPECT_TRUE(Has(dry.out, "AREAFORG.JNL: the stopped change of AREAS.DAT would be finished, or dropped if torn"))
+        << dry.out;
+    EXPECT_EQ(OnDisk(files::RecordJournalName()), journal);
+    EXPECT_EQ(OnDisk("AREAS.DAT"), AreaFile());
+
+    const PlainRun repair = Run({"check", "--repair"});
+    EXPECT_TRUE(Has(repair.out, "A stopped change of AREAS.DAT was finished; records written: 1.")) << repair.out;
+    EXPECT_FALSE(board_.WorkFileExists(files::RecordJournalName()));
+    records_[0] = after;
+    EXPECT_EQ(OnDisk("AREAS.DAT"), AreaFile());
+    EXPECT_FALSE(Has(Run({"check"}).err, "stopped change"));
+}
+
 TEST_F(RecordCommands, HelpNamesEveryField) {
     const PlainRun help = Run({"set", "--help"});
     EXPECT_EQ(help.exitCode, 0);

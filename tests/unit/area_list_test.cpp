@@ -211,6 +211,22 @@ TEST_F(AreaListTest, AFullBoardOpensInAFewReadsAndATypedPositionJumps) {
 // given back, and the program goes on. The test runs again in a process of
 // its own, whose heap holds nothing earlier tests freed, under a limit on
 // its address space (which the sanitizers' shadow memory would not fit).
+// A journal that a stopped change of records in place left: the records it
+// names may be half written, and the list says so before it shows them.
+TEST_F(AreaListTest, AStoppedChangeInPlaceIsSaidBeforeTheList) {
+    Board({1, 2}, {kMoss, kLocal});
+    WriteBoardFile("AREAFORG.JNL", {1, 2, 3, 4});
+    AnyKey().Esc();
+    Open();
+    ASSERT_EQ(keys.shots.size(), 2u) << "the box, then the list";
+    EXPECT_NE(BoxText(ShotAt(0)).find("AREAS.DAT has a stopped change; the next change finishes it."),
+              std::string::npos)
+        << BoxText(ShotAt(0));
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_NE(Line(ShotAt(1), 2).find("Mossnet Sysop Chat"), std::string::npos) << Line(ShotAt(1), 2);
+    EXPECT_TRUE(ScreenRestored());
+}
+
 TEST_F(AreaListTest, MemoryTooShortForTheListIsABoxAndTheProgramGoesOn) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a limited address space cannot hold the sanitizers' shadow memory";
