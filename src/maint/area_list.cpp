@@ -421,7 +421,7 @@ ListChoice AreaList(screen::Toolkit& tk, files::FileConventions& files, const Pe
         }
         // The records a stopped change in place names may be half written
         // until the next change finishes it: the list says so before it shows them.
-        if (files::RecordJournalPending(files)) area::ShowNotice(tk, {files::RecordJournalPendingText(), true});
+        if (loaded.recordChangePending) area::ShowNotice(tk, {files::RecordJournalPendingText(), true});
         return ShowAreaList(tk, files, *loaded.board, loaded.indexMissing, change);
     } catch (const std::bad_alloc&) {
         area::ShowNotice(tk, {texts::ListOutOfMemory(), true});

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/record_journal.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
 #include "platform/little_endian.h"
@@ -70,6 +71,15 @@ LoadedBoard LoadAreaBoard(files::FileConventions& files) {
         !Usable(files, AreaFileName(), areaFilePresent, loaded.refusal))
         return loaded;
     loaded.indexMissing = !indexPresent;
+    // Only looked up, as an existence test: a name that cannot be told
+    // there or not refuses the list as the board's own files do.
+    const Presence journal = Probe(files, files::RecordJournalName());
+    if (journal == Presence::kUnusable) {
+        loaded.refusal =
+            files::EndedWith(files::Ending::kRefused, FileRefusal(files::RecordJournalName(), texts::CannotOpenExisting()));
+        return loaded;
+    }
+    loaded.recordChangePending = journal == Presence::kUsable;
     std::vector<std::uint16_t> entries;
     const auto readEntries = [&](board::RecordFile& index, std::uint64_t count) {
         entries = ReadEntries(files, index, count);

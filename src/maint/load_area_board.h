@@ -18,6 +18,9 @@ struct LoadedBoard {
     std::optional<AreaBoard> board;
     files::Outcome refusal;
     bool indexMissing = false;  // the board has no AreaIndex: no positions at all
+    // A stopped change of records in place waits to be finished: the records
+    // it names may be half written.
+    bool recordChangePending = false;
 };
 LoadedBoard LoadAreaBoard(files::FileConventions& files);
 

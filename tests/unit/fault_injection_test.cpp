@@ -17,6 +17,7 @@
 #include "faulty_file_system.h"
 #include "files/board_change.h"
 #include "files/file_conventions.h"
+#include "files/record_journal.h"
 #include "maint/area_files.h"
 #include "maint/maint_texts.h"
 #include "next_run_check.h"
@@ -104,7 +105,7 @@ bool Reports(const std::string& box, FileOp op) {
             if (op == lockOp) return true;
     // A file the existence test could not open, close or look up.
     if (op == FileOp::kOpen || op == FileOp::kClose || op == FileOp::kStatusOf)
-        for (const std::string& name : {maint::AreaFileName(), maint::AreaIndexName()})
+        for (const std::string& name : {maint::AreaFileName(), maint::AreaIndexName(), files::RecordJournalName()})
             if (box == maint::FileNotice(name, maint::texts::CannotOpenExisting())) return true;
     return false;
 }
