@@ -13,24 +13,6 @@ namespace {
 
 namespace ct = command_texts;
 
-void AppendNumber(std::string& out, std::uint32_t n) {
-    char digits[10];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, static_cast<std::size_t>(end - digits));
-}
-
-// The bytes as stored, two lower-case hexadecimal digits each, quoted.
-void AppendHexBytes(std::string& out, std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0xF];
-    }
-    out += '"';
-}
-
 void AppendQuoted(std::string& out, std::string_view utf8, bool asciiOnly = false) {
     out += '"';
     AppendJsonEscaped(out, utf8, asciiOnly);
@@ -64,6 +46,24 @@ void AppendJsonEscape(std::string& out, std::string_view utf8, std::size_t& at) 
 }
 
 }  // namespace
+
+void AppendNumber(std::string& out, std::uint32_t n) {
+    char digits[10];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// The bytes as stored, two lower-case hexadecimal digits each, quoted.
+void AppendHexBytes(std::string& out, std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
+    out += '"';
+}
 
 ListPrinter::ListPrinter()
     : header_(ct::ListHeader()), noRecordText_(maint::texts::ListEmptyRecord()), pastEnd_(ct::PastEndFlag()),

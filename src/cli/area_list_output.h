@@ -65,5 +65,9 @@ void WriteTextList(std::ostream& out, const maint::AreaBoard& board, std::uint32
 // `asciiOnly`: every character past ASCII as \uXXXX too, for a terminal
 // whose locale is not UTF-8 (the string's value stays the same).
 void AppendJsonEscaped(std::string& out, std::string_view utf8, bool asciiOnly = false);
+// A number in decimal digits, appended.
+void AppendNumber(std::string& out, std::uint32_t n);
+// The bytes as stored, two lower-case hexadecimal digits each, quoted.
+void AppendHexBytes(std::string& out, std::string_view bytes);
 
 }  // namespace af::cli

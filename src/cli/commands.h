@@ -44,9 +44,6 @@ int UndoCommand(CommandSession& session, bool force);
 // them when empty), as text or one JSON object a line.
 int ShowCommand(CommandSession& session, const std::vector<std::uint32_t>& positions, bool json);
 
-// The text with each '#' (two at the most) replaced by the next of the numbers.
-std::string WithNumbers(std::string_view text, std::uint32_t first, std::uint32_t second);
-
 // One FIELD=VALUE of set: the field's number and the value as typed.
 struct FieldSetting {
     std::uint8_t field = 0;

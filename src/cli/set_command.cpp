@@ -12,6 +12,7 @@
 #include "files/board_change.h"
 #include "files/record_journal.h"
 #include "maint/area_record_writes.h"
+#include "maint/filled_text.h"
 #include "maint/positioned_areas.h"
 
 namespace af::cli {
@@ -36,7 +37,7 @@ int NotDone(CommandSession& session, const files::Outcome& outcome) {
 // "Position P, record R: FIELD: OLD -> NEW", the texts as the form shows them.
 std::string ChangeLine(const std::string& heading, const maint::PositionedArea& area, const std::string& field,
                        const std::string& before, const std::string& after) {
-    return WithNumbers(heading, area.position, area.record) + ": " + field + ": " + before + " -> " + after;
+    return maint::WithNumbers(heading, area.position, area.record) + ": " + field + ": " + before + " -> " + after;
 }
 
 }  // namespace

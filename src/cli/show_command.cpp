@@ -12,6 +12,7 @@
 #include "cli/output_block.h"
 #include "files/board_change.h"
 #include "files/record_journal.h"
+#include "maint/filled_text.h"
 #include "maint/positioned_areas.h"
 #include "platform/cp437.h"
 
@@ -22,23 +23,6 @@ namespace ct = command_texts;
 
 // The width of the names' column in the text form.
 constexpr std::size_t kNameColumn = 16;
-
-void AppendNumber(std::string& out, std::uint32_t n) {
-    char digits[10];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, static_cast<std::size_t>(end - digits));
-}
-
-void AppendHex(std::string& out, std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0xF];
-    }
-    out += '"';
-}
 
 // A text from the files as a JSON string, in UTF-8.
 void AppendJsonText(std::string& out, std::string_view cp437) {
@@ -60,16 +44,16 @@ void AppendRow(std::string& out, std::string_view name, std::string_view cp437) 
 // the position holds instead.
 void AppendTextArea(std::string& out, const maint::PositionedArea& area) {
     if (area.record == 0) {
-        out += WithNumbers(ct::ShowEmpty(), area.position, 0);
+        out += maint::WithNumbers(ct::ShowEmpty(), area.position, 0);
         out += "\n\n";
         return;
     }
     if (area.pastEnd) {
-        out += WithNumbers(ct::ShowPastEnd(), area.position, area.record);
+        out += maint::WithNumbers(ct::ShowPastEnd(), area.position, area.record);
         out += "\n\n";
         return;
     }
-    out += WithNumbers(ct::ShowHeading(), area.position, area.record);
+    out += maint::WithNumbers(ct::ShowHeading(), area.position, area.record);
     out += '\n';
     AppendRow(out, ct::ShowName(), area.bytes.Name());
     for (std::uint8_t n = 1; n <= area::kFieldCount; ++n)
@@ -94,7 +78,7 @@ void AppendJsonField(std::string& out, std::uint8_t n, const area::AreaRecord& r
     case area::FieldKind::kText:
         AppendJsonText(out, record.Origin());
         AppendKey(out, key + "_bytes");
-        AppendHex(out, record.Origin());
+        AppendHexBytes(out, record.Origin());
         return;
     case area::FieldKind::kWord: AppendNumber(out, record.Word(field.offset)); return;
     case area::FieldKind::kByte: AppendNumber(out, record.Byte(field.offset)); return;
@@ -121,27 +105,17 @@ void AppendJsonArea(std::string& out, const maint::PositionedArea& area) {
         AppendKey(out, "name");
         AppendJsonText(out, area.bytes.Name());
         AppendKey(out, "name_bytes");
-        AppendHex(out, area.bytes.Name());
+        AppendHexBytes(out, area.bytes.Name());
         for (std::uint8_t n = 1; n <= area::kFieldCount; ++n) AppendJsonField(out, n, area.bytes);
         AppendKey(out, "jambase");
         AppendJsonText(out, area.bytes.JAMbase());
         AppendKey(out, "jambase_bytes");
-        AppendHex(out, area.bytes.JAMbase());
+        AppendHexBytes(out, area.bytes.JAMbase());
     }
     out += "}\n";
 }
 
 }  // namespace
-
-std::string WithNumbers(std::string_view text, std::uint32_t first, std::uint32_t second) {
-    std::string out;
-    int used = 0;
-    for (const char c : text) {
-        if (c == '#' && used < 2) out += std::to_string(used++ == 0 ? first : second);
-        else out += c;
-    }
-    return out;
-}
 
 int ShowCommand(CommandSession& session, const std::vector<std::uint32_t>& positions, bool json) {
     // Read under the board lock for reading: another copy's change is seen

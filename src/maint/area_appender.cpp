@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "maint/area_files.h"
+#include "maint/filled_text.h"
 #include "maint/maint_texts.h"
 #include "platform/little_endian.h"
 
@@ -13,17 +14,6 @@ namespace {
 // Before the failure that stopped the run, as the toolkit's error box puts
 // it before a non-fatal error (and a command's report knows it there).
 constexpr std::string_view kErrorPrefix = "Error ";
-
-// The text with each '#' replaced by the next of the numbers.
-std::string WithNumbers(std::string_view text, std::uint64_t first, std::uint64_t second = 0) {
-    std::string out;
-    int used = 0;
-    for (const char c : text) {
-        if (c == '#' && used < 2) out += std::to_string(used++ == 0 ? first : second);
-        else out += c;
-    }
-    return out;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "maint/area_files.h"
+#include "maint/filled_text.h"
 #include "maint/maint_texts.h"
 #include "platform/little_endian.h"
 
@@ -11,17 +12,6 @@ namespace {
 
 files::Outcome Refused(files::Ending ending, const std::string& name, std::string_view text) {
     return files::EndedWith(ending, FileRefusal(name, text));
-}
-
-// The text with each '#' replaced by the next of the numbers.
-std::string WithNumbers(std::string_view text, std::uint64_t first, std::uint64_t second) {
-    std::string out;
-    int used = 0;
-    for (const char c : text) {
-        if (c == '#' && used < 2) out += std::to_string(used++ == 0 ? first : second);
-        else out += c;
-    }
-    return out;
 }
 
 // The whole file's units into `bytes`; false, with the refusal, when it
