@@ -10,23 +10,14 @@
 #include "files/board_change.h"
 #include "files/record_journal.h"
 #include "maint/area_files.h"
+#include "maint/filled_text.h"
 #include "maint/maint_texts.h"
 
 namespace af::maint {
 namespace {
 
-// The text with its '#' replaced by the number.
-std::string WithNumber(std::string_view text, std::uint64_t number) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '#') out += std::to_string(number);
-        else out += c;
-    }
-    return out;
-}
-
 files::Outcome Refused(files::Ending ending, std::string_view text, std::uint64_t record) {
-    return files::EndedWith(ending, FileRefusal(AreaFileName(), WithNumber(text, record)));
+    return files::EndedWith(ending, FileRefusal(AreaFileName(), WithNumbers(text, record)));
 }
 
 // A run of edits of consecutive records, read, locked and written as one.
@@ -124,7 +115,7 @@ files::Outcome WriteRuns(files::FileConventions& files, board::RecordFile& file,
         }
         if (const int error = held.Lock(run, patience)) {
             if (HeldRecords::HeldByAnother(error)) return Refused(files::Ending::kBusy, texts::RecordLocked(), run.first);
-            const std::string message = FileNotice(AreaFileName(), WithNumber(texts::RecordLockFailed(), run.first));
+            const std::string message = FileNotice(AreaFileName(), WithNumbers(texts::RecordLockFailed(), run.first));
             files.AddCause({message, file.Name(), error});
             return files::EndedWith(files::Ending::kRefused, {message, true});
         }
