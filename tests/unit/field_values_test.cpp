@@ -60,7 +60,9 @@ TEST(FieldValues, TypedValuesAsTheEditorsTakeThem) {
         EXPECT_EQ(typed.taken, c.taken);
         EXPECT_EQ(typed.message, c.message);
         EXPECT_EQ(ShownValue(Field(field), record), c.shown);
-        if (!c.taken) EXPECT_EQ(record, before);
+        if (!c.taken) {
+            EXPECT_EQ(record, before);
+        }
     }
 }
 
