@@ -7,31 +7,13 @@
 #include <vector>
 
 #include "bench_dir.h"
+#include "full_board.h"
 #include "pty_session.h"
 
 namespace af::bench {
 namespace {
 
-constexpr int kPositions = 65535;
 constexpr long kRecordBytes = 224;
-
-std::map<std::string, std::string> MakeFullBoard(const ProgramPaths& paths, const std::string& dir) {
-    const std::string n = std::to_string(kPositions);
-    const std::string command = paths.makeboard + " '" + dir + "' --quiet --area-file " + n + " --index " + n;
-    if (std::system(command.c_str()) != 0) Die("makeboard failed: " + command);
-    return {{"AREAFORGE_SOURCE", dir}, {"AREAFORGE_BOARD", dir}, {"TERM", paths.term}};
-}
-
-void ReadWhole(const char* name) {
-    std::vector<char> buffer(1 << 16);
-    std::FILE* f = std::fopen(name, "rb");
-    if (!f) Die(std::string("cannot open ") + name);
-    std::vector<char> whole;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;)
-        whole.insert(whole.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-    std::fclose(f);
-    if (whole.empty()) Die(std::string("empty ") + name);
-}
 
 // The one record the form shows: opened, sought, read, closed.
 void ReadOneRecord(long record) {
@@ -49,8 +31,9 @@ const VTermKey kF2 = static_cast<VTermKey>(VTERM_KEY_FUNCTION(2));
 
 void AreaEditorFigures(Report& report, const ProgramPaths& paths, int rounds, bool showBytes) {
     ScratchDir dir;
-    const auto env = MakeFullBoard(paths, dir.Path());
-    report.Note("area editor: a board of " + std::to_string(kPositions) + " positions and records (makeboard)");
+    MakeFullBoard(paths.makeboard, dir.Path());
+    const auto env = BoardEnvironment(dir.Path(), paths.term);
+    report.Note("area editor: a board of " + std::to_string(kFullBoardPositions) + " positions and records (makeboard)");
 
     PtySession s(paths.areaforge, dir.Path(), env);
     s.AwaitKeyWait();
@@ -87,17 +70,17 @@ void AreaEditorFigures(Report& report, const ProgramPaths& paths, int rounds, bo
         s.AwaitKeyWait();
 
         const Clock::time_point read = Clock::now();
-        ReadOneRecord(kPositions);
+        ReadOneRecord(kFullBoardPositions);
         oneRecord.push_back(MillisecondsSince(read));
         const Clock::time_point readAll = Clock::now();
-        ReadWhole("AREAS.IDX");
-        ReadWhole("AREAS.DAT");
-        ReadOneRecord(kPositions);
+        ReadWholeFile("AREAS.IDX");
+        ReadWholeFile("AREAS.DAT");
+        ReadOneRecord(kFullBoardPositions);
         allRead.push_back(MillisecondsSince(readAll));
     }
-    report.Add({"Enter on the last of " + std::to_string(kPositions) + " lines to the form", Median(enter), "ms",
+    report.Add({"Enter on the last of " + std::to_string(kFullBoardPositions) + " lines to the form", Median(enter), "ms",
                 "reading its record with stdio", Median(oneRecord), 0});
-    report.Add({"F2, End, Enter to the form on " + std::to_string(kPositions) + " positions", Median(whole), "ms",
+    report.Add({"F2, End, Enter to the form on " + std::to_string(kFullBoardPositions) + " positions", Median(whole), "ms",
                 "reading AREAS.IDX and AREAS.DAT whole, then the record", Median(allRead), 0});
     s.Key(VTERM_KEY_ESCAPE);
     s.WaitForExit();

@@ -5,35 +5,11 @@
 #include <vector>
 
 #include "bench_dir.h"
+#include "full_board.h"
 #include "pty_session.h"
 
 namespace af::bench {
 namespace {
-
-constexpr int kPositions = 65535;
-
-// A board of 65535 records at 65535 positions (some of them empty).
-std::map<std::string, std::string> MakeFullBoard(const ProgramPaths& paths, const std::string& dir) {
-    const std::string n = std::to_string(kPositions);
-    const std::string command =
-        paths.makeboard + " '" + dir + "' --quiet --area-file " + n + " --index " + n;
-    if (std::system(command.c_str()) != 0) Die("makeboard failed: " + command);
-    return {{"AREAFORGE_SOURCE", dir}, {"AREAFORGE_BOARD", dir}, {"TERM", paths.term}};
-}
-
-// Both files read whole into memory, as the list needs them, with stdio.
-void ReadBothFiles() {
-    std::vector<char> buffer(1 << 16);
-    for (const char* name : {"AREAS.IDX", "AREAS.DAT"}) {
-        std::FILE* f = std::fopen(name, "rb");
-        if (!f) Die(std::string("cannot open ") + name);
-        std::vector<char> whole;
-        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;)
-            whole.insert(whole.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-        std::fclose(f);
-        if (whole.empty()) Die(std::string("empty ") + name);
-    }
-}
 
 const VTermKey kF2 = static_cast<VTermKey>(VTERM_KEY_FUNCTION(2));
 
@@ -41,8 +17,9 @@ const VTermKey kF2 = static_cast<VTermKey>(VTERM_KEY_FUNCTION(2));
 
 void AreaListFigures(Report& report, const ProgramPaths& paths, int rounds, bool showBytes) {
     ScratchDir dir;
-    const auto env = MakeFullBoard(paths, dir.Path());
-    report.Note("area list: a board of " + std::to_string(kPositions) + " positions and records (makeboard)");
+    MakeFullBoard(paths.makeboard, dir.Path());
+    const auto env = BoardEnvironment(dir.Path(), paths.term);
+    report.Note("area list: a board of " + std::to_string(kFullBoardPositions) + " positions and records (makeboard)");
 
     PtySession s(paths.areaforge, dir.Path(), env);
     s.AwaitKeyWait();
@@ -66,10 +43,11 @@ void AreaListFigures(Report& report, const ProgramPaths& paths, int rounds, bool
         s.Key(VTERM_KEY_ESCAPE);
         s.AwaitKeyWait();
         const Clock::time_point read = Clock::now();
-        ReadBothFiles();
+        ReadWholeFile("AREAS.IDX");
+        ReadWholeFile("AREAS.DAT");
         reading.push_back(MillisecondsSince(read));
     }
-    report.Add({"open the area list on " + std::to_string(kPositions) + " positions", Median(opening), "ms",
+    report.Add({"open the area list on " + std::to_string(kFullBoardPositions) + " positions", Median(opening), "ms",
                 "reading AREAS.IDX and AREAS.DAT whole with stdio", Median(reading), 0});
     s.Key(VTERM_KEY_ESCAPE);
     s.WaitForExit();

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "bench_dir.h"
+#include "full_board.h"
 
 namespace af::bench {
 namespace {
-
-constexpr int kPositions = 65535;
 
 // Runs the program in `dir` with its output thrown away; the time it took
 // from fork to its end.
@@ -42,9 +41,8 @@ double TimedRun(const std::vector<std::string>& argv, const std::string& dir) {
 
 void CommandFigures(Report& report, const ProgramPaths& paths, int rounds) {
     ScratchDir dir;
-    const std::string n = std::to_string(kPositions);
-    const std::string make = paths.makeboard + " '" + dir.Path() + "' --quiet --area-file " + n + " --index " + n;
-    if (std::system(make.c_str()) != 0) Die("makeboard failed: " + make);
+    MakeFullBoard(paths.makeboard, dir.Path());
+    const std::string n = std::to_string(kFullBoardPositions);
     report.Note("commands: a board of " + n + " positions and records (makeboard), output to /dev/null");
     // The limit: what reading both files costs a process that does nothing with them.
     const std::vector<std::string> cat = {"/bin/cat", "AREAS.IDX", "AREAS.DAT"};

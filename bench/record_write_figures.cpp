@@ -12,11 +12,10 @@
 
 #include "area/area_record.h"
 #include "bench_dir.h"
+#include "full_board.h"
 
 namespace af::bench {
 namespace {
-
-constexpr int kPositions = 65535;
 
 // Runs `work` in a child process in `dir`, its output thrown away; the time
 // from the fork to its end. A child that fails ends the benchmark.
@@ -86,7 +85,7 @@ int LeastWork(std::uint16_t maxMsgs) {
 }
 
 int RunProgram(const ProgramPaths& paths, std::uint16_t maxMsgs) {
-    std::string areaforge = paths.areaforge, set = "set", positions = "1-" + std::to_string(kPositions),
+    std::string areaforge = paths.areaforge, set = "set", positions = "1-" + std::to_string(kFullBoardPositions),
                 field = "Max msgs=" + std::to_string(maxMsgs);
     char* argv[] = {areaforge.data(), set.data(), positions.data(), field.data(), nullptr};
     execv(argv[0], argv);
@@ -97,9 +96,8 @@ int RunProgram(const ProgramPaths& paths, std::uint16_t maxMsgs) {
 
 void SetFigures(Report& report, const ProgramPaths& paths, int rounds) {
     ScratchDir dir;
-    const std::string n = std::to_string(kPositions);
-    const std::string make = paths.makeboard + " '" + dir.Path() + "' --quiet --area-file " + n + " --index " + n;
-    if (std::system(make.c_str()) != 0) Die("makeboard failed: " + make);
+    MakeFullBoard(paths.makeboard, dir.Path());
+    const std::string n = std::to_string(kFullBoardPositions);
     report.Note("set: Max msgs on every area of " + n + " positions (makeboard), in place with its journal");
     std::vector<double> program, least;
     // Each run gives a value the records do not hold yet, so each writes them all.

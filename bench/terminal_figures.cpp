@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench_dir.h"
+#include "full_board.h"
 #include "pty_session.h"
 #include "terminal_screen.h"
 
@@ -18,7 +19,7 @@ namespace {
 std::map<std::string, std::string> MakeDemoBoard(const ProgramPaths& paths, const std::string& dir) {
     const std::string command = paths.makeboard + " '" + dir + "' --quiet";
     if (std::system(command.c_str()) != 0) Die("makeboard failed: " + command);
-    return {{"AREAFORGE_SOURCE", dir}, {"AREAFORGE_BOARD", dir}, {"TERM", paths.term}};
+    return BoardEnvironment(dir, paths.term);
 }
 
 }  // namespace
