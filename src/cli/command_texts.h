@@ -303,8 +303,6 @@ inline constexpr StoredText JsonPositions{", \"positions\": ["};
 inline constexpr StoredText JsonNameBytes{", \"name_bytes\": "};
 inline constexpr StoredText JsonJamBaseBytes{", \"jambase_bytes\": "};
 inline constexpr StoredText JsonTypeCode{", \"type_code\": "};
-// Said on standard error when the list has no AREAS.IDX to show.
-inline constexpr StoredText ListIndexMissing{"AREAS.IDX is missing; the board has no positions."};
 
 // The board check's closing line.
 inline constexpr StoredText BoardWhole{"The board is whole."};

@@ -8,6 +8,7 @@
 #include "files/record_journal.h"
 #include "maint/area_files.h"
 #include "maint/load_area_board.h"
+#include "maint/maint_texts.h"
 
 namespace af::cli {
 
@@ -27,7 +28,7 @@ int ListCommand(CommandSession& session, bool json) {
         return kCommandNotDone;
     }
     const maint::AreaBoard& board = *loaded.board;
-    if (indexMissing) session.Complain(command_texts::ListIndexMissing());
+    if (indexMissing) session.Complain(maint::texts::ListIndexMissing());
     // Records a stopped change left half written may be among those listed.
     if (files::RecordJournalPending(session.Files())) session.Complain(files::RecordJournalPendingText());
     if (json) {

@@ -207,7 +207,8 @@ inline constexpr StoredText ListRemovesNoArea{"none of them holds an area"};
 inline constexpr StoredText ListRemovesOneArea{"1 of them holds an area"};
 inline constexpr StoredText ListRemovesAreas{"# of them hold areas"};
 static_assert(ListRemovesNoArea.Length() <= 27 && ListRemovesAreas.Length() + 4 <= 27);
-// The list of a board without AREAS.IDX.
+// The list of a board without AREAS.IDX, on the screen and on the list
+// command's standard error.
 inline constexpr StoredText ListIndexMissing{"AREAS.IDX is missing; the board has no positions."};
 // The search: the prompt before the text; on the prompt line, what a
 // search found nothing for (the text follows it).
