@@ -27,8 +27,10 @@ inline constexpr StoredText kFinished{"A stopped change of AREAS.DAT was finishe
 inline constexpr StoredText kDropped{"A change of AREAS.DAT stopped before it began was dropped."};
 inline constexpr StoredText kChangedSince{"AREAS.DAT record # changed since a stopped change; left as it is."};
 inline constexpr StoredText kPending{"AREAS.DAT has a stopped change; the next change finishes it."};
+inline constexpr StoredText kNotTrusted{"AREAFORG.JNL is another user's; it was left as it is."};
 static_assert(kNoJournal.Length() <= 69 && kJournalNotErased.Length() <= 69 && kFinished.Length() + 4 <= 69 &&
-              kDropped.Length() <= 69 && kChangedSince.Length() + 4 <= 69 && kPending.Length() <= 69);
+              kDropped.Length() <= 69 && kChangedSince.Length() + 4 <= 69 && kPending.Length() <= 69 &&
+              kNotTrusted.Length() <= 69);
 }  // namespace texts
 
 namespace {
@@ -92,22 +94,40 @@ bool OldNewOrBetween(const std::vector<std::uint8_t>& now, const JournalRecord& 
     return true;
 }
 
-// The whole journal; none when there is none. A journal that is there but
-// cannot be read is fatal: no change may go on past it.
-std::optional<std::vector<std::uint8_t>> ReadJournal(FileConventions& files) {
+struct ReadJournalFile {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t owner = 0;
+};
+
+// The whole journal and its owner; none when there is none. A journal that
+// is there but cannot be read is fatal: no change may go on past it.
+std::optional<ReadJournalFile> ReadJournal(FileConventions& files) {
     board::FileServices& fs = files.Fs();
     board::RecordFile file(fs, texts::kJournalName());
     fs.IOSucceeded();
     file.OpenForReading(1);
     if (!fs.IOSucceeded() && fs.LastError() == ENOENT) return std::nullopt;
     files.Check(OpenFailureText(), file.Name());
+    const std::uint32_t owner = file.Status().owner;
+    files.Check(ReadFailureText(), file.Name());
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Size()));
     files.Check(ReadFailureText(), file.Name());
     if (!bytes.empty()) file.Read(bytes.data(), bytes.size());
     files.Check(ReadFailureText(), file.Name());
     file.Close();
     files.Check(CloseFailureText(), file.Name());
-    return bytes;
+    return ReadJournalFile{std::move(bytes), owner};
+}
+
+// A journal is finished or dropped only when it is the program's own or
+// that of the owner of the records' file: whoever may make files in a shared
+// directory could otherwise plant one and have the next change write bytes
+// of their choosing into a file they may not write.
+bool Trusted(FileConventions& files, std::uint32_t owner, const std::string& target) {
+    platform::FileSystem& system = files.Fs().System();
+    if (owner == system.EffectiveUser()) return true;
+    platform::FileStatus status;
+    return system.StatusOf(target, true, status) == 0 && status.owner == owner;
 }
 
 // Erases the journal and flushes its name away; fatal on failure (under a
@@ -223,10 +243,11 @@ Outcome EraseRecordJournal(FileConventions& files) {
 }
 
 Outcome FinishRecordJournal(FileConventions& files, const std::string& target, std::size_t recordSize) {
-    const std::optional<std::vector<std::uint8_t>> journal = ReadJournal(files);
+    const std::optional<ReadJournalFile> journal = ReadJournal(files);
     if (!journal) return {};
-    const std::optional<std::vector<JournalRecord>> records = ParseJournal(*journal, recordSize);
     Outcome outcome;
+    if (!Trusted(files, journal->owner, target)) return outcome.Tell({texts::kNotTrusted(), true});
+    const std::optional<std::vector<JournalRecord>> records = ParseJournal(journal->bytes, recordSize);
     if (!records) {
         EraseOrFail(files);
         return outcome.Tell({texts::kDropped()});

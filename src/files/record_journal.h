@@ -63,7 +63,9 @@ Outcome EraseRecordJournal(FileConventions& files);
 // dropped when torn, and the outcome tells which. A record that is neither
 // its old bytes nor its new ones nor a mix of the two was
 // changed since by another program and is left as it is, and told of. A
-// failed file operation is fatal.
+// journal of another user than the program's and the target's owner is
+// neither finished nor dropped: it is left, and told of. A failed file
+// operation is fatal.
 Outcome FinishRecordJournal(FileConventions& files, const std::string& target, std::size_t recordSize);
 // For what only reads: true when a journal is there, so that the records it
 // names may be half written until the next change finishes it.

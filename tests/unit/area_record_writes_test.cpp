@@ -331,6 +331,49 @@ TEST_F(AreaRecordWritesTest, TheNextChangeFinishesOrDropsAJournal) {
     }
 }
 
+// A journal is finished only when it is the program's own or that of the
+// owner of AREAS.DAT: one that another user planted in a shared directory
+// is left where it is and AREAS.DAT is not touched.
+TEST_F(AreaRecordWritesTest, AJournalOfAnotherUserIsLeftAlone) {
+    const AreaRecordEdit edit = OriginEdit(board, 3, "Planted Origin");
+    const Bytes journal = files::JournalBytes(
+        area::kAreaRecordSize,
+        {{edit.record, {edit.before.Raw().begin(), edit.before.Raw().end()}, {edit.after.Raw().begin(), edit.after.Raw().end()}}});
+    const auto ownedBy = [&](const std::string& name, std::uint32_t owner) {
+        platform::FileHandle h = platform::kNoFile;
+        ASSERT_EQ(disk.Open(name, platform::OpenAccess::kReadWrite, false, h), 0);
+        ASSERT_EQ(disk.SetOwner(h, owner, owner), 0);
+        ASSERT_EQ(disk.Flush(h), 0);
+        ASSERT_EQ(disk.Close(h), 0);
+    };
+    struct Case {
+        const char* what;
+        std::uint32_t journalOwner, areaFileOwner;
+        bool finished;
+    } cases[] = {
+        {"the program's own", 0, 0, true},
+        {"the owner of AREAS.DAT's", 1000, 1000, true},
+        {"another user's", 1000, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBoardFile("AREAS.DAT", board);
+        WriteBoardFile(files::RecordJournalName(), journal);
+        ownedBy("AREAS.DAT", c.areaFileOwner);
+        ownedBy(files::RecordJournalName(), c.journalOwner);
+        const std::vector<std::string> told = NextRunLooks(disk);
+        if (c.finished) {
+            EXPECT_EQ(told, std::vector<std::string>{"A stopped change of AREAS.DAT was finished; records written: 1."});
+            EXPECT_EQ(disk.ReadFile("AREAS.DAT"), WithEdits(board, {edit}));
+            EXPECT_FALSE(disk.Exists(files::RecordJournalName()));
+        } else {
+            EXPECT_EQ(told, std::vector<std::string>{"AREAFORG.JNL is another user's; it was left as it is."});
+            EXPECT_EQ(disk.ReadFile("AREAS.DAT"), board);
+            EXPECT_EQ(disk.ReadFile(files::RecordJournalName()), journal);
+        }
+    }
+}
+
 // The journal's checksum is CRC-32: the check value of its definition, and
 // any one byte changed anywhere makes a journal torn.
 TEST(RecordJournal, ChecksumCatchesEveryChangedByte) {
